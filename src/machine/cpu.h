@@ -1,0 +1,33 @@
+#pragma once
+// The program's one way to the machine: interrupt calls, ports and memory of
+// the PC it runs on. Only machine/, graphics/ and input's device layer include
+// this; the rest of the program calls their operations.
+#include <cstdint>
+
+#include "platform/pc.h"
+#include "platform/regs.h"
+
+namespace machine {
+
+using platform::FarPtr;
+using platform::Regs;
+
+// The PC the program runs on; bound once at start (and by each test).
+platform::Pc& pc();
+void bindPc(platform::Pc* pc);
+
+inline void intr(uint8_t n, Regs& r) { pc().interrupt(n, r); }
+inline uint8_t inPort(uint16_t port) { return pc().in8(port); }
+inline void outPort(uint16_t port, uint8_t value) { pc().out8(port, value); }
+inline void outPortW(uint16_t port, uint16_t value) { pc().out16(port, value); }
+inline uint8_t peekB(uint16_t seg, uint16_t off) { return pc().peek8(seg, off); }
+inline uint16_t peekW(uint16_t seg, uint16_t off) { return pc().peek16(seg, off); }
+inline void pokeB(uint16_t seg, uint16_t off, uint8_t v) { pc().poke8(seg, off, v); }
+inline void pokeW(uint16_t seg, uint16_t off, uint16_t v) { pc().poke16(seg, off, v); }
+inline void disableInterrupts() { pc().cli(); }
+inline void enableInterrupts() { pc().sti(); }
+// A host pointer to conventional memory at a far address (below A000:0000),
+// for buffers the program shares with the BIOS or the launcher.
+inline uint8_t* farToHost(FarPtr p) { return pc().memory() + p.linear(); }
+
+}  // namespace machine

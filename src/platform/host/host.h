@@ -1,0 +1,30 @@
+#pragma once
+// What the emulated PC needs from the machine it runs on. Every operation does
+// nothing by default, so a plain Host is a machine with no screen, no keyboard
+// and no speaker, whose clock only moves when the program waits.
+#include <cstdint>
+
+namespace platform {
+
+class Pc;
+
+// The kind of poll that found nothing new and so became an idle point.
+enum class Poll : uint8_t { Keyboard, Mouse, Clock };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // The program polled and found nothing new: deliver input, let time pass,
+  // present a frame if the display changed, and sleep if there is nothing to do.
+  // The default advances the virtual clock by one tick.
+  virtual void idle(Pc& pc, Poll poll);
+  // The program moved the driver's pointer (int 33h function 04h) to a
+  // position whose place on the glass is (glassX, glassY).
+  virtual void pointerMoved(Pc&, int /*glassX*/, int /*glassY*/) {}
+  // Port 61h or PIT channel 2 changed.
+  virtual void speakerChanged(Pc&) {}
+  // The process is about to end (exit code given): flush what must be kept.
+  virtual void shutdown(Pc&, int /*exitCode*/) {}
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/image/pc_image.h"
+#include "platform/pc.h"
+
+using namespace platform;
+
+TEST(PcCore, HooksChainThroughSavedVectors) {
+  auto image = PcImage::anonymous(PcConfig{});
+  Pc pc(*image);
+  int calls = 0;
+  FarPtr bios = pc.vector(0x60);
+  FarPtr first = pc.registerHandler([&](Pc&, Regs&) { calls += 1; });
+  pc.setVector(0x60, first);
+  FarPtr saved = pc.vector(0x60);
+  FarPtr hook = pc.registerHandler([&](Pc& p, Regs& r) {
+    p.callFar(saved, r);
+    calls += 10;
+  });
+  pc.setVector(0x60, hook);
+  Regs r;
+  pc.interrupt(0x60, r);
+  EXPECT_EQ(calls, 11);
+  EXPECT_TRUE(bios.isNull());
+  EXPECT_EQ(hook.segment, kBiosSegment);
+}
+
+TEST(PcCore, StaleVectorFallsBackToTheBiosHandler) {
+  auto image = PcImage::anonymous(PcConfig{});
+  Pc pc(*image);
+  // A vector left behind by a program that is gone names no handler here.
+  pc.setVector(0x08, FarPtr{0x9000, kBiosSegment});
+  uint32_t before = pc.peek16(0x40, 0x6C);
+  pc.timerTick();
+  EXPECT_EQ(pc.peek16(0x40, 0x6C), uint16_t(before + 1));
+}
+
+TEST(PcCore, ConfigOptionsParseAndRefuse) {
+  struct Case {
+    const char* options;
+    bool ok;
+  } cases[] = {
+      {"", true},
+      {"adapter=ega,display=mono,mouse=no,disks=2,drive.d=/srv", true},
+      {"adapter=hercules", false},
+      {"display=green", false},
+      {"mouse=maybe", false},
+      {"disks=9", false},
+      {"drive.E=relative/path", false},
+      {"speed=fast", false},
+      {"adapter", false},
+  };
+  for (const auto& c : cases) {
+    PcConfig config;
+    std::string error;
+    EXPECT_EQ(parsePcConfig(c.options, config, error), c.ok) << c.options << ": " << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty()) << c.options;
+    }
+  }
+  PcConfig config;
+  std::string error;
+  ASSERT_TRUE(parsePcConfig("adapter=ega64k,drive.D=/srv/", config, error));
+  EXPECT_EQ(config.adapter, Adapter::Ega64k);
+  EXPECT_EQ(config.driveRoot[3], "/srv");
+  EXPECT_EQ(config.driveRoot[2], "/");
+}
