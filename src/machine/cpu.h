@@ -31,3 +31,12 @@ inline void enableInterrupts() { pc().sti(); }
 inline uint8_t* farToHost(FarPtr p) { return pc().memory() + p.linear(); }
 
 }  // namespace machine
+
+namespace machine {
+// A native routine at a fresh far address of the PC, for hooks the program
+// installs in the vector table or hands to the mouse driver.
+inline FarPtr registerHandler(platform::Handler handler) {
+  return pc().registerHandler(std::move(handler));
+}
+inline void chainTo(FarPtr saved, Regs& r) { pc().callFar(saved, r); }
+}  // namespace machine
