@@ -1,0 +1,33 @@
+#pragma once
+// Fonts and text on the graphics screen. Glyphs are read only from the video
+// BIOS's current graphics font: the table vector 43h points to (0000:010C)
+// and the character height at 0040:0085.
+#include <cstdint>
+#include <string_view>
+
+#include "common/counted_string.h"
+
+namespace graphics {
+
+// 256 glyphs of 8 x 19 pixels, glyph c at 19 * c, bit 7 the leftmost pixel.
+constexpr uint16_t kScreenFontSize = 4864;
+constexpr uint8_t kHighlightMarker = '@';
+
+// Makes `font` (256 glyphs of `height` lines) the BIOS graphics font.
+void useScreenFont(const uint8_t* font, uint16_t height);
+// 8: the 8 x 8 ROM font, 16: 8 x 16, anything else: 8 x 14.
+void useRomFont(uint8_t height);
+uint16_t currentFontHeight();
+
+// Draws opaque cells from (column, row), both counted from 1. A character
+// after "@" takes the highlight colour; the marker itself takes no cell.
+void drawText(uint8_t column, uint8_t row, uint8_t background, uint8_t foreground,
+              uint8_t highlight, std::string_view text);
+
+template <uint8_t N>
+void drawText(uint8_t column, uint8_t row, uint8_t background, uint8_t foreground,
+              uint8_t highlight, const CountedString<N>& text) {
+  drawText(column, row, background, foreground, highlight, text.view());
+}
+
+}  // namespace graphics
