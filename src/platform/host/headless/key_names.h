@@ -1,0 +1,26 @@
+#pragma once
+// Key names of the automation script and the set-1 scan codes an enhanced
+// keyboard sends for them. One transition (make or break) of one key is one
+// hardware event; a grey key's event carries its E0 prefix.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using ScanBytes = std::vector<uint8_t>;
+
+// One key transition of a named key ("a", "f1", "pgdn", "lshift", ...).
+// Names are case-insensitive. False, with the reason in `error`, for an
+// unknown name.
+bool keyTransition(const std::string& name, bool down, ScanBytes& out, std::string& error);
+
+// Press and release of "shift+ctrl+x" and the like: the modifiers go down in
+// order, the key goes down and up, the modifiers come up in reverse order.
+bool keyStroke(const std::string& spec, std::vector<ScanBytes>& out, std::string& error);
+
+// The events that type `text` on a US keyboard, Shift held around each
+// character that needs it. Printable ASCII and tab only.
+bool typedText(const std::string& text, std::vector<ScanBytes>& out, std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,313 @@
+#include "platform/host/headless/script_runner.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/bios/mouse.h"
+#include "platform/host/headless/screen_dumps.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kMaxScriptSize = 16 << 20;
+constexpr uint32_t kMaxWaitTicks = 999999999;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The words of a line; a word that starts with # begins a comment.
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    size_t start = i;
+    while (i < line.size() && !isBlank(line[i])) ++i;
+    words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool parseNumber(const std::string& word, uint32_t max, uint32_t& value) {
+  if (word.empty() || word.size() > 9) return false;
+  value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + uint32_t(c - '0');
+  }
+  return value <= max;
+}
+
+bool parseButton(const std::string& word, int& button) {
+  if (word == "left") {
+    button = 0;
+  } else if (word == "right") {
+    button = 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The words after the command rejoined: a file name may hold blanks.
+std::string restOf(const std::vector<std::string>& words) {
+  std::string s;
+  for (size_t i = 1; i < words.size(); ++i) s += (i > 1 ? " " : "") + words[i];
+  return s;
+}
+
+bool readFile(const std::string& path, std::string& text, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read the input script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > kMaxScriptSize) {
+    ::close(fd);
+    error = "the input script " + path + " is not a regular file of at most 16 MiB";
+    return false;
+  }
+  text.resize(size_t(st.st_size));
+  size_t got = 0;
+  while (got < text.size()) {
+    ssize_t n = ::read(fd, &text[got], text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  return true;
+}
+
+}  // namespace
+
+bool ScriptRunner::parse(const std::string& path, std::string& error) {
+  std::string text;
+  if (!readFile(path, text, error)) return false;
+  return parseText(text, path, error);
+}
+
+bool ScriptRunner::parseText(const std::string& text, const std::string& name,
+                             std::string& error) {
+  name_ = name;
+  sections_.assign(1, {});
+  int number = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words = wordsOf(line);
+    if (words.size() == 1 && words[0] == "---") {
+      sections_.emplace_back();
+      continue;
+    }
+    std::string why;
+    if (!parseLine(line, number, sections_.back(), why)) {
+      error = name + " line " + std::to_string(number) + ": " + why;
+      sections_.clear();
+      selectSection(0);
+      return false;
+    }
+  }
+  selectSection(0);
+  return true;
+}
+
+bool ScriptRunner::parseLine(const std::string& line, int number, std::vector<ScriptAction>& out,
+                             std::string& error) {
+  std::vector<std::string> words = wordsOf(line);
+  if (words.empty()) return true;
+  const std::string& command = words[0];
+  ScriptAction a;
+  a.line = number;
+  auto arguments = [&](size_t least, size_t most) {
+    size_t n = words.size() - 1;
+    if (n >= least && n <= most) return true;
+    error = command + (n < least ? ": missing argument" : ": too many arguments");
+    return false;
+  };
+  auto addKeys = [&](const std::vector<ScanBytes>& events) {
+    for (const ScanBytes& e : events) {
+      a.kind = ScriptAction::Kind::Key;
+      a.bytes = e;
+      out.push_back(a);
+    }
+  };
+  auto addMove = [&](const std::string& x, const std::string& y) {
+    uint32_t vx, vy;
+    if (!parseNumber(x, 639, vx) || !parseNumber(y, 479, vy)) {
+      error = command + ": the position must be X 0-639 and Y 0-479, not \"" + x + " " + y + "\"";
+      return false;
+    }
+    a.kind = ScriptAction::Kind::Move;
+    a.x = int(vx);
+    a.y = int(vy);
+    out.push_back(a);
+    return true;
+  };
+  auto addButton = [&](bool down) {
+    a.kind = ScriptAction::Kind::Button;
+    a.down = down;
+    out.push_back(a);
+  };
+
+  if (command == "key" || command == "down" || command == "up") {
+    if (!arguments(1, 1)) return false;
+    std::vector<ScanBytes> events(1);
+    if (command == "key") {
+      events.clear();
+      if (!keyStroke(words[1], events, error)) return false;
+    } else if (!keyTransition(words[1], command == "down", events[0], error)) {
+      return false;
+    }
+    addKeys(events);
+  } else if (command == "type") {
+    // The rest of the line after one blank, as it stands: blanks and # included.
+    size_t start = line.find("type") + 4;
+    if (start >= line.size()) {
+      error = "type: missing argument";
+      return false;
+    }
+    std::vector<ScanBytes> events;
+    if (!typedText(line.substr(start + 1), events, error)) return false;
+    addKeys(events);
+  } else if (command == "move") {
+    if (!arguments(2, 2) || !addMove(words[1], words[2])) return false;
+  } else if (command == "press" || command == "release" || command == "click") {
+    if (command == "click" ? !arguments(1, 3) : !arguments(1, 1)) return false;
+    if (!parseButton(words[1], a.button)) {
+      error = command + ": the button must be left or right, not \"" + words[1] + "\"";
+      return false;
+    }
+    if (command == "click") {
+      if (words.size() == 3) {
+        error = "click: give both X and Y, or neither";
+        return false;
+      }
+      if (words.size() == 4 && !addMove(words[2], words[3])) return false;
+      addButton(true);
+      addButton(false);
+    } else {
+      addButton(command == "press");
+    }
+  } else if (command == "wait") {
+    if (!arguments(1, 1)) return false;
+    if (!parseNumber(words[1], kMaxWaitTicks, a.ticks)) {
+      error = "wait: the number of ticks must be 0-" + std::to_string(kMaxWaitTicks) +
+              ", not \"" + words[1] + "\"";
+      return false;
+    }
+    a.kind = ScriptAction::Kind::Wait;
+    out.push_back(a);
+  } else if (command == "shot" || command == "canvas" || command == "text" ||
+             command == "sounds") {
+    if (words.size() < 2) {
+      error = command + ": missing file name";
+      return false;
+    }
+    a.kind = command == "shot"     ? ScriptAction::Kind::Shot
+             : command == "canvas" ? ScriptAction::Kind::Canvas
+             : command == "text"   ? ScriptAction::Kind::Text
+                                   : ScriptAction::Kind::Sounds;
+    a.file = restOf(words);
+    out.push_back(a);
+  } else if (command == "quit") {
+    if (!arguments(0, 0)) return false;
+    a.kind = ScriptAction::Kind::Quit;
+    out.push_back(a);
+  } else {
+    error = "unknown command \"" + command + "\"";
+    return false;
+  }
+  return true;
+}
+
+void ScriptRunner::selectSection(size_t n) {
+  section_ = n;
+  actions_ = n < sections_.size() ? sections_[n] : std::vector<ScriptAction>{};
+  next_ = 0;
+  waiting_ = false;
+}
+
+bool ScriptRunner::step(Pc& pc) {
+  while (next_ < actions_.size()) {
+    const ScriptAction& a = actions_[next_];
+    if (a.kind == ScriptAction::Kind::Wait) {
+      if (!waiting_) {
+        waiting_ = true;
+        ticksWaited_ = 0;
+      }
+      if (ticksWaited_ < a.ticks) return false;
+      waiting_ = false;
+      ++next_;
+      continue;
+    }
+    ++next_;
+    if (act(pc, a)) return true;
+  }
+  if (name_.empty()) {
+    std::fprintf(stderr, "morvel: no input script (MORVEL_SCRIPT) and no window: ending with "
+                         "status 3\n");
+  } else if (section_ >= sections_.size()) {
+    std::fprintf(stderr,
+                 "morvel: the input script %s has no run section left for this start (run %zu "
+                 "of %zu): ending with status 3\n",
+                 name_.c_str(), section_ + 1, sections_.size());
+  } else {
+    std::fprintf(stderr, "morvel: the input script %s has run out: ending with status 3\n",
+                 name_.c_str());
+  }
+  pc.exitProcess(3);
+}
+
+bool ScriptRunner::act(Pc& pc, const ScriptAction& a) {
+  using Kind = ScriptAction::Kind;
+  std::string error;
+  bool written = true;
+  switch (a.kind) {
+    case Kind::Key:
+      for (uint8_t b : a.bytes) pc.keyboardScanCode(b);
+      return true;
+    case Kind::Move:
+      pc.mouse().hostMoved(a.x, a.y);
+      return true;
+    case Kind::Button:
+      pc.mouse().hostButton(a.button, a.down);
+      return true;
+    case Kind::Quit:
+      pc.exitProcess(3);
+    case Kind::Shot:
+      written = writeShot(pc, a.file, error);
+      break;
+    case Kind::Canvas:
+      written = writeCanvas(pc, a.file, error);
+      break;
+    case Kind::Text:
+      written = writeTextScreen(pc, a.file, error);
+      break;
+    case Kind::Sounds:
+      written = writeSounds(pc, a.file, error);
+      break;
+    case Kind::Wait:
+      break;
+  }
+  if (!written) {
+    std::fprintf(stderr, "morvel: %s line %d: %s\n", name_.c_str(), a.line, error.c_str());
+    pc.exitProcess(2);
+  }
+  // Writing a file is no input: the program is still waiting for some.
+  return false;
+}
+
+}  // namespace platform

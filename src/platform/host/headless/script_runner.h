@@ -1,0 +1,68 @@
+#pragma once
+// The automation script: parsed into one flat list of actions a run section,
+// each action being one hardware event or one file to write, played one at a
+// time at the program's input polls. Shared by the headless host (virtual
+// time) and the window (real time): the host calls step() at every input
+// idle and tickPassed() at every timer tick it lets pass.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/headless/key_names.h"
+#include "platform/pc.h"
+
+namespace platform {
+
+struct ScriptAction {
+  enum class Kind : uint8_t { Key, Move, Button, Wait, Shot, Canvas, Text, Sounds, Quit };
+  Kind kind = Kind::Quit;
+  int line = 0;     // line of the script it came from
+  ScanBytes bytes;  // Key: the bytes of one key transition
+  int x = 0, y = 0;  // Move
+  int button = 0;    // Button: 0 left, 1 right
+  bool down = false;
+  uint32_t ticks = 0;  // Wait
+  std::string file;    // Shot, Canvas, Text, Sounds
+};
+
+class ScriptRunner {
+ public:
+  // Reads and checks a whole script. On failure returns false with
+  // "<path> line N: <reason>" in `error`.
+  bool parse(const std::string& path, std::string& error);
+  // The same from text already read; `name` stands for the path in messages.
+  bool parseText(const std::string& text, const std::string& name, std::string& error);
+
+  size_t sectionCount() const { return sections_.size(); }
+  const std::vector<ScriptAction>& section(size_t n) const { return sections_[n]; }
+  // Plays section n from its start; a section past the last plays nothing,
+  // so the first input poll ends the process.
+  void selectSection(size_t n);
+
+  // The program polled for input and found none. Does what the script says
+  // next and returns true when it acted (no time may pass at this idle);
+  // false while a wait is under way, so that the host lets time pass.
+  // When the script has run out, ends the process with status 3; when a file
+  // cannot be written, with status 2.
+  bool step(Pc& pc);
+  // The host let `n` timer ticks pass.
+  void tickPassed(uint32_t n = 1) { ticksWaited_ = n > ~ticksWaited_ ? ~0u : ticksWaited_ + n; }
+
+  // True once every action of the section has been done.
+  bool finished() const { return next_ >= actions_.size(); }
+
+ private:
+  bool parseLine(const std::string& line, int number, std::vector<ScriptAction>& out,
+                 std::string& error);
+  bool act(Pc& pc, const ScriptAction& a);
+
+  std::string name_;
+  std::vector<std::vector<ScriptAction>> sections_;
+  std::vector<ScriptAction> actions_;
+  size_t section_ = 0;
+  size_t next_ = 0;
+  bool waiting_ = false;
+  uint32_t ticksWaited_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// Boots the process's PC: the PC image (shared through MORVEL_PC_IMAGE, or
+// private), the emulated PC on it, the front-end MORVEL_HOST chooses and the
+// input script MORVEL_SCRIPT names.
+#include <memory>
+#include <string>
+
+#include "platform/host/headless/script_runner.h"
+#include "platform/host/host.h"
+#include "platform/image/pc_image.h"
+#include "platform/pc.h"
+
+namespace platform {
+
+struct Machine {
+  std::unique_ptr<PcImage> image;
+  std::unique_ptr<Pc> pc;
+  std::unique_ptr<ScriptRunner> script;
+  std::unique_ptr<Host> window;  // the SDL front-end, when chosen
+  std::unique_ptr<Host> host;    // what the PC calls
+  // When booting fails: the status to exit with (1, or 2 for a bad script).
+  int failureStatus = 1;
+};
+
+// On failure returns false with a message for standard error in `error` and
+// the exit status in m.failureStatus; the caller prints and exits.
+bool bootMachine(Machine& m, std::string& error);
+
+// The same from explicit settings instead of the environment (empty: unset).
+struct BootSettings {
+  std::string host;       // MORVEL_HOST
+  std::string script;     // MORVEL_SCRIPT
+  std::string imagePath;  // MORVEL_PC_IMAGE
+  std::string pcOptions;  // MORVEL_PC
+  bool displayAvailable = false;  // DISPLAY or WAYLAND_DISPLAY set
+};
+BootSettings bootSettingsFromEnvironment();
+bool bootMachine(Machine& m, const BootSettings& settings, std::string& error);
+
+// Picks the run section of `script` for this start on `header` and counts
+// the start: the same script as last time plays its next section, another
+// one starts at its first. False when the path does not fit in the header.
+bool chooseRunSection(ImageHeader& header, const std::string& scriptPath, ScriptRunner& script,
+                      std::string& error);
+
+}  // namespace platform
