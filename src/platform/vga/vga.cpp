@@ -1,23 +1,193 @@
 #include "platform/vga/vga.h"
 
+#include <algorithm>
+
 namespace platform {
 
-Vga::Vga(Pc& pc) : pc_(pc) {}
+Vga::Vga(Pc& pc) : pc_(pc) {
+  pc_.mapPorts(0x3B4, 0x3B5, this);
+  pc_.mapPorts(0x3BA, 0x3BA, this);
+  pc_.mapPorts(0x3C0, 0x3CF, this);
+  pc_.mapPorts(0x3D4, 0x3D5, this);
+  pc_.mapPorts(0x3DA, 0x3DA, this);
+  seq_[kSeqMapMask] = 0x0F;
+  gc_[kGcColourDontCare] = 0x0F;
+  gc_[kGcBitMask] = 0xFF;
+  ac_[kAcPlaneEnable] = 0x0F;
+  refreshWritePath();
+}
+
 Vga::~Vga() = default;
 
-uint8_t Vga::readWindow(uint16_t offset) { return planes_[0][offset]; }
-void Vga::writeWindow(uint16_t offset, uint8_t value) {
-  planes_[0][offset] = value;
-  ++generation_;
+void Vga::refreshWritePath() {
+  writeMode_ = gc_[kGcGraphicsMode] & 3;
+  readMode1_ = (gc_[kGcGraphicsMode] & 0x08) != 0;
+  rotate_ = gc_[kGcDataRotate] & 7;
+  function_ = (gc_[kGcDataRotate] >> 3) & 3;
+  readMap_ = gc_[kGcReadMapSelect] & 3;
+  bitMask_ = gc_[kGcBitMask];
+  bitMask32_ = bitMask_ * 0x01010101u;
+  enableSetReset32_ = expand(gc_[kGcEnableSetReset] & 0x0F);
+  setResetAll32_ = expand(gc_[kGcSetReset] & 0x0F);
+  setReset32_ = setResetAll32_ & enableSetReset32_;
+  compare32_ = expand(gc_[kGcColourCompare] & 0x0F);
+  dontCare32_ = expand(gc_[kGcColourDontCare] & 0x0F);
+  mapMask_ = seq_[kSeqMapMask] & 0x0F;
 }
-uint8_t Vga::in(uint16_t) { return 0xFF; }
-void Vga::out(uint16_t, uint8_t) {}
-void Vga::render(Picture& out) {
-  out.width = 640;
-  out.height = 480;
-  out.pixels.assign(size_t(out.width) * out.height, 0);
+
+void Vga::setGc(uint8_t i, uint8_t v) {
+  if (i >= kGcCount) return;
+  gc_[i] = v;
+  refreshWritePath();
 }
-uint16_t Vga::displayStartLine() const { return 0; }
-bool Vga::textMode() const { return true; }
+
+void Vga::setSeq(uint8_t i, uint8_t v) {
+  if (i >= kSeqCount) return;
+  seq_[i] = v;
+  refreshWritePath();
+  bump();
+}
+
+void Vga::setCrtc(uint8_t i, uint8_t v) {
+  if (i >= kCrtcCount) return;
+  crtc_[i] = v;
+  bump();
+}
+
+void Vga::setAc(uint8_t i, uint8_t v) {
+  if (i >= kAcCount) return;
+  // Palette registers hold 6 bits; Pixel Panning and Colour Select 4.
+  if (i < 0x10) v &= 0x3F;
+  if (i == kAcPixelPanning || i == kAcColourSelect) v &= 0x0F;
+  ac_[i] = v;
+  bump();
+}
+
+void Vga::setMiscOutput(uint8_t v) {
+  misc_ = v;
+  bump();
+}
+
+void Vga::setDac(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+  dac_[index] = {uint8_t(r & 0x3F), uint8_t(g & 0x3F), uint8_t(b & 0x3F)};
+  auto to8 = [](uint8_t c) { return uint32_t(c & 0x3F) * 255 / 63; };
+  dacRgb_[index] = to8(r) << 16 | to8(g) << 8 | to8(b);
+  bump();
+}
+
+void Vga::dac(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b) const {
+  r = dac_[index][0];
+  g = dac_[index][1];
+  b = dac_[index][2];
+}
+
+void Vga::clearPlanes() {
+  for (auto& p : planes_) p.fill(0);
+  bump();
+}
+
+void Vga::setDisplay(DisplayKind kind, uint16_t width, uint16_t height) {
+  kind_ = kind;
+  width_ = width;
+  height_ = height;
+  bump();
+}
+
+uint8_t Vga::in(uint16_t port) {
+  if ((port & 0xFFF0) == 0x3B0 || (port & 0xFFF0) == 0x3D0) {
+    // The CRTC and Input Status 1 answer only at the address Miscellaneous
+    // Output bit 0 selects.
+    uint16_t base = crtcPort();
+    if (port == base + 1) return crtcIndex_ < kCrtcCount ? crtc_[crtcIndex_] : 0xFF;
+    if (port == base) return crtcIndex_;
+    if (port == base + 6) {
+      // Input Status 1: bit 3 vertical retrace, bit 0 display disabled. They
+      // flip every second read, so that any wait on either edge ends within
+      // a few reads. Reading it puts the Attribute Controller flip-flop into
+      // the index state.
+      acDataNext_ = false;
+      ++statusReads_;
+      return (statusReads_ & 2) ? 0x09 : 0x00;
+    }
+    return 0xFF;
+  }
+  switch (port) {
+    case 0x3C0: return uint8_t(acIndex_ | (acVideoEnabled_ ? 0x20 : 0));
+    case 0x3C1: return acIndex_ < kAcCount ? ac_[acIndex_] : 0xFF;
+    case 0x3C4: return seqIndex_;
+    case 0x3C5: return seqIndex_ < kSeqCount ? seq_[seqIndex_] : 0xFF;
+    case 0x3C6: return pelMask_;
+    case 0x3C7: return dacReading_ ? 0x03 : 0x00;
+    case 0x3C8: return dacWriteIndex_;
+    case 0x3C9: {
+      uint8_t v = dac_[dacReadIndex_][dacComponent_];
+      if (++dacComponent_ == 3) {
+        dacComponent_ = 0;
+        ++dacReadIndex_;
+      }
+      return v;
+    }
+    case 0x3CC: return misc_;
+    case 0x3CE: return gcIndex_;
+    case 0x3CF: return gcIndex_ < kGcCount ? gc_[gcIndex_] : 0xFF;
+    default: return 0xFF;
+  }
+}
+
+void Vga::out(uint16_t port, uint8_t value) {
+  if ((port & 0xFFF0) == 0x3B0 || (port & 0xFFF0) == 0x3D0) {
+    uint16_t base = crtcPort();
+    if (port == base) crtcIndex_ = value & 0x1F;
+    if (port == base + 1) setCrtc(crtcIndex_, value);
+    return;
+  }
+  switch (port) {
+    case 0x3C0:
+      if (!acDataNext_) {
+        acIndex_ = value & 0x1F;
+        bool enabled = (value & 0x20) != 0;
+        if (enabled != acVideoEnabled_) bump();
+        acVideoEnabled_ = enabled;
+      } else {
+        setAc(acIndex_, value);
+      }
+      acDataNext_ = !acDataNext_;
+      break;
+    case 0x3C2: setMiscOutput(value); break;
+    case 0x3C4: seqIndex_ = value & 0x07; break;
+    case 0x3C5: setSeq(seqIndex_, value); break;
+    case 0x3C6:
+      pelMask_ = value;
+      bump();
+      break;
+    case 0x3C7:
+      dacReadIndex_ = value;
+      dacComponent_ = 0;
+      dacReading_ = true;
+      break;
+    case 0x3C8:
+      dacWriteIndex_ = value;
+      dacComponent_ = 0;
+      dacReading_ = false;
+      break;
+    case 0x3C9:
+      dacPending_[dacComponent_] = value & 0x3F;
+      if (++dacComponent_ == 3) {
+        dacComponent_ = 0;
+        setDac(dacWriteIndex_++, dacPending_[0], dacPending_[1], dacPending_[2]);
+      }
+      break;
+    case 0x3CE: gcIndex_ = value & 0x0F; break;
+    case 0x3CF: setGc(gcIndex_, value); break;
+    default: break;
+  }
+}
+
+uint16_t Vga::displayStartLine() const {
+  uint16_t start = uint16_t(crtc_[kCrtcStartHigh] << 8 | crtc_[kCrtcStartLow]);
+  uint16_t bytesPerLine = uint16_t(crtc_[kCrtcOffset] * 2);
+  if (kind_ != DisplayKind::Planar || bytesPerLine == 0) return 0;
+  return uint16_t(start / bytesPerLine);
+}
 
 }  // namespace platform

@@ -2,6 +2,10 @@
 // The VGA: four 64 KiB planes behind the A000 window with the latches, the
 // Graphics Controller, Sequencer, CRTC, Attribute Controller and DAC, and the
 // production of the picture the monitor shows.
+//
+// The CPU path (readWindow/writeWindow) is inline: the whole canvas is drawn
+// with a read and a write per byte, so everything it needs from the registers
+// is kept precomputed, refreshed whenever one of those registers is written.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -17,19 +21,97 @@ struct Picture {
   std::vector<uint32_t> pixels;
 };
 
+// Graphics Controller registers (port 3CEh index, 3CFh data).
+//   0 Set/Reset          bits 3-0: colour written to the planes enabled in 1
+//   1 Enable Set/Reset   bits 3-0: planes that take Set/Reset in write mode 0
+//   2 Colour Compare     bits 3-0: colour read mode 1 looks for
+//   3 Data Rotate        bits 2-0 rotate count, bits 4-3 function (replace/AND/OR/XOR)
+//   4 Read Map Select    bits 1-0: plane a read-mode-0 read returns
+//   5 Graphics Mode      bits 1-0 write mode, bit 3 read mode, bit 4 odd/even
+//   6 Miscellaneous      bit 0 graphics, bits 3-2 memory map
+//   7 Colour Don't Care  bits 3-0: planes the compare looks at
+//   8 Bit Mask           pixels a write may change (0: from the latches)
+enum GcIndex : uint8_t {
+  kGcSetReset = 0, kGcEnableSetReset, kGcColourCompare, kGcDataRotate, kGcReadMapSelect,
+  kGcGraphicsMode, kGcMiscellaneous, kGcColourDontCare, kGcBitMask, kGcCount
+};
+
+// Sequencer registers (3C4h/3C5h).
+//   1 Clocking Mode  bit 5 screen off, bit 0 8-dot characters
+//   2 Map Mask       bits 3-0: planes a CPU write reaches
+//   4 Memory Mode    bit 3 chain 4, bit 2 odd/even off, bit 1 extended memory
+enum SeqIndex : uint8_t { kSeqReset = 0, kSeqClocking, kSeqMapMask, kSeqCharMap, kSeqMemory, kSeqCount };
+
+// CRTC registers used here (3D4h/3D5h, or 3B4h/3B5h when Miscellaneous
+// Output bit 0 selects the monochrome addresses).
+enum CrtcIndex : uint8_t {
+  kCrtcPresetRowScan = 0x08, kCrtcMaxScanLine = 0x09, kCrtcCursorStart = 0x0A,
+  kCrtcCursorEnd = 0x0B, kCrtcStartHigh = 0x0C, kCrtcStartLow = 0x0D, kCrtcCursorHigh = 0x0E,
+  kCrtcCursorLow = 0x0F, kCrtcOffset = 0x13, kCrtcUnderline = 0x14, kCrtcCount = 0x19
+};
+
+// Attribute Controller registers (3C0h index/data flip-flop, 3C1h read).
+//   00-0F palette: 6-bit colour per colour number
+//   10 Mode Control   bit 0 graphics, bit 1 mono, bit 2 line graphics, bit 3 blink,
+//                     bit 7 palette bits 5-4 from Colour Select
+//   11 Overscan, 12 Colour Plane Enable, 13 Horizontal Pixel Panning, 14 Colour Select
+enum AcIndex : uint8_t {
+  kAcModeControl = 0x10, kAcOverscan, kAcPlaneEnable, kAcPixelPanning, kAcColourSelect, kAcCount
+};
+
+// How the display is laid out; set by the video BIOS with each mode.
+enum class DisplayKind : uint8_t { ColourText, MonoText, Planar };
+
 class Vga : public PortDevice {
  public:
   explicit Vga(Pc& pc);
   ~Vga() override;
 
-  // CPU access to the A000 window (offsets wrap inside the 64 KiB planes).
-  uint8_t readWindow(uint16_t offset);
-  void writeWindow(uint16_t offset, uint8_t value);
+  // CPU access to the A000 window. Every read loads the four latches.
+  uint8_t readWindow(uint16_t offset) {
+    latch_ = uint32_t(planes_[0][offset]) | uint32_t(planes_[1][offset]) << 8 |
+             uint32_t(planes_[2][offset]) << 16 | uint32_t(planes_[3][offset]) << 24;
+    if (!readMode1_) return planes_[readMap_][offset];
+    // Read mode 1: a bit is set where every plane named in Colour Don't Care
+    // matches Colour Compare.
+    uint32_t diff = (latch_ ^ compare32_) & dontCare32_;
+    diff |= diff >> 16;
+    diff |= diff >> 8;
+    return uint8_t(~diff);
+  }
+
+  void writeWindow(uint16_t offset, uint8_t value) {
+    uint32_t data;
+    switch (writeMode_) {
+      case 0: {
+        uint32_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7)) * 0x01010101u;
+        data = applyBitMask(alu((v & ~enableSetReset32_) | setReset32_), bitMask32_);
+        break;
+      }
+      case 1:
+        data = latch_;
+        break;
+      case 2:
+        data = applyBitMask(alu(expand(value)), bitMask32_);
+        break;
+      default: {
+        uint8_t m = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7)) & bitMask_;
+        data = applyBitMask(alu(setResetAll32_), m * 0x01010101u);
+        break;
+      }
+    }
+    if (mapMask_ & 1) planes_[0][offset] = uint8_t(data);
+    if (mapMask_ & 2) planes_[1][offset] = uint8_t(data >> 8);
+    if (mapMask_ & 4) planes_[2][offset] = uint8_t(data >> 16);
+    if (mapMask_ & 8) planes_[3][offset] = uint8_t(data >> 24);
+    ++generation_;
+  }
 
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
 
   uint8_t* plane(int p) { return planes_[p & 3].data(); }
+  uint32_t latches() const { return latch_; }
 
   // The display as produced from memory and registers: mode 12h and the other
   // graphics modes from the planes through the attribute palette and the DAC;
@@ -37,15 +119,89 @@ class Vga : public PortDevice {
   void render(Picture& out);
   // Changes whenever something that may change the picture happens (a write
   // to video memory, a register, the DAC, the blink phase).
-  uint64_t displayGeneration() const { return generation_; }
+  uint64_t displayGeneration() const;
   // First canvas line of the display (CRTC start address / bytes per line).
   uint16_t displayStartLine() const;
-  bool textMode() const;
+  bool textMode() const { return kind_ != DisplayKind::Planar; }
+
+  // --- for the video BIOS: direct register access and the display layout ---
+  void setDisplay(DisplayKind kind, uint16_t width, uint16_t height);
+  DisplayKind displayKind() const { return kind_; }
+  uint8_t gc(uint8_t i) const { return i < kGcCount ? gc_[i] : 0xFF; }
+  uint8_t seq(uint8_t i) const { return i < kSeqCount ? seq_[i] : 0xFF; }
+  uint8_t crtc(uint8_t i) const { return i < kCrtcCount ? crtc_[i] : 0xFF; }
+  uint8_t ac(uint8_t i) const { return i < kAcCount ? ac_[i] : 0xFF; }
+  void setGc(uint8_t i, uint8_t v);
+  void setSeq(uint8_t i, uint8_t v);
+  void setCrtc(uint8_t i, uint8_t v);
+  void setAc(uint8_t i, uint8_t v);
+  void setMiscOutput(uint8_t v);
+  uint8_t miscOutput() const { return misc_; }
+  // DAC entry as 6-bit components.
+  void setDac(uint8_t index, uint8_t r, uint8_t g, uint8_t b);
+  void dac(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b) const;
+  void clearPlanes();
 
  private:
+  static uint32_t expand(uint8_t nibble) {
+    return (nibble & 1 ? 0xFFu : 0) | (nibble & 2 ? 0xFF00u : 0) | (nibble & 4 ? 0xFF0000u : 0) |
+           (nibble & 8 ? 0xFF000000u : 0);
+  }
+  uint32_t alu(uint32_t data) const {
+    switch (function_) {
+      case 1: return data & latch_;
+      case 2: return data | latch_;
+      case 3: return data ^ latch_;
+      default: return data;
+    }
+  }
+  uint32_t applyBitMask(uint32_t data, uint32_t mask32) const {
+    return (data & mask32) | (latch_ & ~mask32);
+  }
+  void refreshWritePath();
+  uint16_t crtcPort() const { return (misc_ & 1) ? 0x3D4 : 0x3B4; }
+  void renderPlanar(Picture& out);
+  void renderText(Picture& out);
+  uint32_t overscanRgb() const;
+  bool blankDisplay() const;
+  void bump() { ++generation_; }
+
   Pc& pc_;
   std::array<std::array<uint8_t, 0x10000>, 4> planes_{};
-  uint64_t generation_ = 0;
+  uint32_t latch_ = 0;
+
+  // Precomputed from the registers for the CPU path.
+  uint8_t writeMode_ = 0, rotate_ = 0, function_ = 0, readMap_ = 0, mapMask_ = 0x0F;
+  uint8_t bitMask_ = 0xFF;
+  bool readMode1_ = false;
+  uint32_t setReset32_ = 0, setResetAll32_ = 0, enableSetReset32_ = 0, bitMask32_ = ~0u;
+  uint32_t compare32_ = 0, dontCare32_ = 0;
+
+  std::array<uint8_t, kGcCount> gc_{};
+  std::array<uint8_t, kSeqCount> seq_{};
+  std::array<uint8_t, kCrtcCount> crtc_{};
+  std::array<uint8_t, kAcCount> ac_{};
+  uint8_t gcIndex_ = 0, seqIndex_ = 0, crtcIndex_ = 0, acIndex_ = 0;
+  bool acDataNext_ = false;  // the 3C0h flip-flop
+  bool acVideoEnabled_ = true;  // index bit 5: palette address source
+  uint8_t misc_ = 0x63;
+  uint8_t statusReads_ = 0;
+
+  std::array<std::array<uint8_t, 3>, 256> dac_{};
+  std::array<uint32_t, 256> dacRgb_{};
+  uint8_t pelMask_ = 0xFF;
+  uint8_t dacWriteIndex_ = 0, dacReadIndex_ = 0, dacComponent_ = 0;
+  bool dacReading_ = false;
+  std::array<uint8_t, 3> dacPending_{};
+
+  DisplayKind kind_ = DisplayKind::ColourText;
+  uint16_t width_ = 720, height_ = 400;
+
+  // displayGeneration() also notices text memory and blink phase changes,
+  // which happen without going through this device.
+  mutable uint64_t generation_ = 1;
+  mutable std::vector<uint8_t> textSnapshot_;
+  mutable uint8_t blinkPhase_ = 0;
 };
 
 }  // namespace platform
