@@ -38,6 +38,7 @@ class ScriptRunner {
   // Plays section n from its start; a section past the last plays nothing,
   // so the first input poll ends the process.
   void selectSection(size_t n);
+  size_t currentSection() const { return section_; }
 
   // The program polled for input and found none. Does what the script says
   // next and returns true when it acted (no time may pass at this idle);

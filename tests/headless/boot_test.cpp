@@ -1,0 +1,142 @@
+#include "platform/host/select/boot.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace platform {
+namespace {
+
+class Boot : public ::testing::Test {
+ protected:
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+  std::string path(const char* name) { return dir_ + "/" + name; }
+  std::string write(const char* name, const std::string& text) {
+    std::ofstream(path(name), std::ios::binary) << text;
+    return path(name);
+  }
+  BootSettings settings(const std::string& script = "") {
+    BootSettings s;
+    s.host = "headless";
+    s.imagePath = path("pc.img");
+    s.script = script;
+    return s;
+  }
+  // Boots and reports which run section the start plays, or -1 on failure.
+  long sectionOfStart(const BootSettings& s) {
+    Machine m;
+    std::string error;
+    if (!bootMachine(m, s, error)) {
+      ADD_FAILURE() << error;
+      return -1;
+    }
+    return long(m.script->currentSection());
+  }
+
+  std::string dir_ = [] {
+    char t[] = "/tmp/morvel-boot-XXXXXX";
+    return std::string(mkdtemp(t));
+  }();
+};
+
+TEST_F(Boot, CreatesAndPowersOnTheNamedImage) {
+  BootSettings s = settings();
+  s.pcOptions = "adapter=ega,mouse=no";
+  Machine m;
+  std::string error;
+  ASSERT_TRUE(bootMachine(m, s, error)) << error;
+  EXPECT_EQ(m.image->header().poweredOn, 1);
+  EXPECT_EQ(m.pc->config().adapter, Adapter::Ega);
+  EXPECT_FALSE(m.pc->config().mouse);
+  EXPECT_EQ(&m.pc->host(), m.host.get());
+
+  // A second start keeps the image's own configuration.
+  Machine again;
+  ASSERT_TRUE(bootMachine(again, settings(), error)) << error;
+  EXPECT_EQ(again.pc->config().adapter, Adapter::Ega);
+}
+
+TEST_F(Boot, WithoutAnImagePathThePcIsPrivate) {
+  BootSettings s = settings();
+  s.imagePath.clear();
+  s.pcOptions = "display=mono";
+  Machine m;
+  std::string error;
+  ASSERT_TRUE(bootMachine(m, s, error)) << error;
+  EXPECT_TRUE(m.pc->config().monoDisplay);
+  EXPECT_NE(access(path("pc.img").c_str(), F_OK), 0);
+}
+
+TEST_F(Boot, EachStartWithTheSameScriptPlaysTheNextSection) {
+  std::string first = write("a.script", "key a\n---\nkey b\n---\nkey c\n");
+  std::string other = write("b.script", "key x\n---\nkey y\n");
+  EXPECT_EQ(sectionOfStart(settings(first)), 0);
+  EXPECT_EQ(sectionOfStart(settings(first)), 1);
+  // The same file under another name is the same script.
+  EXPECT_EQ(sectionOfStart(settings(dir_ + "/./a.script")), 2);
+  EXPECT_EQ(sectionOfStart(settings(first)), 3);  // none left: ends at the first poll
+  EXPECT_EQ(sectionOfStart(settings(other)), 0);
+  EXPECT_EQ(sectionOfStart(settings(first)), 0);
+  EXPECT_EQ(sectionOfStart(settings()), 0);
+  EXPECT_EQ(sectionOfStart(settings(first)), 0);
+
+  std::string error;
+  auto image = PcImage::open(path("pc.img"), error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->header().scriptRuns, 1u);
+  char resolved[PATH_MAX];
+  EXPECT_STREQ(image->header().scriptPath, realpath(first.c_str(), resolved));
+}
+
+TEST_F(Boot, ADamagedHeaderStillChoosesASection) {
+  std::string script = write("a.script", "key a\n---\nkey b\n");
+  EXPECT_EQ(sectionOfStart(settings(script)), 0);
+  {
+    std::string error;
+    auto image = PcImage::open(path("pc.img"), error);
+    ASSERT_TRUE(image) << error;
+    std::memset(image->header().scriptPath, 'x', sizeof image->header().scriptPath);
+    image->header().scriptRuns = 0xFFFFFFFF;
+  }
+  EXPECT_EQ(sectionOfStart(settings(script)), 0);
+}
+
+TEST_F(Boot, RefusesBadSettingsWithAMessageAndStatus) {
+  std::string bad = write("bad.script", "key a\nwait x\n");
+  std::string foreign = write("foreign.img", std::string(4096 + 0x100000, 'z'));
+  std::string shortImage = write("short.img", "MORVELPC");
+  const struct {
+    const char* what;
+    BootSettings s;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"pc options", [&] { auto s = settings(); s.pcOptions = "adapter=tga"; return s; }(), 1,
+       "MORVEL_PC: adapter"},
+      {"host", [&] { auto s = settings(); s.host = "x11"; return s; }(), 1,
+       "MORVEL_HOST must be sdl or headless, not \"x11\""},
+      {"foreign image", [&] { auto s = settings(); s.imagePath = foreign; return s; }(), 1,
+       "is not a Morvel PC image"},
+      {"short image", [&] { auto s = settings(); s.imagePath = shortImage; return s; }(), 1,
+       "has the wrong size"},
+      {"image folder", [&] { auto s = settings(); s.imagePath = dir_ + "/none/pc.img"; return s; }(),
+       1, "cannot create the PC image"},
+      {"bad script", settings(bad), 2, bad + " line 2: wait"},
+      {"missing script", settings(path("none.script")), 2, "cannot read the input script"},
+  };
+  for (const auto& c : cases) {
+    Machine m;
+    std::string error;
+    EXPECT_FALSE(bootMachine(m, c.s, error)) << c.what;
+    EXPECT_EQ(m.failureStatus, c.status) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+  }
+  // A refused script leaves the image untouched.
+  EXPECT_NE(access(path("pc.img").c_str(), F_OK), 0);
+}
+
+}  // namespace
+}  // namespace platform

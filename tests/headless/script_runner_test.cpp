@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/screen_dumps.h"
+#include "platform/vga/vga.h"
+
+namespace platform {
+namespace {
+
+// A PC whose int 09h and int 08h only record what reaches them, driven by a
+// script in virtual time.
+class ScriptedPc {
+ public:
+  explicit ScriptedPc(const std::string& text) {
+    std::string error;
+    EXPECT_TRUE(script.parseText(text, "t.script", error)) << error;
+    pc.setVector(0x09, pc.registerHandler([this](Pc& p, Regs&) { bytes.push_back(p.in8(0x60)); }));
+    pc.setVector(0x08, pc.registerHandler([this](Pc&, Regs&) { ++ticks; }));
+  }
+  // One idle; the key bytes it delivered.
+  ScanBytes idle(Poll poll = Poll::Keyboard) {
+    bytes.clear();
+    pc.idle(poll);
+    return bytes;
+  }
+
+  ScriptRunner script;
+  ScriptedHost host{script};
+  std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
+  Pc pc{*image, &host};
+  ScanBytes bytes;
+  int ticks = 0;
+};
+
+TEST(ScriptRunner, DeliversEachEventAtItsOwnInputIdle) {
+  ScriptedPc m("key shift+c\nkey up\n");
+  EXPECT_EQ(m.idle(Poll::Clock), ScanBytes{});  // the clock is no input poll
+  EXPECT_EQ(m.ticks, 1);
+  EXPECT_EQ(m.idle(), ScanBytes{0x2A});
+  EXPECT_EQ(m.idle(Poll::Mouse), ScanBytes{0x2E});
+  EXPECT_EQ(m.idle(), ScanBytes{0xAE});
+  EXPECT_EQ(m.idle(), ScanBytes{0xAA});
+  EXPECT_EQ(m.idle(), (ScanBytes{0xE0, 0x48}));
+  EXPECT_EQ(m.idle(), (ScanBytes{0xE0, 0xC8}));
+  EXPECT_EQ(m.ticks, 1);  // input takes no time
+  EXPECT_TRUE(m.script.finished());
+}
+
+TEST(ScriptRunner, WaitLetsTicksPassOnePerIdle) {
+  ScriptedPc m("wait 3\nkey a\nwait 2\nwait 0\nkey b\n");
+  EXPECT_EQ(m.idle(), ScanBytes{});
+  EXPECT_EQ(m.idle(Poll::Clock), ScanBytes{});
+  EXPECT_EQ(m.idle(Poll::Mouse), ScanBytes{});
+  EXPECT_EQ(m.ticks, 3);
+  EXPECT_EQ(m.idle(), ScanBytes{0x1E});  // the wait ends at an input idle: the key acts there
+  EXPECT_EQ(m.idle(), ScanBytes{0x9E});
+  EXPECT_EQ(m.ticks, 3);
+  EXPECT_EQ(m.idle(), ScanBytes{});
+  EXPECT_EQ(m.idle(), ScanBytes{});
+  EXPECT_EQ(m.idle(), ScanBytes{0x30});
+  EXPECT_EQ(m.ticks, 5);
+}
+
+TEST(ScriptRunner, EndsTheProcessWithTheScriptsStatus) {
+  const std::string unwritable = "/nonexistent-morvel-dir/out";
+  const struct {
+    std::string text;
+    int idles;
+    int status;  // 100: still running after the idles
+  } cases[] = {
+      {"key a\n", 2, 100},
+      {"key a\n", 3, 3},
+      {"", 1, 3},
+      {"# only a comment\n", 1, 3},
+      {"quit\nkey a\n", 1, 3},
+      {"wait 2\n", 2, 100},
+      {"wait 2\n", 3, 3},
+      {"canvas " + unwritable + "\nkey a\n", 1, 2},
+      {"text " + unwritable + "\n", 1, 2},
+      {"sounds " + unwritable + "\n", 1, 2},
+  };
+  for (const auto& c : cases) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Quiet: the messages are checked by hand, the status here.
+      std::freopen("/dev/null", "w", stderr);
+      ScriptedPc m(c.text);
+      for (int i = 0; i < c.idles; ++i) m.idle();
+      _exit(100);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.text;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.text << " after " << c.idles << " idles";
+  }
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class Dumps : public ::testing::Test {
+ protected:
+  std::string path(const char* name) { return dir_ + "/" + name; }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+  std::string dir_ = [] {
+    char t[] = "/tmp/morvel-dumps-XXXXXX";
+    return std::string(mkdtemp(t));
+  }();
+  std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
+  Pc pc{*image};
+  std::string error;
+};
+
+TEST_F(Dumps, CanvasHasAColourNumberPerPixelFromThePlanes) {
+  // (0,0) colour 15; (9,767) colour 5 = planes 0 and 2; (639,100) colour 8.
+  for (int p = 0; p < 4; ++p) pc.vga().plane(p)[0] = 0x80;
+  pc.vga().plane(0)[767 * 80 + 1] = 0x40;
+  pc.vga().plane(2)[767 * 80 + 1] = 0x40;
+  pc.vga().plane(3)[100 * 80 + 79] = 0x01;
+  // Past line 767: not on the canvas.
+  pc.vga().plane(1)[768 * 80] = 0xFF;
+  ASSERT_TRUE(writeCanvas(pc, path("c.pgm"), error)) << error;
+  std::string pgm = readAll(path("c.pgm"));
+  const std::string header = "P5\n640 768\n15\n";
+  ASSERT_EQ(pgm.size(), header.size() + 640u * 768u);
+  EXPECT_EQ(pgm.substr(0, header.size()), header);
+  std::string pixels = pgm.substr(header.size());
+  auto at = [&](int x, int y) { return int(uint8_t(pixels[size_t(y) * 640 + x])); };
+  EXPECT_EQ(at(0, 0), 15);
+  EXPECT_EQ(at(1, 0), 0);
+  EXPECT_EQ(at(9, 767), 5);
+  EXPECT_EQ(at(8, 767), 0);
+  EXPECT_EQ(at(639, 100), 8);
+  int nonZero = 0;
+  for (char c : pixels) nonZero += c != 0;
+  EXPECT_EQ(nonZero, 3);
+}
+
+TEST_F(Dumps, TextScreenIsTheRawBytesOfTheModesSegment) {
+  const struct {
+    uint8_t mode;
+    uint8_t rowsMinusOne;
+    uint32_t base;
+    size_t size;
+  } cases[] = {
+      {0x03, 24, 0xB8000, 4000},
+      {0x07, 24, 0xB0000, 4000},
+      {0x03, 49, 0xB8000, 8000},
+      {0x12, 29, 0xB8000, 4000},  // graphics: the text page as 80 x 25
+  };
+  for (uint32_t i = 0; i < 0x8000; ++i) {
+    pc.write8(0xB8000 + i, uint8_t(i * 7));
+    pc.write8(0xB0000 + i, uint8_t(i * 3));
+  }
+  for (const auto& c : cases) {
+    pc.poke8(0x40, 0x49, c.mode);
+    pc.poke16(0x40, 0x4A, 80);
+    pc.poke8(0x40, 0x84, c.rowsMinusOne);
+    ASSERT_TRUE(writeTextScreen(pc, path("t.bin"), error)) << error;
+    std::string bytes = readAll(path("t.bin"));
+    ASSERT_EQ(bytes.size(), c.size) << int(c.mode);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      ASSERT_EQ(uint8_t(bytes[i]), pc.read8(uint32_t(c.base + i))) << int(c.mode) << " @" << i;
+    }
+  }
+}
+
+TEST_F(Dumps, FilesThatCannotBeWrittenAreReported) {
+  EXPECT_FALSE(writeCanvas(pc, dir_ + "/no/such/dir.pgm", error));
+  EXPECT_NE(error.find("cannot write " + dir_ + "/no/such/dir.pgm"), std::string::npos) << error;
+  EXPECT_FALSE(writeSounds(pc, dir_, error));
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace platform
