@@ -1,0 +1,256 @@
+#include "platform/host/sdl/sdl_host.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/bios/timer.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTitle = "Morvel";
+constexpr int kPictureW = 640, kPictureH = 480;
+constexpr int kAudioRate = 48000;
+// After this long without a tone the audio device is paused, so that the
+// menu at rest costs the sound system nothing.
+constexpr auto kAudioIdle = std::chrono::milliseconds(500);
+// Ticks raised at one idle point at most, when catching up after a stall.
+constexpr int kTickBatch = 3;
+
+void audioCallback(void* userdata, Uint8* stream, int len) {
+  static_cast<sdl::SquareWave*>(userdata)->render(reinterpret_cast<float*>(stream),
+                                                  len / int(sizeof(float)));
+}
+
+}  // namespace
+
+std::unique_ptr<Host> makeSdlHost(Pc& pc, std::string& error) {
+  return SdlHost::open(pc, error);
+}
+
+SdlHost::SdlHost(Pc& pc) : pc_(pc) {}
+
+std::unique_ptr<SdlHost> SdlHost::open(Pc& pc, std::string& error) {
+  std::unique_ptr<SdlHost> host(new SdlHost(pc));
+  if (!host->openWindow(error)) return nullptr;
+  return host;
+}
+
+bool SdlHost::openWindow(std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // SIGINT and SIGTERM keep ending the process, as in the terminal; only the
+  // window's close button asks the program to exit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  // Twice the picture when the desktop has room for it, so that it is not tiny.
+  int factor = 2;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    factor =
+        std::clamp(std::min(usable.w * 9 / 10 / kPictureW, usable.h * 9 / 10 / kPictureH), 1, 3);
+  }
+  window_ =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureW * factor,
+                       kPictureH * factor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kPictureW / 2, kPictureH / 2);
+  // No vsync: presenting must never block the emulation; frames are paced
+  // here, at most one a refresh.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
+    framePeriod_ = std::chrono::microseconds(1000000 / mode.refresh_rate);
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StopTextInput();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+
+  const char* mouse = std::getenv("MORVEL_MOUSE");
+  captureMode_ = mouse && std::strcmp(mouse, "capture") == 0;
+  if (captureMode_) SDL_ShowCursor(SDL_ENABLE);
+  if (const char* log = std::getenv("MORVEL_FRAME_LOG"); log && *log) {
+    frameLog_ = std::fopen(log, "a");
+  }
+
+  // The BIOS clock counts from midnight of the host's local time.
+  uint32_t ticks = sdl::ticksSinceMidnightNow();
+  pc_.poke16(0x40, 0x6C, uint16_t(ticks));
+  pc_.poke16(0x40, 0x6E, uint16_t(ticks >> 16));
+  ticks_.start(Clock::now());
+  return true;
+}
+
+SdlHost::~SdlHost() {
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  if (audioTried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (frameLog_) std::fclose(frameLog_);
+}
+
+void SdlHost::shutdown(Pc&, int) {
+  // The process ends without running destructors; leave the desktop tidy.
+  if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
+  if (audio_) SDL_PauseAudioDevice(audio_, 1);
+  if (frameLog_) std::fflush(frameLog_);
+}
+
+void SdlHost::idle(Pc& pc, Poll) {
+  pumpEvents(pc);
+  bool acted = deliverInput(pc);
+  acted = deliverTicks(pc) || acted;
+  Clock::time_point now = Clock::now();
+  presentIfDue(pc, now);
+  // The first idle after something happened returns at once: the program
+  // gets to handle it (and draw) before anything waits.
+  if (acted || actedLast_) {
+    actedLast_ = acted;
+    return;
+  }
+  auto wait = std::chrono::duration_cast<std::chrono::microseconds>(wakeTime() - now).count();
+  if (wait > 0) {
+    // Round up, so that a wake-up never comes just before the deadline and spins.
+    int ms = int(std::min<int64_t>((wait + 999) / 1000, 1000));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms)) takeEvent(pc, e);
+    pumpEvents(pc);
+  }
+  acted = deliverInput(pc);
+  acted = deliverTicks(pc) || acted;
+  presentIfDue(pc, Clock::now());
+  if (wave_ && !audioPaused_ && !pc.timer().speakerOn() &&
+      Clock::now() - silentSince_ > kAudioIdle) {
+    SDL_PauseAudioDevice(audio_, 1);
+    audioPaused_ = true;
+  }
+  actedLast_ = acted;
+}
+
+SdlHost::Clock::time_point SdlHost::wakeTime() const {
+  Clock::time_point t = ticks_.nextDue();
+  bool changed = pc_.vga().displayGeneration() != presentedGeneration_ || !presentedOnce_;
+  if (changed || repaint_) t = std::min(t, lastPresent_ + framePeriod_);
+  return t;
+}
+
+bool SdlHost::deliverTicks(Pc& pc) {
+  if (!pc.interruptsEnabled()) return false;
+  int n = ticks_.take(Clock::now(), kTickBatch);
+  for (int i = 0; i < n; ++i) pc.timerTick();
+  return n > 0;
+}
+
+void SdlHost::presentIfDue(Pc& pc, Clock::time_point now) {
+  uint64_t generation = pc.vga().displayGeneration();
+  bool changed = generation != presentedGeneration_ || !presentedOnce_;
+  if (!changed && !repaint_) return;
+  if (presentedOnce_ && now < lastPresent_ + framePeriod_) return;
+  if (changed) {
+    pc.vga().render(picture_);
+    pictureIsText_ = pc.vga().textMode();
+    presentedGeneration_ = generation;
+  }
+  present();
+  lastPresent_ = now;
+  presentedOnce_ = true;
+  repaint_ = false;
+  logEvent("frame");
+  // The sound device is opened once the first picture is up, so that it does
+  // not delay the window.
+  if (!audioTried_) openAudio();
+}
+
+void SdlHost::present() {
+  if (picture_.width <= 0 || picture_.height <= 0 ||
+      picture_.pixels.size() < size_t(picture_.width) * picture_.height) {
+    return;
+  }
+  if (!texture_ || textureW_ != picture_.width || textureH_ != picture_.height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 picture_.width, picture_.height);
+    if (!texture_) return;
+    textureW_ = picture_.width;
+    textureH_ = picture_.height;
+  }
+  SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), picture_.width * 4);
+  int outW, outH;
+  sdl::Viewport v = viewport(outW, outH);
+  SDL_Rect dst{v.x, v.y, v.w, v.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+}
+
+sdl::Viewport SdlHost::viewport(int& outW, int& outH) const {
+  if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) {
+    SDL_GetWindowSize(window_, &outW, &outH);
+  }
+  int w = textureW_ > 0 ? textureW_ : kPictureW;
+  int h = textureH_ > 0 ? textureH_ : kPictureH;
+  return sdl::fitPicture(w, h, outW, outH);
+}
+
+void SdlHost::logEvent(const char* what) {
+  if (!frameLog_) return;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::fprintf(frameLog_, "%s %lld\n", what, (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+  std::fflush(frameLog_);
+}
+
+void SdlHost::openAudio() {
+  audioTried_ = true;
+  // No sound device is no error: the speaker is simply not heard.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 512;  // about 10 ms: a beep starts when the program asks
+  want.callback = audioCallback;
+  auto wave = std::make_unique<sdl::SquareWave>(kAudioRate);
+  want.userdata = wave.get();
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!audio_) return;
+  wave_ = std::move(wave);
+  speakerChanged(pc_);
+}
+
+void SdlHost::speakerChanged(Pc& pc) {
+  if (!wave_) return;
+  bool on = pc.timer().speakerOn();
+  wave_->setTone(on, sdl::toneFrequency(pc.timer().channel2Divisor()));
+  if (on && audioPaused_) {
+    SDL_PauseAudioDevice(audio_, 0);
+    audioPaused_ = false;
+  }
+  if (!on) silentSince_ = Clock::now();
+}
+
+}  // namespace platform

@@ -1,0 +1,300 @@
+// The window's keyboard and pointer as the PC's keyboard and mouse.
+#include <cmath>
+
+#include "platform/bios/mouse.h"
+#include "platform/host/sdl/scancodes.h"
+#include "platform/host/sdl/screenshot.h"
+#include "platform/host/sdl/sdl_host.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTitle = "Morvel";
+constexpr const char* kCapturedTitle = "Morvel - Ctrl+F10 releases the mouse";
+// A second close request within this time ends the program without asking.
+constexpr auto kCloseAgain = std::chrono::seconds(10);
+// Input events waiting beyond this are a stall; repeats are not queued then.
+constexpr size_t kRepeatQueueLimit = 2;
+
+bool isInputEvent(Uint32 type) {
+  return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_MOUSEBUTTONDOWN ||
+         type == SDL_MOUSEBUTTONUP || type == SDL_MOUSEMOTION;
+}
+
+}  // namespace
+
+void SdlHost::pumpEvents(Pc& pc) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) takeEvent(pc, e);
+}
+
+void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
+  if (isInputEvent(e.type)) {
+    if (e.type == SDL_KEYDOWN && e.key.repeat && input_.size() >= kRepeatQueueLimit) return;
+    // Motion while nothing else waits goes straight to the driver.
+    if (e.type == SDL_MOUSEMOTION && input_.empty()) {
+      onMotion(pc, e.motion);
+      return;
+    }
+    input_.push_back(e);
+    return;
+  }
+  switch (e.type) {
+    case SDL_QUIT:
+      requestClose(pc);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          releaseAll(pc);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          repaint_ = true;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          requestClose(pc);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The texture's contents are gone; upload the picture again.
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
+      repaint_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+bool SdlHost::deliverInput(Pc& pc) {
+  if (!pc.interruptsEnabled()) return false;
+  // One key or button change an idle point, with the motion that followed it.
+  bool acted = false;
+  while (!input_.empty()) {
+    SDL_Event e = input_.front();
+    if (e.type != SDL_MOUSEMOTION && acted) break;
+    input_.pop_front();
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        onKey(pc, e.key);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        onButton(pc, e.button);
+        break;
+      case SDL_MOUSEMOTION:
+        onMotion(pc, e.motion);
+        break;
+      default:
+        break;
+    }
+    acted = true;
+  }
+  return acted;
+}
+
+void SdlHost::sendBytes(Pc& pc, const sdl::ScanBytes& bytes) {
+  for (int i = 0; i < bytes.count; ++i) pc.keyboardScanCode(bytes.bytes[i]);
+}
+
+void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k) {
+  SDL_Scancode sc = k.keysym.scancode;
+  if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
+  if (k.type == SDL_KEYDOWN) {
+    if (swallowed_[sc]) return;
+    if (!k.repeat && hostShortcut(pc, k)) {
+      swallowed_[sc] = true;
+      return;
+    }
+    // A held key repeats as the keyboard's typematic does: make codes again.
+    sendBytes(pc, sdl::set1Make(sc));
+    sent_[sc] = true;
+    logEvent("key");
+    return;
+  }
+  if (swallowed_[sc]) {
+    swallowed_[sc] = false;
+    return;
+  }
+  if (!sent_[sc]) return;
+  sent_[sc] = false;
+  sendBytes(pc, sdl::set1Break(sc));
+  logEvent("key");
+}
+
+bool SdlHost::hostShortcut(Pc& pc, const SDL_KeyboardEvent& k) {
+  SDL_Keymod mod = SDL_Keymod(k.keysym.mod);
+  bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL;
+  SDL_Scancode sc = k.keysym.scancode;
+  if ((alt && !ctrl && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) ||
+      (sc == SDL_SCANCODE_F11 && !alt && !ctrl)) {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    repaint_ = true;
+    return true;
+  }
+  if (ctrl && !alt && sc == SDL_SCANCODE_F5) {
+    // The picture as the user sees it now, not as it was last presented.
+    pc.vga().render(picture_);
+    std::string error;
+    std::string path = sdl::saveScreenshot(picture_, sdl::picturesFolder(), error);
+    if (path.empty()) {
+      std::fprintf(stderr, "morvel: no screenshot: %s\n", error.c_str());
+    } else {
+      std::fprintf(stderr, "morvel: screenshot saved as %s\n", path.c_str());
+    }
+    return true;
+  }
+  if (ctrl && !alt && sc == SDL_SCANCODE_F10) {
+    setCaptured(false);
+    return true;
+  }
+  return false;
+}
+
+void SdlHost::releaseAll(Pc& pc) {
+  // Keys still down when focus goes would stay down for ever in the BIOS
+  // flags (a stuck Shift shows the lower view); let them all go.
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    if (sent_[sc]) sendBytes(pc, sdl::set1Break(SDL_Scancode(sc)));
+  }
+  sent_.reset();
+  swallowed_.reset();
+  for (int b = 0; b < 2; ++b) {
+    if (buttonDown_[b]) pc.mouse().hostButton(b, false);
+    buttonDown_[b] = false;
+  }
+  // Queued presses belong to the focus that is gone.
+  input_.clear();
+  setCaptured(false);
+}
+
+void SdlHost::setCaptured(bool captured) {
+  if (captured == captured_) return;
+  if (captured && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return;
+  if (!captured) SDL_SetRelativeMouseMode(SDL_FALSE);
+  captured_ = captured;
+  SDL_SetWindowTitle(window_, captured ? kCapturedTitle : kTitle);
+}
+
+void SdlHost::windowToPicture(double wx, double wy, int& px, int& py) const {
+  int outW, outH, winW, winH;
+  sdl::Viewport v = viewport(outW, outH);
+  SDL_GetWindowSize(window_, &winW, &winH);
+  // Window points to drawable pixels (they differ on HiDPI screens).
+  double sx = winW > 0 ? double(outW) / winW : 1.0, sy = winH > 0 ? double(outH) / winH : 1.0;
+  int w = textureW_ > 0 ? textureW_ : 640, h = textureH_ > 0 ? textureH_ : 480;
+  // The centre of the host's pixel, so that a warp comes back where it went.
+  sdl::outputToPicture(v, w, h, (wx + 0.5) * sx, (wy + 0.5) * sy, px, py);
+}
+
+void SdlHost::onMotion(Pc& pc, const SDL_MouseMotionEvent& m) {
+  int w = textureW_ > 0 ? textureW_ : 640, h = textureH_ > 0 ? textureH_ : 480;
+  int px, py;
+  if (captureMode_) {
+    if (!captured_) return;
+    int outW, outH, winW, winH;
+    sdl::Viewport v = viewport(outW, outH);
+    SDL_GetWindowSize(window_, &winW, &winH);
+    if (v.w <= 0 || v.h <= 0 || winW <= 0 || winH <= 0) return;
+    capturedX_ = std::clamp(capturedX_ + m.xrel * double(outW) / winW * w / v.w, 0.0, w - 1.0);
+    capturedY_ = std::clamp(capturedY_ + m.yrel * double(outH) / winH * h / v.h, 0.0, h - 1.0);
+    px = int(capturedX_);
+    py = int(capturedY_);
+  } else {
+    // The echo of our own warp: the driver is there already.
+    if (warpPending_ && m.x == warpX_ && m.y == warpY_) {
+      warpPending_ = false;
+      return;
+    }
+    warpPending_ = false;
+    windowToPicture(m.x, m.y, px, py);
+  }
+  int gx, gy;
+  sdl::pictureToGlass(w, h, pictureIsText_, px, py, gx, gy);
+  pc.mouse().hostMoved(gx, gy);
+}
+
+void SdlHost::onButton(Pc& pc, const SDL_MouseButtonEvent& b) {
+  int button = b.button == SDL_BUTTON_LEFT ? 0 : b.button == SDL_BUTTON_RIGHT ? 1 : -1;
+  if (button < 0) return;
+  bool down = b.type == SDL_MOUSEBUTTONDOWN;
+  if (captureMode_ && !captured_) {
+    // The click that captures the mouse is the host's, not the program's.
+    if (down) {
+      int px, py;
+      windowToPicture(b.x, b.y, px, py);
+      capturedX_ = px;
+      capturedY_ = py;
+      setCaptured(true);
+    }
+    return;
+  }
+  if (buttonDown_[button] == down) return;
+  buttonDown_[button] = down;
+  pc.mouse().hostButton(button, down);
+}
+
+void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
+  int w = textureW_ > 0 ? textureW_ : 640, h = textureH_ > 0 ? textureH_ : 480;
+  int px, py;
+  sdl::glassToPicture(w, h, pictureIsText_, glassX, glassY, px, py);
+  if (captureMode_) {
+    capturedX_ = px;
+    capturedY_ = py;
+    return;
+  }
+  // Only a pointer that is ours: over the window, with the window in focus.
+  Uint32 flags = SDL_GetWindowFlags(window_);
+  if (!(flags & SDL_WINDOW_INPUT_FOCUS) || SDL_GetMouseFocus() != window_) return;
+  int outW, outH, winW, winH;
+  sdl::Viewport v = viewport(outW, outH);
+  SDL_GetWindowSize(window_, &winW, &winH);
+  if (outW <= 0 || outH <= 0) return;
+  double ox, oy;
+  sdl::pictureToOutput(v, w, h, px, py, ox, oy);
+  warpX_ = int(std::floor(ox * winW / outW));
+  warpY_ = int(std::floor(oy * winH / outH));
+  warpPending_ = true;
+  SDL_WarpMouseInWindow(window_, warpX_, warpY_);
+}
+
+void SdlHost::requestClose(Pc& pc) {
+  Clock::time_point now = Clock::now();
+  if (closeAskedOnce_ && now - closeAsked_ < kCloseAgain) {
+    // Asked twice: end as Exit does (hand-over word 0000:04F0 = 0), so the
+    // launcher ends too rather than reporting a crash.
+    pc.poke16(0x0000, 0x04F0, 0);
+    pc.exitProcess(0);
+  }
+  closeAskedOnce_ = true;
+  closeAsked_ = now;
+  // Closing the window is the program's own Exit (Alt+X), which asks first
+  // and offers to save changed entries.
+  for (SDL_Scancode sc : {SDL_SCANCODE_LALT, SDL_SCANCODE_X}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = sc;
+    input_.push_back(e);
+  }
+  for (SDL_Scancode sc : {SDL_SCANCODE_X, SDL_SCANCODE_LALT}) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.type = SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    input_.push_back(e);
+  }
+}
+
+}  // namespace platform

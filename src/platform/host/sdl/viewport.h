@@ -1,0 +1,35 @@
+#pragma once
+// Where the picture lies in the window, and the mapping of window pixels to
+// picture pixels and to the mouse driver's glass coordinates. Pure geometry,
+// so that the pointer's round trip through the scaling can be tested.
+namespace platform::sdl {
+
+struct Viewport {
+  int x = 0, y = 0, w = 0, h = 0;  // in output (drawable) pixels
+  friend bool operator==(const Viewport&, const Viewport&) = default;
+};
+
+// The rectangle of an output of outW x outH that shows a picture of picW x
+// picH. A picture of square 4:3 pixels (640 x 480) is scaled by the largest
+// whole factor that fits and letterboxed; any other picture (720 x 400 text)
+// is stretched to the largest 4:3 rectangle. Both are centred. An output too
+// small for a factor of 1 gets the largest 4:3 rectangle too.
+Viewport fitPicture(int picW, int picH, int outW, int outH);
+
+// The picture pixel under output pixel (ox, oy), clamped to the picture, so
+// that a pointer in the letterbox bars stays on the nearest edge.
+void outputToPicture(const Viewport& v, int picW, int picH, double ox, double oy, int& px, int& py);
+// The output position of the centre of picture pixel (px, py). Whenever the
+// scale is >= 1, the whole output pixel it lies in, taken at its own centre,
+// maps back to (px, py): so a warped host pointer reports the pixel it was
+// sent to.
+void pictureToOutput(const Viewport& v, int picW, int picH, int px, int py, double& ox, double& oy);
+
+// The mouse driver's glass coordinates of a picture pixel: the picture's own
+// pixels in graphics modes (640 wide; narrower modes doubled), and
+// column * 8, row * 8 of the 80-column character cells in text modes.
+void pictureToGlass(int picW, int picH, bool textMode, int px, int py, int& gx, int& gy);
+// A picture pixel inside the glass position's pixel or character cell.
+void glassToPicture(int picW, int picH, bool textMode, int gx, int gy, int& px, int& py);
+
+}  // namespace platform::sdl
