@@ -1,0 +1,140 @@
+// Costs of the drawing primitives on the emulated VGA, in mode 12h.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "graphics/boxes.h"
+#include "graphics/drawing.h"
+#include "graphics/pointer.h"
+#include "graphics/saved_image.h"
+#include "graphics/text.h"
+#include "input/mouse_device.h"
+#include "machine/cpu.h"
+#include "machine/video.h"
+#include "platform/image/pc_image.h"
+#include "platform/pc.h"
+
+using namespace graphics;
+
+namespace {
+
+struct Machine {
+  Machine() : image(platform::PcImage::anonymous(platform::PcConfig{})), pc(*image) {
+    machine::bindPc(&pc);
+    platform::Regs r;
+    r.ax = 0x0012;
+    machine::intr(0x10, r);
+    machine::initVideoServices();
+    initDrawing();
+    computeScreenSize();
+    initSavedAreas();
+    font.resize(kScreenFontSize);
+    for (size_t i = 0; i < font.size(); ++i) font[i] = uint8_t(i * 37);
+    useScreenFont(font.data(), 19);
+  }
+  ~Machine() { machine::bindPc(nullptr); }
+  std::unique_ptr<platform::PcImage> image;
+  platform::Pc pc;
+  std::vector<uint8_t> font;
+};
+
+// A 200 x 120 picture of short runs, the kind the screens draw.
+std::vector<uint8_t> picture() {
+  std::vector<uint8_t> b = {0, 200, 0, 120};
+  for (int row = 0; row < 120; ++row) {
+    for (int k = 0; k < 10; ++k) {
+      b.push_back(uint8_t(((row + k) % 16) << 4));
+      b.push_back(20);
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+static void HorizontalLines(benchmark::State& state) {
+  Machine m;
+  for (auto _ : state) {
+    beginDrawing();
+    for (uint16_t y = 0; y < 100; ++y) drawHorizontalLine(3, y, 600, 9, 0xFF);
+    endDrawing();
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(HorizontalLines);
+
+static void VerticalLines(benchmark::State& state) {
+  Machine m;
+  for (auto _ : state) {
+    beginDrawing();
+    for (uint16_t x = 0; x < 100; ++x) drawVerticalLine(x, 0, 400, 9);
+    endDrawing();
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(VerticalLines);
+
+// The whole 640 x 760 canvas, the largest fill a redraw makes.
+static void PatternFillCanvas(benchmark::State& state) {
+  Machine m;
+  const FillPattern* patterns[] = {&solidPattern, &checkerPattern, &stripePattern};
+  const FillPattern& pattern = *patterns[state.range(0)];
+  for (auto _ : state) fillRectPattern({0, 0, 639, 759}, pattern, 3, 0);
+}
+BENCHMARK(PatternFillCanvas)->Arg(0)->Arg(1)->Arg(2);
+
+static void ClearScreen(benchmark::State& state) {
+  Machine m;
+  for (auto _ : state) clearScreen(7);
+}
+BENCHMARK(ClearScreen);
+
+// A full line of 80 cells with the screen font.
+static void TextLine(benchmark::State& state) {
+  Machine m;
+  const std::string line(80, 'M');
+  for (auto _ : state) drawText(1, 3, 7, 0, 12, line);
+  state.SetItemsProcessed(state.iterations() * 80);
+}
+BENCHMARK(TextLine);
+
+static void RleImage200x120(benchmark::State& state) {
+  Machine m;
+  std::vector<uint8_t> image = picture();
+  for (auto _ : state) drawRleImage(13, 40, 15, {image.data(), uint16_t(image.size())});
+}
+BENCHMARK(RleImage200x120);
+
+// A dialog-sized area (320 x 160) saved and put back, at its place and shifted.
+static void SaveRestoreDialog(benchmark::State& state) {
+  Machine m;
+  const uint16_t dx = uint16_t(state.range(0));
+  for (auto _ : state) {
+    saveRect({160, 160, 479, 319});
+    restoreRect(dx ? uint16_t(160 + dx) : 0xFFFF, dx ? 160 : 0xFFFF);
+  }
+}
+BENCHMARK(SaveRestoreDialog)->Arg(0)->Arg(2);
+
+static void ButtonFace(benchmark::State& state) {
+  Machine m;
+  for (auto _ : state) drawButtonFace({100, 100, 260, 133}, 0, 8, 7, 15, true, true, false);
+}
+BENCHMARK(ButtonFace);
+
+static void PointerShowHide(benchmark::State& state) {
+  Machine m;
+  std::vector<uint8_t> image = {0, 16, 0, 16};
+  for (int row = 0; row < 16; ++row) image.insert(image.end(), {0xF0, uint8_t(row), 0x00, 16});
+  pointer.init();
+  pointer.setPointerRange(0, 0, 639, 479);
+  setPointerImage(pointer, {image.data(), uint16_t(image.size())});
+  setPointerShape(pointer, kPointerSaveOffset, 14, 13, 15);
+  pointer.setPosition(300, 200);
+  for (auto _ : state) {
+    showDrawnPointer(pointer);
+    hideDrawnPointer(pointer);
+  }
+}
+BENCHMARK(PointerShowHide);
