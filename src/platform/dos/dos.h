@@ -2,20 +2,86 @@
 // DOS, int 21h: files by handle, find-first with its DTA, delete, rename,
 // select disk, current directories, interrupt vectors and standard output,
 // over the host's file system through the drive map of the PC image.
+// Host file descriptors belong to this process and are not in the image.
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "platform/dos/dos_fs.h"
 #include "platform/pc.h"
 
 namespace platform {
 
+constexpr int kDosHandles = 20;     // handles 0-4 standard, files from 5
+constexpr int kFirstFileHandle = 5;
+constexpr int kDosSearches = 16;    // find-first searches kept at a time
+
 class Dos {
  public:
   explicit Dos(Pc& pc);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
   void powerOn();
   void int21(Regs& r);
+  const DosFileSystem& fileSystem() const { return fs_; }
+  // Expands a path against the image's current drive and directories.
+  uint16_t expand(const std::string& path, DosPath& out) const;
 
  private:
+  struct OpenFile {
+    int fd = -1;
+    uint8_t access = 0;  // 0 read, 1 write, 2 read and write
+  };
+  struct Search {
+    std::vector<DosDirEntry> matches;
+    uint16_t generation = 0;
+  };
+
+  // Results: carry clear, or carry set with AX = the error number.
+  static void ok(Regs& r) { r.carry = false; }
+  static void fail(Regs& r, uint16_t error) {
+    r.carry = true;
+    r.ax = error;
+  }
+  // An ASCIIZ string at seg:off; false when it has no end within reach.
+  bool readString(uint16_t seg, uint16_t off, std::string& out) const;
+  // The path at seg:off, expanded and looked up.
+  bool resolve(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup& found);
+  OpenFile* file(uint16_t handle);
+  int freeHandle() const;
+  DosCwd cwd() const;
+
+  // Standard output, disks, vectors (dos.cpp).
+  void writeConsole(uint16_t handle, const uint8_t* data, size_t n);
+  // Files by handle (dos_files.cpp).
+  void createFile(Regs& r);
+  void openFile(Regs& r);
+  void closeFile(Regs& r);
+  void readFile(Regs& r);
+  void writeFile(Regs& r);
+  void seekFile(Regs& r);
+  void fileTime(Regs& r);
+  void deleteFile(Regs& r);
+  void renameFile(Regs& r);
+  void attributes(Regs& r);
+  // Directories and searches (dos_dirs.cpp).
+  void makeDirectory(Regs& r);
+  void removeDirectory(Regs& r);
+  void changeDirectory(Regs& r);
+  void currentDirectory(Regs& r);
+  void findFirst(Regs& r);
+  void findNext(Regs& r);
+  void writeDta(const DosDirEntry& e, uint16_t slot, uint16_t generation, uint32_t next);
+
   Pc& pc_;
+  DosFileSystem fs_;
+  std::array<OpenFile, kDosHandles> files_{};
+  std::array<Search, kDosSearches> searches_{};
+  uint16_t nextSearch_ = 0;
+  FarPtr dta_;
 };
 
 }  // namespace platform

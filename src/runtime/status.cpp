@@ -1,0 +1,3 @@
+#include "runtime/status.h"
+
+uint16_t lastError = 0;

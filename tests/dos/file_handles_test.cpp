@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dos/dos_fixture.h"
+#include "platform/dos/dos_errors.h"
+
+namespace dostest {
+namespace {
+
+TEST_F(DosTest, CreateWriteSeekReadTruncate) {
+  Regs r = call(0x3C00, "d:\\data.bin");
+  ASSERT_FALSE(r.carry);
+  uint16_t h = r.ax;
+  EXPECT_GE(h, 5);
+  put(kData, "HELLO WORLD");
+  Regs w;
+  w.ax = 0x4000, w.bx = h, w.cx = 11, w.ds = kSeg, w.dx = kData;
+  w = callRegs(w);
+  ASSERT_FALSE(w.carry);
+  EXPECT_EQ(w.ax, 11);
+  // Back 5 from the end, read what is there.
+  Regs s;
+  s.ax = 0x4202, s.bx = h, s.cx = 0xFFFF, s.dx = 0xFFFB;
+  s = callRegs(s);
+  ASSERT_FALSE(s.carry);
+  EXPECT_EQ(s.dx, 0);
+  EXPECT_EQ(s.ax, 6);
+  Regs rd;
+  rd.ax = 0x3F00, rd.bx = h, rd.cx = 100, rd.ds = kSeg, rd.dx = kData + 0x100;
+  rd = callRegs(rd);
+  ASSERT_FALSE(rd.carry);
+  EXPECT_EQ(rd.ax, 5);
+  EXPECT_EQ(get(kData + 0x100, 5), "WORLD");
+  // A write of 0 bytes at position 5 cuts the file there.
+  s.ax = 0x4200, s.cx = 0, s.dx = 5;
+  callRegs(s);
+  w.ax = 0x4000, w.cx = 0;
+  EXPECT_FALSE(callRegs(w).carry);
+  Regs c;
+  c.ax = 0x3E00, c.bx = h;
+  EXPECT_FALSE(callRegs(c).carry);
+  EXPECT_EQ(readHost("DATA.BIN"), "HELLO");
+  // The handle is gone now.
+  EXPECT_EQ(error(callRegs(c)), 6);
+  // Create truncates an existing file.
+  r = call(0x3C00, "D:\\DATA.BIN");
+  ASSERT_FALSE(r.carry);
+  c.bx = r.ax;
+  callRegs(c);
+  EXPECT_EQ(readHost("DATA.BIN"), "");
+}
+
+TEST_F(DosTest, OpenAccessModes) {
+  makeFile("f.txt", "abc");
+  Regs r = call(0x3D00, "D:\\F.TXT");
+  ASSERT_FALSE(r.carry);
+  Regs w;
+  w.ax = 0x4000, w.bx = r.ax, w.cx = 1, w.ds = kSeg, w.dx = kData;
+  EXPECT_EQ(error(callRegs(w)), 5) << "writing a file opened for reading";
+  r = call(0x3D01, "D:\\F.TXT");
+  ASSERT_FALSE(r.carry);
+  Regs rd;
+  rd.ax = 0x3F00, rd.bx = r.ax, rd.cx = 1, rd.ds = kSeg, rd.dx = kData;
+  EXPECT_EQ(error(callRegs(rd)), 5) << "reading a file opened for writing";
+  EXPECT_EQ(error(call(0x3D03, "D:\\F.TXT")), 12);
+}
+
+TEST_F(DosTest, ErrorsOfPathOperations) {
+  makeFile("sub/a.txt", "a");
+  makeFile("b.txt", "b");
+  struct Case {
+    uint16_t ax;
+    const char* path;
+    uint16_t error;
+  } cases[] = {
+      {0x3D00, "D:\\MISSING.TXT", 2},       {0x3D00, "D:\\NODIR\\A.TXT", 3},
+      {0x3D00, "D:\\B.TXT\\A.TXT", 3},      {0x3D00, "D:\\SUB", 5},
+      {0x3D00, "Q:\\A.TXT", 3},             {0x3D00, "D:\\*.TXT", 2},
+      {0x3C00, "D:\\NODIR\\NEW.TXT", 3},    {0x3C00, "D:\\SUB", 5},
+      {0x4100, "D:\\MISSING.TXT", 2},       {0x4100, "D:\\SUB", 5},
+      {0x3900, "D:\\SUB", 5},               {0x3A00, "D:\\NODIR", 3},
+      {0x3B00, "D:\\NODIR", 3},             {0x3B00, "D:\\B.TXT", 3},
+      {0x3A00, "D:\\SUB", 5},  // not empty
+      {0x4300, "D:\\MISSING.TXT", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(error(call(c.ax, c.path)), c.error) << std::hex << c.ax << " " << c.path;
+  }
+  EXPECT_EQ(error(call(0x6C00)), 1) << "an unknown function";
+}
+
+TEST_F(DosTest, RenameAndDelete) {
+  makeFile("old.dat", "x");
+  makeFile("taken.dat", "y");
+  put(kPathB, "D:\\TAKEN.DAT");
+  Regs r;
+  r.ax = 0x5600, r.ds = kSeg, r.dx = kPathA, r.es = kSeg, r.di = kPathB;
+  put(kPathA, "D:\\OLD.DAT");
+  EXPECT_EQ(error(callRegs(r)), 5) << "renaming onto an existing file";
+  put(kPathB, "D:\\NODIR\\NEW.DAT");
+  EXPECT_EQ(error(callRegs(r)), 3);
+  put(kPathB, "C:\\NEW.DAT");
+  EXPECT_EQ(error(callRegs(r)), 17);
+  put(kPathB, "D:\\NEW.DAT");
+  EXPECT_FALSE(callRegs(r).carry);
+  EXPECT_EQ(readHost("NEW.DAT"), "x");
+  EXPECT_FALSE(std::filesystem::exists(root + "/old.dat"));
+  EXPECT_EQ(error(callRegs(r)), 2) << "the old name is gone";
+  EXPECT_FALSE(call(0x4100, "D:\\new.dat").carry);
+  EXPECT_FALSE(std::filesystem::exists(root + "/NEW.DAT"));
+}
+
+TEST_F(DosTest, TwentyHandlesInAll) {
+  makeFile("f", "");
+  int opened = 0;
+  for (; opened < 30; ++opened) {
+    Regs r = call(0x3D00, "D:\\F");
+    if (r.carry) {
+      EXPECT_EQ(r.ax, 4);
+      break;
+    }
+  }
+  EXPECT_EQ(opened, 15);
+}
+
+TEST_F(DosTest, AttributesAndDateTime) {
+  makeFile("ro.txt", "r", 0444);
+  makeFile("rw.txt", "w", 0644);
+  EXPECT_EQ(call(0x4300, "D:\\RO.TXT").cx & 0x01, 0x01);
+  EXPECT_EQ(call(0x4300, "D:\\RW.TXT").cx & 0x01, 0x00);
+  EXPECT_EQ(call(0x4300, "D:\\").cx & 0x10, 0x10);
+  EXPECT_FALSE(call(0x4301, "D:\\RW.TXT", 0x01).carry);
+  EXPECT_EQ(call(0x4300, "D:\\RW.TXT").cx & 0x01, 0x01);
+
+  Regs o = call(0x3D02, "D:\\RO.TXT");
+  if (geteuid() != 0) {
+    EXPECT_EQ(error(o), 5);
+  }
+  o = call(0x3D00, "D:\\RO.TXT");
+  ASSERT_FALSE(o.carry);
+  Regs t;
+  t.ax = 0x5701, t.bx = o.ax, t.cx = (13 << 11) | (30 << 5) | 10, t.dx = (44 << 9) | (6 << 5) | 15;
+  EXPECT_FALSE(callRegs(t).carry);
+  t.ax = 0x5700, t.cx = t.dx = 0;
+  t = callRegs(t);
+  EXPECT_EQ(t.cx, (13 << 11) | (30 << 5) | 10);
+  EXPECT_EQ(t.dx, (44 << 9) | (6 << 5) | 15);
+}
+
+TEST(DosErrors, HostErrorsMapToDosNumbers) {
+  struct Case {
+    int err;
+    DosOp op;
+    uint16_t dos;
+  } cases[] = {
+      {ENOENT, DosOp::Other, 2},   {ENOTDIR, DosOp::Other, 3}, {EMFILE, DosOp::Other, 4},
+      {ENFILE, DosOp::Other, 4},   {EACCES, DosOp::Other, 5},  {EPERM, DosOp::Other, 5},
+      {EISDIR, DosOp::Other, 5},   {EBADF, DosOp::Other, 6},   {ENOMEM, DosOp::Other, 8},
+      {EXDEV, DosOp::Other, 17},   {EEXIST, DosOp::Other, 80}, {EROFS, DosOp::Write, 150},
+      {EIO, DosOp::Write, 29},     {EIO, DosOp::Read, 30},     {ENOSPC, DosOp::Write, 101},
+      {0, DosOp::Other, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dosErrorFromErrno(c.err, c.op), c.dos) << "errno " << c.err;
+  }
+}
+
+}  // namespace
+}  // namespace dostest
