@@ -114,15 +114,40 @@ TEST_F(Boot, RefusesBadSettingsWithAMessageAndStatus) {
     int status;
     std::string message;
   } cases[] = {
-      {"pc options", [&] { auto s = settings(); s.pcOptions = "adapter=tga"; return s; }(), 1,
-       "MORVEL_PC: adapter"},
-      {"host", [&] { auto s = settings(); s.host = "x11"; return s; }(), 1,
-       "MORVEL_HOST must be sdl or headless, not \"x11\""},
-      {"foreign image", [&] { auto s = settings(); s.imagePath = foreign; return s; }(), 1,
-       "is not a Morvel PC image"},
-      {"short image", [&] { auto s = settings(); s.imagePath = shortImage; return s; }(), 1,
-       "has the wrong size"},
-      {"image folder", [&] { auto s = settings(); s.imagePath = dir_ + "/none/pc.img"; return s; }(),
+      {"pc options",
+       [&] {
+         auto s = settings();
+         s.pcOptions = "adapter=tga";
+         return s;
+       }(),
+       1, "MORVEL_PC: adapter"},
+      {"host",
+       [&] {
+         auto s = settings();
+         s.host = "x11";
+         return s;
+       }(),
+       1, "MORVEL_HOST must be sdl or headless, not \"x11\""},
+      {"foreign image",
+       [&] {
+         auto s = settings();
+         s.imagePath = foreign;
+         return s;
+       }(),
+       1, "is not a Morvel PC image"},
+      {"short image",
+       [&] {
+         auto s = settings();
+         s.imagePath = shortImage;
+         return s;
+       }(),
+       1, "has the wrong size"},
+      {"image folder",
+       [&] {
+         auto s = settings();
+         s.imagePath = dir_ + "/none/pc.img";
+         return s;
+       }(),
        1, "cannot create the PC image"},
       {"bad script", settings(bad), 2, bad + " line 2: wait"},
       {"missing script", settings(path("none.script")), 2, "cannot read the input script"},

@@ -56,7 +56,7 @@ TEST(KeyTransition, HoldsAndReleasesModifiersAndGreyKeys) {
     bool down;
     ScanBytes bytes;
   } cases[] = {
-      {"lshift", true, {0x2A}}, {"rshift", false, {0xB6}}, {"ctrl", true, {0x1D}},
+      {"lshift", true, {0x2A}}, {"rshift", false, {0xB6}},    {"ctrl", true, {0x1D}},
       {"alt", false, {0xB8}},   {"left", true, {0xE0, 0x4B}}, {"end", false, {0xE0, 0xCF}},
   };
   for (const auto& c : cases) {

@@ -50,8 +50,7 @@ TEST(ScriptParse, AMissingScriptFileIsAnError) {
   ScriptRunner script;
   std::string error;
   EXPECT_FALSE(script.parse("/nonexistent/dir/x.script", error));
-  EXPECT_NE(error.find("cannot read the input script /nonexistent/dir/x.script"),
-            std::string::npos)
+  EXPECT_NE(error.find("cannot read the input script /nonexistent/dir/x.script"), std::string::npos)
       << error;
   EXPECT_FALSE(script.parse("/", error));
   EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
@@ -60,18 +59,19 @@ TEST(ScriptParse, AMissingScriptFileIsAnError) {
 TEST(ScriptParse, CommandsBecomeOneActionPerHardwareEvent) {
   ScriptRunner script;
   std::string error;
-  ASSERT_TRUE(script.parseText("  key enter   # confirm\n"
-                               "click left 10 20\n"
-                               "click right\n"
-                               "type a # b\n"
-                               "shot out dir/pic.png\n"
-                               "wait 0\n",
-                               "t", error))
+  ASSERT_TRUE(
+      script.parseText("  key enter   # confirm\n"
+                       "click left 10 20\n"
+                       "click right\n"
+                       "type a # b\n"
+                       "shot out dir/pic.png\n"
+                       "wait 0\n",
+                       "t", error))
       << error;
   const std::vector<ScriptAction>& a = script.section(0);
   std::vector<Kind> kinds;
   for (const ScriptAction& x : a) kinds.push_back(x.kind);
-  std::vector<Kind> expected = {Kind::Key,    Kind::Key,    Kind::Move, Kind::Button,
+  std::vector<Kind> expected = {Kind::Key,    Kind::Key,    Kind::Move,  Kind::Button,
                                 Kind::Button, Kind::Button, Kind::Button};
   // "a # b": a, blank, Shift+3, blank, b.
   expected.insert(expected.end(), 12, Kind::Key);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screen_dumps.h"
@@ -174,6 +176,52 @@ TEST_F(Dumps, TextScreenIsTheRawBytesOfTheModesSegment) {
       ASSERT_EQ(uint8_t(bytes[i]), pc.read8(uint32_t(c.base + i))) << int(c.mode) << " @" << i;
     }
   }
+}
+
+TEST_F(Dumps, ShotIsThePictureShownAsRgb) {
+  // DAC entry 0 (3C8h write index, 3C9h red, green, blue): what blank cells show.
+  pc.out8(0x3C8, 0);
+  pc.out8(0x3C9, 63);
+  pc.out8(0x3C9, 0);
+  pc.out8(0x3C9, 32);
+  pc.write8(0xB8000, 'A');
+  pc.write8(0xB8001, 0x07);
+  Picture picture;
+  pc.vga().render(picture);
+  ASSERT_GT(picture.width, 0);
+  ASSERT_TRUE(writeShot(pc, path("s.png"), error)) << error;
+
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&png, path("s.png").c_str()));
+  EXPECT_EQ(png.format & PNG_FORMAT_FLAG_ALPHA, 0u);
+  png.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr));
+  ASSERT_EQ(int(png.width), picture.width);
+  ASSERT_EQ(int(png.height), picture.height);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    uint32_t got = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    ASSERT_EQ(got, picture.pixels[i]) << "pixel " << i;
+    colours.insert(got);
+  }
+  EXPECT_GE(colours.size(), 2u);
+}
+
+TEST_F(Dumps, SoundsListsEachToneWithItsLength) {
+  auto tone = [&](uint16_t divisor, int ticks) {
+    pc.out8(0x43, 0xB6);  // channel 2, low then high byte, square wave
+    pc.out8(0x42, uint8_t(divisor));
+    pc.out8(0x42, uint8_t(divisor >> 8));
+    pc.out8(0x61, uint8_t(pc.in8(0x61) | 3));  // gate and speaker data on
+    for (int i = 0; i < ticks; ++i) pc.timerTick();
+    pc.out8(0x61, uint8_t(pc.in8(0x61) & ~3));
+  };
+  tone(1193, 3);
+  tone(0x2000, 1);
+  ASSERT_TRUE(writeSounds(pc, path("t.txt"), error)) << error;
+  EXPECT_EQ(readAll(path("t.txt")), "1193 3\n8192 1\n");
 }
 
 TEST_F(Dumps, FilesThatCannotBeWrittenAreReported) {

@@ -81,7 +81,8 @@ bool writeShot(Pc& pc, const std::string& path, std::string& error) {
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(w.png, w.info);
-  for (int y = 0; y < picture.height; ++y) png_write_row(w.png, &rgb[size_t(y) * picture.width * 3]);
+  for (int y = 0; y < picture.height; ++y)
+    png_write_row(w.png, &rgb[size_t(y) * picture.width * 3]);
   png_write_end(w.png, nullptr);
   FILE* f = w.file;
   w.file = nullptr;

@@ -17,7 +17,9 @@ namespace {
 constexpr size_t kMaxScriptSize = 16 << 20;
 constexpr uint32_t kMaxWaitTicks = 999999999;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // The words of a line; a word that starts with # begins a comment.
 std::vector<std::string> wordsOf(const std::string& line) {
@@ -94,8 +96,7 @@ bool ScriptRunner::parse(const std::string& path, std::string& error) {
   return parseText(text, path, error);
 }
 
-bool ScriptRunner::parseText(const std::string& text, const std::string& name,
-                             std::string& error) {
+bool ScriptRunner::parseText(const std::string& text, const std::string& name, std::string& error) {
   name_ = name;
   sections_.assign(1, {});
   int number = 0;
@@ -204,14 +205,13 @@ bool ScriptRunner::parseLine(const std::string& line, int number, std::vector<Sc
   } else if (command == "wait") {
     if (!arguments(1, 1)) return false;
     if (!parseNumber(words[1], kMaxWaitTicks, a.ticks)) {
-      error = "wait: the number of ticks must be 0-" + std::to_string(kMaxWaitTicks) +
-              ", not \"" + words[1] + "\"";
+      error = "wait: the number of ticks must be 0-" + std::to_string(kMaxWaitTicks) + ", not \"" +
+              words[1] + "\"";
       return false;
     }
     a.kind = ScriptAction::Kind::Wait;
     out.push_back(a);
-  } else if (command == "shot" || command == "canvas" || command == "text" ||
-             command == "sounds") {
+  } else if (command == "shot" || command == "canvas" || command == "text" || command == "sounds") {
     if (words.size() < 2) {
       error = command + ": missing file name";
       return false;
@@ -257,8 +257,9 @@ bool ScriptRunner::step(Pc& pc) {
     if (act(pc, a)) return true;
   }
   if (name_.empty()) {
-    std::fprintf(stderr, "morvel: no input script (MORVEL_SCRIPT) and no window: ending with "
-                         "status 3\n");
+    std::fprintf(stderr,
+                 "morvel: no input script (MORVEL_SCRIPT) and no window: ending with "
+                 "status 3\n");
   } else if (section_ >= sections_.size()) {
     std::fprintf(stderr,
                  "morvel: the input script %s has no run section left for this start (run %zu "

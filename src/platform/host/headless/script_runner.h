@@ -16,8 +16,8 @@ namespace platform {
 struct ScriptAction {
   enum class Kind : uint8_t { Key, Move, Button, Wait, Shot, Canvas, Text, Sounds, Quit };
   Kind kind = Kind::Quit;
-  int line = 0;     // line of the script it came from
-  ScanBytes bytes;  // Key: the bytes of one key transition
+  int line = 0;      // line of the script it came from
+  ScanBytes bytes;   // Key: the bytes of one key transition
   int x = 0, y = 0;  // Move
   int button = 0;    // Button: 0 left, 1 right
   bool down = false;

@@ -28,10 +28,10 @@ bool bootMachine(Machine& m, std::string& error);
 
 // The same from explicit settings instead of the environment (empty: unset).
 struct BootSettings {
-  std::string host;       // MORVEL_HOST
-  std::string script;     // MORVEL_SCRIPT
-  std::string imagePath;  // MORVEL_PC_IMAGE
-  std::string pcOptions;  // MORVEL_PC
+  std::string host;               // MORVEL_HOST
+  std::string script;             // MORVEL_SCRIPT
+  std::string imagePath;          // MORVEL_PC_IMAGE
+  std::string pcOptions;          // MORVEL_PC
   bool displayAvailable = false;  // DISPLAY or WAYLAND_DISPLAY set
 };
 BootSettings bootSettingsFromEnvironment();
