@@ -52,6 +52,12 @@ class VgaMemory : public ::testing::Test {
   Pc pc{*image};
   Vga& vga = pc.vga();
 
+  void SetUp() override {
+    Regs r;
+    r.ax = 0x0012;
+    pc.interrupt(0x10, r);
+  }
+
   void gc(uint8_t index, uint8_t value) { pc.out16(0x3CE, uint16_t(index | value << 8)); }
   void mapMask(uint8_t value) { pc.out16(0x3C4, uint16_t(0x02 | value << 8)); }
   void loadOld(uint16_t offset) {

@@ -110,7 +110,9 @@ class Vga : public PortDevice {
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
 
+  // Direct plane access; whoever writes through it calls markChanged().
   uint8_t* plane(int p) { return planes_[p & 3].data(); }
+  void markChanged() { ++generation_; }
   uint32_t latches() const { return latch_; }
 
   // The display as produced from memory and registers: mode 12h and the other
