@@ -16,8 +16,7 @@ void vLine(int x, int y, int n, uint8_t c) {
 }
 
 Rect inset(const Rect& r, int d) {
-  return {uint16_t(r.left + d), uint16_t(r.top + d), uint16_t(r.right - d),
-          uint16_t(r.bottom - d)};
+  return {uint16_t(r.left + d), uint16_t(r.top + d), uint16_t(r.right - d), uint16_t(r.bottom - d)};
 }
 
 void outlineAndFill(const Rect& rect, uint8_t outline, uint8_t face, bool filled) {
@@ -27,8 +26,8 @@ void outlineAndFill(const Rect& rect, uint8_t outline, uint8_t face, bool filled
 
 }  // namespace
 
-void drawRidgeFrame(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face,
-                    uint8_t light, bool filled) {
+void drawRidgeFrame(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face, uint8_t light,
+                    bool filled) {
   outlineAndFill(rect, outline, face, filled);
   const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
   beginDrawing();
@@ -46,8 +45,8 @@ void drawRidgeFrame(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t f
   drawRectOutline(inset(rect, 6), shadow);
 }
 
-void drawSunkenPanel(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face,
-                     uint8_t light, bool filled) {
+void drawSunkenPanel(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face, uint8_t light,
+                     bool filled) {
   outlineAndFill(rect, outline, face, filled);
   const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
   beginDrawing();
@@ -68,8 +67,8 @@ void drawGroovedPanel(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t
   if (filled) fillRectPattern(inset(rect, 3), solidPattern, face, face);
 }
 
-void drawButtonFace(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face,
-                    uint8_t light, bool raised, bool filled, bool shiftLabel) {
+void drawButtonFace(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face, uint8_t light,
+                    bool raised, bool filled, bool shiftLabel) {
   outlineAndFill(rect, outline, face, filled);
   const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
   const uint8_t topLeft = raised ? light : face;

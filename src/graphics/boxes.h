@@ -8,17 +8,17 @@
 namespace graphics {
 
 // Raised outer and sunken inner bevel.
-void drawRidgeFrame(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face,
-                    uint8_t light, bool filled);
+void drawRidgeFrame(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face, uint8_t light,
+                    bool filled);
 // A two-pixel sunken bevel.
-void drawSunkenPanel(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face,
-                     uint8_t light, bool filled);
+void drawSunkenPanel(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face, uint8_t light,
+                     bool filled);
 // Three nested one-pixel outlines.
 void drawGroovedPanel(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face,
                       uint8_t light, bool filled);
 // The raised button, or pressed when `raised` is false; shiftLabel moves the
 // inside by two pixels (up-left when raised, down-right when pressed).
-void drawButtonFace(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face,
-                    uint8_t light, bool raised, bool filled, bool shiftLabel);
+void drawButtonFace(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face, uint8_t light,
+                    bool raised, bool filled, bool shiftLabel);
 
 }  // namespace graphics

@@ -7,9 +7,9 @@ namespace graphics {
 
 const PaletteTable standardPalette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
                                       0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
-constexpr PaletteTable kMenuPaletteAtStart = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
-                                              kMenuOneColour6, 0x07, 0x38, 0x39, 0x27,
-                                              0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
+constexpr PaletteTable kMenuPaletteAtStart = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, kMenuOneColour6,
+                                              0x07, 0x38, 0x39, 0x27, 0x3B, 0x3C, 0x3D,
+                                              0x3E, 0x3F, 0x00};
 PaletteTable menuPalette = kMenuPaletteAtStart;
 const PaletteTable openingPalette = {0x00, 0x01, 0x3F, 0x03, 0x04, 0x05, 0x00, 0x07, 0x38,
                                      0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
@@ -48,8 +48,12 @@ void waitRetrace(uint16_t statusPort, bool set) {
 
 }  // namespace
 
-void hideDisplay() { setColourPlaneEnable(0x00); }
-void showDisplay() { setColourPlaneEnable(0x0F); }
+void hideDisplay() {
+  setColourPlaneEnable(0x00);
+}
+void showDisplay() {
+  setColourPlaneEnable(0x0F);
+}
 
 void setPaletteRegisters(const PaletteTable& table) {
   // The BIOS reads the table through ES:DX, so it must lie in conventional memory.

@@ -24,7 +24,13 @@ void initDrawing() {
 void computeScreenSize() {
   uint8_t m = machine::getVideoMode();
   switch (m) {
-    case 0x06: case 0x0A: case 0x0E: case 0x0F: case 0x10: case 0x11: case 0x12:
+    case 0x06:
+    case 0x0A:
+    case 0x0E:
+    case 0x0F:
+    case 0x10:
+    case 0x11:
+    case 0x12:
       screenWidth = 640;
       break;
     default:
@@ -39,7 +45,9 @@ void computeScreenSize() {
   }
 }
 
-void setDrawOperation(uint8_t op) { drawOperation = op; }
+void setDrawOperation(uint8_t op) {
+  drawOperation = op;
+}
 
 void beginDrawing() {
   setGraphicsRegister(kGraphicsMode, 0x00);
@@ -54,8 +62,7 @@ void endDrawing() {
   setGraphicsRegister(kBitMask, 0xFF);
 }
 
-void drawHorizontalLine(uint16_t x, uint16_t y, uint16_t length, uint8_t colour,
-                        uint8_t pattern) {
+void drawHorizontalLine(uint16_t x, uint16_t y, uint16_t length, uint8_t colour, uint8_t pattern) {
   if (length == 0) return;
   const uint16_t seg = machine::videoSegment;
   setGraphicsRegister(kSetReset, colour);

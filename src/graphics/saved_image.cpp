@@ -11,7 +11,9 @@ SaveStack savedAreas;
 
 namespace {
 
-uint16_t getWord(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t getWord(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 void putWord(uint8_t* p, uint16_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
@@ -35,7 +37,8 @@ void getImage(const Rect& rect, uint16_t size, uint8_t* buffer) {
   // says so in its header.
   uint32_t perRow = 4u * n;
   if (size < kSavedImageHeader) return;
-  if (kSavedImageHeader + perRow * rows > size) rows = uint16_t((size - kSavedImageHeader) / perRow);
+  if (kSavedImageHeader + perRow * rows > size)
+    rows = uint16_t((size - kSavedImageHeader) / perRow);
   const uint8_t lastMask = uint8_t(0xFF << (7 - (rect.right - l) % 8));
   putWord(buffer + 0, size);
   putWord(buffer + 2, l);

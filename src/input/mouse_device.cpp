@@ -6,7 +6,9 @@ namespace input {
 
 PointerRange pointerRange;
 
-void initMouseDevice() { pointerRange = PointerRange{}; }
+void initMouseDevice() {
+  pointerRange = PointerRange{};
+}
 
 namespace {
 
@@ -83,7 +85,9 @@ bool MouseDevice::readPosition(uint16_t& px, uint16_t& py) {
   return true;
 }
 
-void MouseDevice::refreshPosition() { readPosition(x, y); }
+void MouseDevice::refreshPosition() {
+  readPosition(x, y);
+}
 
 bool MouseDevice::buttonDown(uint8_t selector) {
   if (!present) return false;

@@ -80,9 +80,9 @@ TEST_F(GfxTest, OutlineIsTheSameForSwappedCornersAndDegenerateRects) {
                     y <= c.normal.bottom &&
                     (x == c.normal.left || x == c.normal.right || y == c.normal.top ||
                      y == c.normal.bottom);
-        ASSERT_EQ(pixel(x, y), edge ? 9 : 0) << x << "," << y << " of " << c.rect.left << ","
-                                             << c.rect.top << "," << c.rect.right << ","
-                                             << c.rect.bottom;
+        ASSERT_EQ(pixel(x, y), edge ? 9 : 0)
+            << x << "," << y << " of " << c.rect.left << "," << c.rect.top << "," << c.rect.right
+            << "," << c.rect.bottom;
       }
     }
   }
@@ -192,16 +192,27 @@ TEST_F(GfxTest, ScreenSizeFollowsTheMode) {
 TEST_F(GfxTest, EveryOperationLeavesTheDefaultWriteState) {
   auto image = rle(4, 1, {{3, 4}});
   const std::pair<const char*, std::function<void()>> ops[] = {
-      {"outline", [] { drawRectOutline({1, 1, 20, 9}, 4); }},
-      {"fill", [] { fillRectPattern({1, 1, 20, 9}, stripePattern, 4, 2); }},
-      {"xor outline", [] {
+      {"outline",
+       [] {
+         drawRectOutline({1, 1, 20, 9}, 4);
+       }},
+      {"fill",
+       [] {
+         fillRectPattern({1, 1, 20, 9}, stripePattern, 4, 2);
+       }},
+      {"xor outline",
+       [] {
          setDrawOperation(3);
          drawRectOutline({1, 1, 20, 9}, 4);
          setDrawOperation(0);
        }},
       {"clear", [] { clearScreen(3); }},
-      {"image", [&] { drawRleImage(5, 5, 0, {image.data(), uint16_t(image.size())}); }},
-      {"save and restore", [] {
+      {"image",
+       [&] {
+         drawRleImage(5, 5, 0, {image.data(), uint16_t(image.size())});
+       }},
+      {"save and restore",
+       [] {
          saveRect({3, 3, 30, 9});
          restoreRect(5, 5);
        }},

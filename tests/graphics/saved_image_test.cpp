@@ -7,7 +7,9 @@ using namespace graphics;
 
 namespace {
 
-uint16_t word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t word(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 
 }  // namespace
 
@@ -71,8 +73,8 @@ TEST_F(SavedImageTest, ShiftedRestoresLandOnTheShiftedPixels) {
     for (int y = 10; y < 20; ++y) {
       for (int x = 0; x < 60; ++x) {
         int sx = x - dx, sy = y - 12 + source.top;
-        bool inside = sx >= source.left && sx <= source.right && sy >= source.top &&
-                      sy <= source.bottom;
+        bool inside =
+            sx >= source.left && sx <= source.right && sy >= source.top && sy <= source.bottom;
         ASSERT_EQ(pixel(x, y), inside ? background(sx, sy) : 0) << x << "," << y;
       }
     }

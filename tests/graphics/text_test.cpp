@@ -1,7 +1,8 @@
+#include "graphics/text.h"
+
 #include <string>
 
 #include "gfx_fixture.h"
-#include "graphics/text.h"
 
 using namespace graphics;
 
@@ -89,10 +90,20 @@ TEST_F(TextTest, FontSelectionSetsHeightRowsAndTheBiosVector) {
   EXPECT_EQ(machine::textRows, 25);
   useRomFont(16);
   EXPECT_EQ(currentFontHeight(), 16);
+  // Row 2 of the 16-line grid is lines 16 to 31, drawn from the ROM glyph
+  // that vector 43h now names.
   clearScreen(0);
-  drawText(1, 2, 0, 15, 15, std::string("\xDB"));  // a full block in any ROM font
+  drawText(1, 2, 2, 15, 15, std::string("A"));
+  const uint16_t off = machine::peekW(0, 0x10C), seg = machine::peekW(0, 0x10E);
+  EXPECT_EQ(machine::peekW(0x40, 0x85), 16);
+  for (int k = 0; k < 16; ++k) {
+    uint8_t bits = machine::peekB(seg, uint16_t(off + 'A' * 16 + k));
+    for (int b = 0; b < 8; ++b) {
+      ASSERT_EQ(pixel(b, 16 + k), (bits & (0x80 >> b)) ? 15 : 2) << b << "," << k;
+    }
+  }
   EXPECT_EQ(pixel(0, 15), 0);
-  EXPECT_EQ(pixel(3, 16 + 8), 15);
+  EXPECT_EQ(pixel(0, 32), 0);
   useScreenFont(font.data(), 19);
   EXPECT_EQ(currentFontHeight(), 19);
   EXPECT_EQ(machine::textRows, 25);
