@@ -64,7 +64,7 @@ TEST(ScriptParse, CommandsBecomeOneActionPerHardwareEvent) {
                        "click left 10 20\n"
                        "click right\n"
                        "type a # b\n"
-                       "shot out dir/pic.png\n"
+                       "shot  out  dir/pic#1.png  # the menu\n"
                        "wait 0\n",
                        "t", error))
       << error;
@@ -85,7 +85,7 @@ TEST(ScriptParse, CommandsBecomeOneActionPerHardwareEvent) {
   EXPECT_EQ(a[5].button, 1);
   EXPECT_EQ(a[11].bytes, (ScanBytes{0x2A}));
   EXPECT_EQ(a[12].bytes, (ScanBytes{0x04}));
-  EXPECT_EQ(a[19].file, "out dir/pic.png");
+  EXPECT_EQ(a[19].file, "out  dir/pic#1.png");
   EXPECT_EQ(a[19].line, 5);
 }
 

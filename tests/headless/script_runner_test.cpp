@@ -69,6 +69,49 @@ TEST(ScriptRunner, WaitLetsTicksPassOnePerIdle) {
   EXPECT_EQ(m.ticks, 5);
 }
 
+// A window front-end as the script sees it: it may or may not let a tick
+// pass while it sleeps, and records what is passed on to it.
+class FakeWindow : public Host {
+ public:
+  void idle(Pc& pc, Poll) override {
+    ++idles;
+    if (tickEachIdle) pc.timerTick();
+  }
+  void pointerMoved(Pc&, int x, int) override { movedX = x; }
+  void speakerChanged(Pc&) override { ++speaker; }
+  bool tickEachIdle = true;
+  int idles = 0, movedX = -1, speaker = 0;
+};
+
+TEST(ScriptRunner, InRealTimeWaitsCountTheWindowsTicks) {
+  ScriptRunner script;
+  std::string error;
+  ASSERT_TRUE(script.parseText("wait 2\nkey a\n", "t", error)) << error;
+  FakeWindow window;
+  ScriptedHost host(script, &window);
+  auto image = PcImage::anonymous(PcConfig{});
+  Pc pc(*image, &host);
+  ScanBytes bytes;
+  pc.setVector(0x09, pc.registerHandler([&](Pc& p, Regs&) { bytes.push_back(p.in8(0x60)); }));
+
+  window.tickEachIdle = false;  // woken by something else than the clock
+  for (int i = 0; i < 3; ++i) pc.idle(Poll::Keyboard);
+  EXPECT_TRUE(bytes.empty());
+  window.tickEachIdle = true;
+  pc.idle(Poll::Clock);
+  pc.idle(Poll::Mouse);
+  EXPECT_EQ(window.idles, 5);
+  EXPECT_TRUE(bytes.empty());
+  pc.idle(Poll::Keyboard);  // the wait is over: the key, and the window is not entered
+  EXPECT_EQ(bytes, ScanBytes{0x1E});
+  EXPECT_EQ(window.idles, 5);
+
+  host.pointerMoved(pc, 17, 3);
+  host.speakerChanged(pc);
+  EXPECT_EQ(window.movedX, 17);
+  EXPECT_EQ(window.speaker, 1);
+}
+
 TEST(ScriptRunner, EndsTheProcessWithTheScriptsStatus) {
   const std::string unwritable = "/nonexistent-morvel-dir/out";
   const struct {

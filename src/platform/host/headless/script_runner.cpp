@@ -56,11 +56,17 @@ bool parseButton(const std::string& word, int& button) {
   return true;
 }
 
-// The words after the command rejoined: a file name may hold blanks.
-std::string restOf(const std::vector<std::string>& words) {
-  std::string s;
-  for (size_t i = 1; i < words.size(); ++i) s += (i > 1 ? " " : "") + words[i];
-  return s;
+// The rest of the line after the command word, without its comment and the
+// blanks around it: a file name may hold blanks of its own.
+std::string restOfLine(const std::string& line, const std::string& command) {
+  size_t start = line.find(command) + command.size();
+  size_t end = start;
+  for (size_t i = start; i < line.size(); ++i) {
+    if (line[i] == '#' && isBlank(line[i - 1])) break;
+    if (!isBlank(line[i])) end = i + 1;
+  }
+  while (start < end && isBlank(line[start])) ++start;
+  return line.substr(start, end - start);
 }
 
 bool readFile(const std::string& path, std::string& text, std::string& error) {
@@ -220,7 +226,7 @@ bool ScriptRunner::parseLine(const std::string& line, int number, std::vector<Sc
              : command == "canvas" ? ScriptAction::Kind::Canvas
              : command == "text"   ? ScriptAction::Kind::Text
                                    : ScriptAction::Kind::Sounds;
-    a.file = restOf(words);
+    a.file = restOfLine(line, command);
     out.push_back(a);
   } else if (command == "quit") {
     if (!arguments(0, 0)) return false;
