@@ -1,0 +1,164 @@
+// The main menu's pictures: the logo panel, the two menu names and the four
+// command buttons (an icon and a word whose hot letter is red, as on the
+// entry buttons).
+#include "studio.h"
+
+namespace artwork {
+
+namespace {
+
+// The emblem: a small screen showing a menu of two columns of buttons.
+void emblem(Painter& g, int x, int y) {
+  g.bevelBox(x, y, x + 43, y + 35, grey, white, darkGrey, 2);
+  g.fill(x + 5, y + 5, x + 38, y + 28, blue);
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 2; ++col) {
+      const int bx = x + 8 + col * 15, by = y + 8 + row * 7;
+      g.fill(bx, by, bx + 12, by + 4, row == 1 && col == 0 ? yellow : lightCyan);
+    }
+  }
+  g.fill(x + 14, y + 36, x + 29, y + 39, darkGrey);
+  g.fill(x + 8, y + 40, x + 35, y + 42, black);
+}
+
+// A word in the screen font, bold, the hot letter (index hot) in red.
+void buttonWord(const Studio& s, Painter& g, const std::string& word, int hot, int x, int y) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    const Mask m = screenFontText(s.screenFont.data(), word.substr(i, 1), false);
+    const Mask b = embolden(m);
+    g.mask(b, x + int(i) * 9, y, int(i) == hot ? red : black);
+  }
+}
+
+Picture logoUpper(const Studio& s) {
+  Picture p(175, 52, white);
+  Painter g(p);
+  emblem(g, 2, 4);
+  const Mask word = s.sansBold->render("Morvel", 34);
+  g.mask(word, 55, 2 + 2, darkGrey);
+  g.mask(word, 53, 2, blue);
+  return p;
+}
+
+Picture logoLower(const Studio& s) {
+  Picture p(170, 40, white);
+  Painter g(p);
+  g.fill(0, 2, 165, 3, darkGrey);
+  g.mask(s.terminus->render("Program Menu", 16), 4, 8, black);
+  g.mask(s.terminus->render("Version 1.92", 14), 4, 25, darkGrey);
+  return p;
+}
+
+// Both names are drawn on the switch button without clearing it, so each
+// paints its whole area in the button face; Menu Two's is three columns
+// wider and starts three columns further left.
+Picture menuName(const Studio& s, bool one) {
+  Picture p(one ? 140 : 143, 22, grey);
+  Painter g(p);
+  const Mask word = embolden(s.terminus->render(one ? "Menu One" : "Menu Two", 20));
+  const int x = (p.width - word.width) / 2 + (one ? 0 : 2);
+  g.mask(word, x + 1, 2, darkGrey);
+  g.mask(word, x, 1, blue);
+  return p;
+}
+
+Picture editButton(const Studio& s) {
+  Picture p(147, 62, grey);
+  Painter g(p);
+  // A sheet with lines and a pencil writing on it.
+  g.fill(22, 8, 62, 54, white);
+  g.box(22, 8, 62, 54, black);
+  for (int y = 16; y <= 30; y += 7) g.fill(27, y, 56, y + 1, lightBlue);
+  g.polygon({{44, 44}, {74, 14}, {80, 20}, {50, 50}}, yellow);
+  g.polygon({{74, 14}, {77, 11}, {83, 17}, {80, 20}}, lightRed);
+  g.polygon({{44, 44}, {50, 50}, {41, 53}}, pink);
+  g.fill(41, 51, 42, 52, black);
+  buttonWord(s, g, "Edit", 0, 95, 21);
+  return p;
+}
+
+Picture taskButton(const Studio& s) {
+  Picture p(87, 59, grey);
+  Painter g(p);
+  // A checklist: three boxes, two ticked.
+  g.bevelBox(28, 2, 73, 38, white, white, darkGrey);
+  for (int i = 0; i < 3; ++i) {
+    const int y = 7 + i * 10;
+    g.box(33, y, 39, y + 6, black);
+    g.fill(44, y + 2, 68, y + 3, i == 2 ? darkGrey : blue);
+    if (i < 2) {
+      g.thickLine(34, y + 3, 36, y + 5, 2, red);
+      g.thickLine(36, y + 5, 41, y - 1, 2, red);
+    }
+  }
+  buttonWord(s, g, "Tasks", 0, 29, 39);
+  return p;
+}
+
+Picture helpButton(const Studio& s) {
+  Picture p(136, 59, grey);
+  Painter g(p);
+  // A lifebuoy, red and white quarters, around a question mark.
+  for (int y = 0; y < 59; ++y) {
+    for (int x = 0; x < 136; ++x) {
+      const int dx = x - 50, dy = y - 30;
+      const int d2 = dx * dx + dy * dy;
+      if (d2 > 26 * 26) continue;
+      uint8_t c;
+      if (d2 > 24 * 24) {
+        c = black;
+      } else if (d2 > 13 * 13) {
+        c = (dx * dx > dy * dy) ? white : red;
+      } else if (d2 > 12 * 12) {
+        c = black;
+      } else {
+        c = lightCyan;
+      }
+      g.plot(x, y, c);
+    }
+  }
+  const Mask q = s.sansBold->render("?", 20);
+  g.mask(q, 50 - q.width / 2, 30 - q.height / 2 + 1, blue);
+  buttonWord(s, g, "Help", 0, 95, 29);
+  return p;
+}
+
+Picture exitButton(const Studio& s) {
+  Picture p(147, 62, grey);
+  Painter g(p);
+  // An open door with an arrow leaving through it.
+  g.fill(26, 6, 58, 56, black);
+  g.polygon({{30, 10}, {48, 16}, {48, 58}, {30, 53}}, yellow);
+  g.line(30, 10, 48, 16, black);
+  g.line(48, 16, 48, 58, black);
+  g.line(30, 53, 48, 58, black);
+  g.fill(43, 36, 44, 38, black);
+  g.polygon({{60, 27}, {72, 27}, {72, 20}, {84, 31}, {72, 42}, {72, 35}, {60, 35}}, green);
+  buttonWord(s, g, "Exit", 1, 95, 21);
+  return p;
+}
+
+}  // namespace
+
+Picture menuPicture(const Studio& s, int block) {
+  switch (block) {
+    case 3:
+      return logoUpper(s);
+    case 4:
+      return logoLower(s);
+    case 5:
+      return menuName(s, true);
+    case 6:
+      return menuName(s, false);
+    case 18:
+      return editButton(s);
+    case 19:
+      return taskButton(s);
+    case 20:
+      return helpButton(s);
+    default:
+      return exitButton(s);
+  }
+}
+
+}  // namespace artwork
