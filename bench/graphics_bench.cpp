@@ -20,7 +20,8 @@ using namespace graphics;
 namespace {
 
 struct Machine {
-  Machine() : image(platform::PcImage::anonymous(platform::PcConfig{})), pc(*image) {
+  explicit Machine(const platform::PcConfig& config = {})
+      : image(platform::PcImage::anonymous(config)), pc(*image) {
     machine::bindPc(&pc);
     platform::Regs r;
     r.ax = 0x0012;
