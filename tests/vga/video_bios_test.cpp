@@ -1,12 +1,13 @@
 // The video BIOS as the program relies on it: modes and the BIOS data area,
 // fonts, adapter identification, palette and grey-scale summing, scrolling.
+#include "platform/vga/video_bios.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
 #include "platform/vga/rom_font.h"
 #include "platform/vga/vga.h"
-#include "platform/vga/video_bios.h"
 
 using namespace platform;
 

@@ -24,9 +24,9 @@ namespace {
 // Code page 437 to Unicode: 00h-1Fh and 80h-FFh; 20h-7Eh are ASCII, 7Fh the
 // house. 00h stands blank.
 const uint16_t kCp437Low[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
-    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
 constexpr uint16_t kCp437House = 0x2302;
 const uint16_t kCp437High[128] = {
@@ -130,15 +130,32 @@ Glyph drawn8x8(int code) {
   Glyph g(8);
   for (int y = 0; y < 8; ++y) {
     switch (code) {
-      case 0xB0: g[y] = (y & 1) ? 0x22 : 0x88; break;
-      case 0xB1: g[y] = (y & 1) ? 0x55 : 0xAA; break;
-      case 0xB2: g[y] = (y & 1) ? 0xDD : 0x77; break;
-      case 0xDB: g[y] = 0xFF; break;
-      case 0xDC: g[y] = y >= 4 ? 0xFF : 0x00; break;
-      case 0xDD: g[y] = 0xF0; break;
-      case 0xDE: g[y] = 0x0F; break;
-      case 0xDF: g[y] = y < 4 ? 0xFF : 0x00; break;
-      default: break;
+      case 0xB0:
+        g[y] = (y & 1) ? 0x22 : 0x88;
+        break;
+      case 0xB1:
+        g[y] = (y & 1) ? 0x55 : 0xAA;
+        break;
+      case 0xB2:
+        g[y] = (y & 1) ? 0xDD : 0x77;
+        break;
+      case 0xDB:
+        g[y] = 0xFF;
+        break;
+      case 0xDC:
+        g[y] = y >= 4 ? 0xFF : 0x00;
+        break;
+      case 0xDD:
+        g[y] = 0xF0;
+        break;
+      case 0xDE:
+        g[y] = 0x0F;
+        break;
+      case 0xDF:
+        g[y] = y < 4 ? 0xFF : 0x00;
+        break;
+      default:
+        break;
     }
   }
   return g;
@@ -148,7 +165,8 @@ void emit(const char* name, const std::vector<Glyph>& font, int height) {
   std::printf("const uint8_t %s[256 * %d] = {\n", name, height);
   for (int c = 0; c < 256; ++c) {
     std::printf("    ");
-    for (int y = 0; y < height; ++y) std::printf("0x%02X,%s", font[c][y], y + 1 < height ? " " : "");
+    for (int y = 0; y < height; ++y)
+      std::printf("0x%02X,%s", font[c][y], y + 1 < height ? " " : "");
     std::printf("  // %02X\n", c);
   }
   std::printf("};\n\n");
@@ -173,9 +191,9 @@ int main(int argc, char** argv) {
     int baseline = blockBaseline(face, height);
     for (int c = 0; c < 256; ++c) {
       bool found = true;
-      Glyph g = c == 0 || c == 0x20 || c == 0xFF ? Glyph(height, 0)
-                                                 : render(face, height, unicodeOf(c), baseline,
-                                                          found);
+      Glyph g = c == 0 || c == 0x20 || c == 0xFF
+                    ? Glyph(height, 0)
+                    : render(face, height, unicodeOf(c), baseline, found);
       if (!found) {
         std::fprintf(stderr, "romfont: no glyph for %02X (U+%04X)\n", c, unicodeOf(c));
         ++missing;

@@ -112,13 +112,20 @@ uint8_t Vga::in(uint16_t port) {
     return 0xFF;
   }
   switch (port) {
-    case 0x3C0: return uint8_t(acIndex_ | (acVideoEnabled_ ? 0x20 : 0));
-    case 0x3C1: return acIndex_ < kAcCount ? ac_[acIndex_] : 0xFF;
-    case 0x3C4: return seqIndex_;
-    case 0x3C5: return seqIndex_ < kSeqCount ? seq_[seqIndex_] : 0xFF;
-    case 0x3C6: return pelMask_;
-    case 0x3C7: return dacReading_ ? 0x03 : 0x00;
-    case 0x3C8: return dacWriteIndex_;
+    case 0x3C0:
+      return uint8_t(acIndex_ | (acVideoEnabled_ ? 0x20 : 0));
+    case 0x3C1:
+      return acIndex_ < kAcCount ? ac_[acIndex_] : 0xFF;
+    case 0x3C4:
+      return seqIndex_;
+    case 0x3C5:
+      return seqIndex_ < kSeqCount ? seq_[seqIndex_] : 0xFF;
+    case 0x3C6:
+      return pelMask_;
+    case 0x3C7:
+      return dacReading_ ? 0x03 : 0x00;
+    case 0x3C8:
+      return dacWriteIndex_;
     case 0x3C9: {
       uint8_t v = dac_[dacReadIndex_][dacComponent_];
       if (++dacComponent_ == 3) {
@@ -127,10 +134,14 @@ uint8_t Vga::in(uint16_t port) {
       }
       return v;
     }
-    case 0x3CC: return misc_;
-    case 0x3CE: return gcIndex_;
-    case 0x3CF: return gcIndex_ < kGcCount ? gc_[gcIndex_] : 0xFF;
-    default: return 0xFF;
+    case 0x3CC:
+      return misc_;
+    case 0x3CE:
+      return gcIndex_;
+    case 0x3CF:
+      return gcIndex_ < kGcCount ? gc_[gcIndex_] : 0xFF;
+    default:
+      return 0xFF;
   }
 }
 
@@ -153,9 +164,15 @@ void Vga::out(uint16_t port, uint8_t value) {
       }
       acDataNext_ = !acDataNext_;
       break;
-    case 0x3C2: setMiscOutput(value); break;
-    case 0x3C4: seqIndex_ = value & 0x07; break;
-    case 0x3C5: setSeq(seqIndex_, value); break;
+    case 0x3C2:
+      setMiscOutput(value);
+      break;
+    case 0x3C4:
+      seqIndex_ = value & 0x07;
+      break;
+    case 0x3C5:
+      setSeq(seqIndex_, value);
+      break;
     case 0x3C6:
       pelMask_ = value;
       bump();
@@ -177,9 +194,14 @@ void Vga::out(uint16_t port, uint8_t value) {
         setDac(dacWriteIndex_++, dacPending_[0], dacPending_[1], dacPending_[2]);
       }
       break;
-    case 0x3CE: gcIndex_ = value & 0x0F; break;
-    case 0x3CF: setGc(gcIndex_, value); break;
-    default: break;
+    case 0x3CE:
+      gcIndex_ = value & 0x0F;
+      break;
+    case 0x3CF:
+      setGc(gcIndex_, value);
+      break;
+    default:
+      break;
   }
 }
 

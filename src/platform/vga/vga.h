@@ -32,22 +32,45 @@ struct Picture {
 //   7 Colour Don't Care  bits 3-0: planes the compare looks at
 //   8 Bit Mask           pixels a write may change (0: from the latches)
 enum GcIndex : uint8_t {
-  kGcSetReset = 0, kGcEnableSetReset, kGcColourCompare, kGcDataRotate, kGcReadMapSelect,
-  kGcGraphicsMode, kGcMiscellaneous, kGcColourDontCare, kGcBitMask, kGcCount
+  kGcSetReset = 0,
+  kGcEnableSetReset,
+  kGcColourCompare,
+  kGcDataRotate,
+  kGcReadMapSelect,
+  kGcGraphicsMode,
+  kGcMiscellaneous,
+  kGcColourDontCare,
+  kGcBitMask,
+  kGcCount
 };
 
 // Sequencer registers (3C4h/3C5h).
 //   1 Clocking Mode  bit 5 screen off, bit 0 8-dot characters
 //   2 Map Mask       bits 3-0: planes a CPU write reaches
 //   4 Memory Mode    bit 3 chain 4, bit 2 odd/even off, bit 1 extended memory
-enum SeqIndex : uint8_t { kSeqReset = 0, kSeqClocking, kSeqMapMask, kSeqCharMap, kSeqMemory, kSeqCount };
+enum SeqIndex : uint8_t {
+  kSeqReset = 0,
+  kSeqClocking,
+  kSeqMapMask,
+  kSeqCharMap,
+  kSeqMemory,
+  kSeqCount
+};
 
 // CRTC registers used here (3D4h/3D5h, or 3B4h/3B5h when Miscellaneous
 // Output bit 0 selects the monochrome addresses).
 enum CrtcIndex : uint8_t {
-  kCrtcPresetRowScan = 0x08, kCrtcMaxScanLine = 0x09, kCrtcCursorStart = 0x0A,
-  kCrtcCursorEnd = 0x0B, kCrtcStartHigh = 0x0C, kCrtcStartLow = 0x0D, kCrtcCursorHigh = 0x0E,
-  kCrtcCursorLow = 0x0F, kCrtcOffset = 0x13, kCrtcUnderline = 0x14, kCrtcCount = 0x19
+  kCrtcPresetRowScan = 0x08,
+  kCrtcMaxScanLine = 0x09,
+  kCrtcCursorStart = 0x0A,
+  kCrtcCursorEnd = 0x0B,
+  kCrtcStartHigh = 0x0C,
+  kCrtcStartLow = 0x0D,
+  kCrtcCursorHigh = 0x0E,
+  kCrtcCursorLow = 0x0F,
+  kCrtcOffset = 0x13,
+  kCrtcUnderline = 0x14,
+  kCrtcCount = 0x19
 };
 
 // Attribute Controller registers (3C0h index/data flip-flop, 3C1h read).
@@ -56,7 +79,12 @@ enum CrtcIndex : uint8_t {
 //                     bit 7 palette bits 5-4 from Colour Select
 //   11 Overscan, 12 Colour Plane Enable, 13 Horizontal Pixel Panning, 14 Colour Select
 enum AcIndex : uint8_t {
-  kAcModeControl = 0x10, kAcOverscan, kAcPlaneEnable, kAcPixelPanning, kAcColourSelect, kAcCount
+  kAcModeControl = 0x10,
+  kAcOverscan,
+  kAcPlaneEnable,
+  kAcPixelPanning,
+  kAcColourSelect,
+  kAcCount
 };
 
 // How the display is laid out; set by the video BIOS with each mode.
@@ -151,10 +179,14 @@ class Vga : public PortDevice {
   }
   uint32_t alu(uint32_t data) const {
     switch (function_) {
-      case 1: return data & latch_;
-      case 2: return data | latch_;
-      case 3: return data ^ latch_;
-      default: return data;
+      case 1:
+        return data & latch_;
+      case 2:
+        return data | latch_;
+      case 3:
+        return data ^ latch_;
+      default:
+        return data;
     }
   }
   uint32_t applyBitMask(uint32_t data, uint32_t mask32) const {
@@ -184,7 +216,7 @@ class Vga : public PortDevice {
   std::array<uint8_t, kCrtcCount> crtc_{};
   std::array<uint8_t, kAcCount> ac_{};
   uint8_t gcIndex_ = 0, seqIndex_ = 0, crtcIndex_ = 0, acIndex_ = 0;
-  bool acDataNext_ = false;  // the 3C0h flip-flop
+  bool acDataNext_ = false;     // the 3C0h flip-flop
   bool acVideoEnabled_ = true;  // index bit 5: palette address source
   uint8_t misc_ = 0x63;
   uint8_t statusReads_ = 0;

@@ -34,12 +34,18 @@ uint32_t biosTicks(Pc& pc) {
 
 // Blink phases from the BIOS tick count: the cursor is on for 4 ticks and off
 // for 4; blinking characters are shown for 8 and hidden for 8.
-bool cursorPhaseOn(uint32_t ticks) { return ((ticks >> 2) & 1) == 0; }
-bool blinkPhaseOn(uint32_t ticks) { return ((ticks >> 3) & 1) == 0; }
+bool cursorPhaseOn(uint32_t ticks) {
+  return ((ticks >> 2) & 1) == 0;
+}
+bool blinkPhaseOn(uint32_t ticks) {
+  return ((ticks >> 3) & 1) == 0;
+}
 
 }  // namespace
 
-bool Vga::blankDisplay() const { return (seq_[kSeqClocking] & 0x20) != 0; }
+bool Vga::blankDisplay() const {
+  return (seq_[kSeqClocking] & 0x20) != 0;
+}
 
 uint32_t Vga::overscanRgb() const {
   if (blankDisplay()) return 0;
@@ -71,8 +77,8 @@ void Vga::renderPlanar(Picture& out) {
   uint8_t select = ac_[kAcColourSelect];
   for (int c = 0; c < 16; ++c) {
     uint8_t p = ac_[c & ac_[kAcPlaneEnable] & 0x0F];
-    uint8_t index = (ac_[kAcModeControl] & 0x80) ? uint8_t((p & 0x0F) | (select & 3) << 4)
-                                                 : uint8_t(p & 0x3F);
+    uint8_t index =
+        (ac_[kAcModeControl] & 0x80) ? uint8_t((p & 0x0F) | (select & 3) << 4) : uint8_t(p & 0x3F);
     index = uint8_t(index | (select & 0x0C) << 4);
     rgb[c] = dacRgb_[index & pelMask_];
   }
@@ -100,8 +106,9 @@ void Vga::renderText(Picture& out) {
   int cellWidth = (seq_[kSeqClocking] & 1) ? 8 : 9;
   int cols = std::max(1, crtc_[kCrtcOffset] * 2);
   int preset = crtc_[kCrtcPresetRowScan] & 0x1F;
-  const uint8_t* font = cellHeight >= 16 ? kRomFont8x16 : cellHeight >= 14 ? kRomFont8x14
-                                                                          : kRomFont8x8;
+  const uint8_t* font = cellHeight >= 16   ? kRomFont8x16
+                        : cellHeight >= 14 ? kRomFont8x14
+                                           : kRomFont8x8;
   int fontHeight = cellHeight >= 16 ? 16 : cellHeight >= 14 ? 14 : 8;
   uint8_t mode = ac_[kAcModeControl];
   bool blink = (mode & 0x08) != 0;
@@ -167,8 +174,8 @@ uint64_t Vga::displayGeneration() const {
   // Text memory is plain memory that anyone (this process or the launcher)
   // writes, so the visible page is compared with what was last seen.
   const uint8_t* text = pc_.memory() + (kind_ == DisplayKind::MonoText ? 0xB0000 : 0xB8000);
-  uint32_t begin = uint32_t(uint16_t(crtc_[kCrtcStartHigh] << 8 | crtc_[kCrtcStartLow]) * 2) &
-                   0x7FFF;
+  uint32_t begin =
+      uint32_t(uint16_t(crtc_[kCrtcStartHigh] << 8 | crtc_[kCrtcStartLow]) * 2) & 0x7FFF;
   int cellHeight = (crtc_[kCrtcMaxScanLine] & 0x1F) + 1;
   uint32_t length = std::min<uint32_t>(
       0x8000, uint32_t(std::max(1, crtc_[kCrtcOffset] * 2)) * 2 * (height_ / cellHeight + 1));

@@ -39,9 +39,13 @@ VideoBios::VideoBios(Pc& pc) : pc_(pc) {
   pc_.setBiosHandler(0x10, [this](Pc&, Regs& r) { int10(r); });
 }
 
-bool VideoBios::greyScaleSumming() { return (bda8(0x89) & 0x02) != 0; }
+bool VideoBios::greyScaleSumming() {
+  return (bda8(0x89) & 0x02) != 0;
+}
 
-const VideoMode* VideoBios::currentMode() { return findMode(bda8(0x49)); }
+const VideoMode* VideoBios::currentMode() {
+  return findMode(bda8(0x49));
+}
 
 void VideoBios::powerOn() {
   installRomFonts();
@@ -165,7 +169,7 @@ void VideoBios::setMode(uint8_t al) {
   setBda8(0x84, uint8_t(m->rows - 1));
   setBda16(0x85, m->charHeight);
   if (m->kind == DisplayKind::Planar) {
-    uint16_t font = m->charHeight == 16 ? kRomFont8x16Offset
+    uint16_t font = m->charHeight == 16   ? kRomFont8x16Offset
                     : m->charHeight == 14 ? kRomFont8x14Offset
                                           : kRomFont8x8Offset;
     pc_.setVector(0x43, FarPtr{font, kBiosSegment});
@@ -224,30 +228,59 @@ void VideoBios::selectPage(uint8_t page) {
 
 void VideoBios::int10(Regs& r) {
   switch (r.ah()) {
-    case 0x00: setMode(r.al()); break;
-    case 0x01: setCursorShape(r.cx); break;
-    case 0x02: setCursorPosition(r.bh(), r.dx); break;
+    case 0x00:
+      setMode(r.al());
+      break;
+    case 0x01:
+      setCursorShape(r.cx);
+      break;
+    case 0x02:
+      setCursorPosition(r.bh(), r.dx);
+      break;
     case 0x03:
       r.dx = bda16(uint16_t(0x50 + 2 * (r.bh() & 7)));
       r.cx = bda16(0x60);
       break;
-    case 0x05: selectPage(r.al()); break;
-    case 0x06: scroll(r, true); break;
-    case 0x07: scroll(r, false); break;
-    case 0x08: readCell(r); break;
-    case 0x09: writeCells(r, true); break;
-    case 0x0A: writeCells(r, false); break;
-    case 0x0E: teletype(r); break;
+    case 0x05:
+      selectPage(r.al());
+      break;
+    case 0x06:
+      scroll(r, true);
+      break;
+    case 0x07:
+      scroll(r, false);
+      break;
+    case 0x08:
+      readCell(r);
+      break;
+    case 0x09:
+      writeCells(r, true);
+      break;
+    case 0x0A:
+      writeCells(r, false);
+      break;
+    case 0x0E:
+      teletype(r);
+      break;
     case 0x0F:
       r.setAl(uint8_t(bda8(0x49) | (bda8(0x87) & 0x80)));
       r.setAh(uint8_t(bda16(0x4A)));
       r.setBh(bda8(0x62));
       break;
-    case 0x10: palette(r); break;
-    case 0x11: fonts(r); break;
-    case 0x12: alternateSelect(r); break;
-    case 0x1A: displayCombination(r); break;
-    default: break;
+    case 0x10:
+      palette(r);
+      break;
+    case 0x11:
+      fonts(r);
+      break;
+    case 0x12:
+      alternateSelect(r);
+      break;
+    case 0x1A:
+      displayCombination(r);
+      break;
+    default:
+      break;
   }
 }
 
@@ -277,7 +310,8 @@ void VideoBios::alternateSelect(Regs& r) {
       setBda8(0x87, uint8_t((bda8(0x87) & ~0x01) | r.al()));
       r.setAl(0x12);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -28,21 +28,45 @@ void VideoBios::setGraphicsFont(FarPtr table, uint16_t height, uint8_t bl, uint8
 
 void VideoBios::fonts(Regs& r) {
   switch (r.al()) {
-    case 0x21: setGraphicsFont(FarPtr{r.bp, r.es}, r.cx, r.bl(), r.dl()); break;
-    case 0x22: setGraphicsFont(FarPtr{kRomFont8x14Offset, kBiosSegment}, 14, r.bl(), r.dl()); break;
-    case 0x23: setGraphicsFont(FarPtr{kRomFont8x8Offset, kBiosSegment}, 8, r.bl(), r.dl()); break;
-    case 0x24: setGraphicsFont(FarPtr{kRomFont8x16Offset, kBiosSegment}, 16, r.bl(), r.dl()); break;
+    case 0x21:
+      setGraphicsFont(FarPtr{r.bp, r.es}, r.cx, r.bl(), r.dl());
+      break;
+    case 0x22:
+      setGraphicsFont(FarPtr{kRomFont8x14Offset, kBiosSegment}, 14, r.bl(), r.dl());
+      break;
+    case 0x23:
+      setGraphicsFont(FarPtr{kRomFont8x8Offset, kBiosSegment}, 8, r.bl(), r.dl());
+      break;
+    case 0x24:
+      setGraphicsFont(FarPtr{kRomFont8x16Offset, kBiosSegment}, 16, r.bl(), r.dl());
+      break;
     case 0x30: {
       FarPtr p;
       switch (r.bh()) {
-        case 0: p = pc_.vector(0x1F); break;
-        case 1: p = pc_.vector(0x43); break;
-        case 2: p = {kRomFont8x14Offset, kBiosSegment}; break;
-        case 3: p = {kRomFont8x8Offset, kBiosSegment}; break;
-        case 4: p = {kRomFont8x8UpperOffset, kBiosSegment}; break;
-        case 5: case 7: p = {kRomFontAlternateOffset, kBiosSegment}; break;
-        case 6: p = {kRomFont8x16Offset, kBiosSegment}; break;
-        default: return;
+        case 0:
+          p = pc_.vector(0x1F);
+          break;
+        case 1:
+          p = pc_.vector(0x43);
+          break;
+        case 2:
+          p = {kRomFont8x14Offset, kBiosSegment};
+          break;
+        case 3:
+          p = {kRomFont8x8Offset, kBiosSegment};
+          break;
+        case 4:
+          p = {kRomFont8x8UpperOffset, kBiosSegment};
+          break;
+        case 5:
+        case 7:
+          p = {kRomFontAlternateOffset, kBiosSegment};
+          break;
+        case 6:
+          p = {kRomFont8x16Offset, kBiosSegment};
+          break;
+        default:
+          return;
       }
       r.es = p.segment;
       r.bp = p.offset;
@@ -50,7 +74,8 @@ void VideoBios::fonts(Regs& r) {
       r.setDl(bda8(0x84));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

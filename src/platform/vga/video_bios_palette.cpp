@@ -1,7 +1,7 @@
 // Video BIOS palette services, int 10h AH=10h: Attribute Controller palette
 // registers, blink/intensity, colour pages, the DAC and grey-scale summing.
-#include "platform/vga/video_bios.h"
 #include "platform/vga/vga.h"
+#include "platform/vga/video_bios.h"
 
 namespace platform {
 
@@ -16,7 +16,9 @@ void VideoBios::palette(Regs& r) {
     case 0x00:  // one register: BL index, BH value
       if (r.bl() <= kAcColourSelect) vga.setAc(r.bl(), r.bh());
       break;
-    case 0x01: vga.setAc(kAcOverscan, r.bh()); break;
+    case 0x01:
+      vga.setAc(kAcOverscan, r.bh());
+      break;
     case 0x02: {  // palette registers 0-15 and overscan from ES:DX
       uint32_t at = linearAddress(r.es, r.dx);
       for (uint8_t i = 0; i < 16; ++i) vga.setAc(i, pc_.read8(at + i));
@@ -33,14 +35,18 @@ void VideoBios::palette(Regs& r) {
     case 0x07:
       if (r.bl() <= kAcColourSelect) r.setBh(vga.ac(r.bl()));
       break;
-    case 0x08: r.setBh(vga.ac(kAcOverscan)); break;
+    case 0x08:
+      r.setBh(vga.ac(kAcOverscan));
+      break;
     case 0x09: {
       uint32_t at = linearAddress(r.es, r.dx);
       for (uint8_t i = 0; i < 16; ++i) pc_.write8(at + i, vga.ac(i));
       pc_.write8(at + 16, vga.ac(kAcOverscan));
       break;
     }
-    case 0x10: setDacSummed(r.bl(), r.dh(), r.ch(), r.cl()); break;
+    case 0x10:
+      setDacSummed(r.bl(), r.dh(), r.ch(), r.cl());
+      break;
     case 0x12: {  // CX registers from BX, three bytes each at ES:DX
       uint32_t at = linearAddress(r.es, r.dx);
       for (uint16_t i = 0; i < r.cx; ++i, at += 3)
@@ -74,8 +80,12 @@ void VideoBios::palette(Regs& r) {
       }
       break;
     }
-    case 0x18: vga.out(0x3C6, r.bl()); break;
-    case 0x19: r.setBl(vga.in(0x3C6)); break;
+    case 0x18:
+      vga.out(0x3C6, r.bl());
+      break;
+    case 0x19:
+      r.setBl(vga.in(0x3C6));
+      break;
     case 0x1A:
       r.setBl((vga.ac(kAcModeControl) & 0x80) ? 1 : 0);
       r.setBh((vga.ac(kAcModeControl) & 0x80) ? vga.ac(kAcColourSelect)
@@ -91,7 +101,8 @@ void VideoBios::palette(Regs& r) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

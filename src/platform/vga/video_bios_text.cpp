@@ -4,8 +4,8 @@
 // current graphics font into the planes.
 #include <algorithm>
 
-#include "platform/vga/video_bios.h"
 #include "platform/vga/vga.h"
+#include "platform/vga/video_bios.h"
 
 namespace platform {
 
@@ -128,9 +128,8 @@ void VideoBios::writeCells(Regs& r, bool withAttribute) {
   uint8_t rows = rowsOf(*m, bda16(0x85));
   if (row >= rows || col >= m->columns) return;
   // The count stops at the end of the screen (text) or of the row (graphics).
-  uint32_t room = m->kind == DisplayKind::Planar
-                      ? uint32_t(m->columns - col)
-                      : uint32_t(rows - row) * m->columns - col;
+  uint32_t room = m->kind == DisplayKind::Planar ? uint32_t(m->columns - col)
+                                                 : uint32_t(rows - row) * m->columns - col;
   uint32_t count = std::min<uint32_t>(r.cx, room);
   for (uint32_t i = 0; i < count; ++i) {
     if (m->kind == DisplayKind::Planar) {
@@ -153,10 +152,17 @@ void VideoBios::teletype(Regs& r) {
   int col = pos & 0xFF, row = pos >> 8;
   int rows = rowsOf(*m, bda16(0x85));
   switch (r.al()) {
-    case 0x07: return;  // the bell is not sounded
-    case 0x08: if (col > 0) --col; break;
-    case 0x0D: col = 0; break;
-    case 0x0A: ++row; break;
+    case 0x07:
+      return;  // the bell is not sounded
+    case 0x08:
+      if (col > 0) --col;
+      break;
+    case 0x0D:
+      col = 0;
+      break;
+    case 0x0A:
+      ++row;
+      break;
     default:
       if (row < rows && col < m->columns) {
         if (planar) {
