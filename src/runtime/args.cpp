@@ -21,7 +21,9 @@ void initArgs(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] ? argv[i] : "");
 }
 
-uint16_t paramCount() { return uint16_t(arguments.size()); }
+uint16_t paramCount() {
+  return uint16_t(arguments.size());
+}
 
 PathStr paramStr(uint16_t index) {
   if (index == 0) {

@@ -11,7 +11,9 @@ int digitValue(char c, bool hex) {
   return -1;
 }
 
-uint16_t position(size_t index) { return index >= 0xFFFF ? 0xFFFF : uint16_t(index + 1); }
+uint16_t position(size_t index) {
+  return index >= 0xFFFF ? 0xFFFF : uint16_t(index + 1);
+}
 
 }  // namespace
 

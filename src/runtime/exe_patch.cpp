@@ -15,8 +15,8 @@ namespace runtime {
 namespace {
 
 namespace err = platform::dosError;
-using platform::DosOp;
 using platform::dosErrorFromErrno;
+using platform::DosOp;
 
 bool writeAll(int fd, const uint8_t* data, size_t n, off_t at) {
   while (n > 0) {

@@ -13,10 +13,13 @@ using machine::Regs;
 using platform::FarPtr;
 namespace err = platform::dosError;
 
-bool isOpen(const File& f) { return f.mode == fmInput || f.mode == fmOutput || f.mode == fmInOut; }
+bool isOpen(const File& f) {
+  return f.mode == fmInput || f.mode == fmOutput || f.mode == fmInOut;
+}
 
 uint16_t putName(const File& f) {
-  if (f.name.empty() || !scratch::putPath(scratch::kPathA, f.name.view())) return err::kPathNotFound;
+  if (f.name.empty() || !scratch::putPath(scratch::kPathA, f.name.view()))
+    return err::kPathNotFound;
   return 0;
 }
 
@@ -47,7 +50,9 @@ uint16_t seekTo(File& f, uint8_t how, uint32_t offset, uint32_t& at) {
   return 0;
 }
 
-uint8_t* transfer() { return machine::farToHost(FarPtr{scratch::kTransfer, scratch::kSegment}); }
+uint8_t* transfer() {
+  return machine::farToHost(FarPtr{scratch::kTransfer, scratch::kSegment});
+}
 
 // Moves `bytes` through the transfer buffer; `done` counts what went.
 uint16_t move(File& f, uint8_t function, uint8_t* data, uint32_t bytes, uint32_t& done) {
@@ -82,7 +87,9 @@ uint16_t reset(File& f, uint16_t recordSize, OpenMode mode) {
   return open(f, recordSize, 0x3D, readOnly ? 0 : 2, readOnly ? fmInput : fmInOut);
 }
 
-uint16_t rewrite(File& f, uint16_t recordSize) { return open(f, recordSize, 0x3C, 0, fmInOut); }
+uint16_t rewrite(File& f, uint16_t recordSize) {
+  return open(f, recordSize, 0x3C, 0, fmInOut);
+}
 
 uint16_t blockRead(File& f, void* buffer, uint16_t count, uint16_t* result) {
   if (result) *result = 0;
@@ -101,7 +108,8 @@ uint16_t blockWrite(File& f, const void* buffer, uint16_t count, uint16_t* resul
   uint32_t done = 0;
   uint32_t bytes = uint32_t(count) * f.recordSize;
   // The data only leaves through the transfer buffer; it is never written to.
-  uint16_t e = move(f, 0x40, const_cast<uint8_t*>(static_cast<const uint8_t*>(buffer)), bytes, done);
+  uint16_t e =
+      move(f, 0x40, const_cast<uint8_t*>(static_cast<const uint8_t*>(buffer)), bytes, done);
   if (result) *result = uint16_t(done / f.recordSize);
   if (e) return e;
   return result == nullptr && done < bytes ? err::kDiskWriteError : 0;

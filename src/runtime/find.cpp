@@ -16,8 +16,12 @@ void useDta() {
   scratch::dos(r);
 }
 
-uint8_t dtaByte(uint16_t i) { return machine::peekB(scratch::kSegment, uint16_t(scratch::kDta + i)); }
-uint16_t dtaWord(uint16_t i) { return machine::peekW(scratch::kSegment, uint16_t(scratch::kDta + i)); }
+uint8_t dtaByte(uint16_t i) {
+  return machine::peekB(scratch::kSegment, uint16_t(scratch::kDta + i));
+}
+uint16_t dtaWord(uint16_t i) {
+  return machine::peekW(scratch::kSegment, uint16_t(scratch::kDta + i));
+}
 
 void takeDta(SearchRec& s) {
   for (uint16_t i = 0; i < 21; ++i) s.fill[i] = dtaByte(i);

@@ -12,7 +12,9 @@ namespace {
 
 using machine::Regs;
 
-char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) {
+  return char(std::toupper(static_cast<unsigned char>(c)));
+}
 
 void applyComponents(std::string_view text, std::vector<std::string>& parts) {
   size_t i = 0;

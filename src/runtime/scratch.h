@@ -14,8 +14,8 @@ constexpr uint16_t kTransfer = 0x0000;  // file data, kTransferSize bytes
 constexpr uint16_t kTransferSize = 0x8000;
 constexpr uint16_t kPathA = 0x8000;  // 512 bytes each
 constexpr uint16_t kPathB = 0x8200;
-constexpr uint16_t kDta = 0x8400;  // 128 bytes
-constexpr uint16_t kDir = 0x8480;  // 64 bytes
+constexpr uint16_t kDta = 0x8400;   // 128 bytes
+constexpr uint16_t kDir = 0x8480;   // 64 bytes
 constexpr uint32_t kEnd = 0x29000;  // linear end of the scratch area
 constexpr size_t kPathSize = 512;
 

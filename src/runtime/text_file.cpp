@@ -51,7 +51,8 @@ void assign(TextFile& t, std::string_view name) {
 
 uint16_t reset(TextFile& t) {
   if (t.mode != fmClosed) close(t);
-  if (t.name.empty() || !scratch::putPath(scratch::kPathA, t.name.view())) return err::kPathNotFound;
+  if (t.name.empty() || !scratch::putPath(scratch::kPathA, t.name.view()))
+    return err::kPathNotFound;
   Regs r;
   r.ax = 0x3D00;
   r.ds = scratch::kSegment;

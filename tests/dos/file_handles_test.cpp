@@ -74,13 +74,20 @@ TEST_F(DosTest, ErrorsOfPathOperations) {
     const char* path;
     uint16_t error;
   } cases[] = {
-      {0x3D00, "D:\\MISSING.TXT", 2},       {0x3D00, "D:\\NODIR\\A.TXT", 3},
-      {0x3D00, "D:\\B.TXT\\A.TXT", 3},      {0x3D00, "D:\\SUB", 5},
-      {0x3D00, "Q:\\A.TXT", 3},             {0x3D00, "D:\\*.TXT", 2},
-      {0x3C00, "D:\\NODIR\\NEW.TXT", 3},    {0x3C00, "D:\\SUB", 5},
-      {0x4100, "D:\\MISSING.TXT", 2},       {0x4100, "D:\\SUB", 5},
-      {0x3900, "D:\\SUB", 5},               {0x3A00, "D:\\NODIR", 3},
-      {0x3B00, "D:\\NODIR", 3},             {0x3B00, "D:\\B.TXT", 3},
+      {0x3D00, "D:\\MISSING.TXT", 2},
+      {0x3D00, "D:\\NODIR\\A.TXT", 3},
+      {0x3D00, "D:\\B.TXT\\A.TXT", 3},
+      {0x3D00, "D:\\SUB", 5},
+      {0x3D00, "Q:\\A.TXT", 3},
+      {0x3D00, "D:\\*.TXT", 2},
+      {0x3C00, "D:\\NODIR\\NEW.TXT", 3},
+      {0x3C00, "D:\\SUB", 5},
+      {0x4100, "D:\\MISSING.TXT", 2},
+      {0x4100, "D:\\SUB", 5},
+      {0x3900, "D:\\SUB", 5},
+      {0x3A00, "D:\\NODIR", 3},
+      {0x3B00, "D:\\NODIR", 3},
+      {0x3B00, "D:\\B.TXT", 3},
       {0x3A00, "D:\\SUB", 5},  // not empty
       {0x4300, "D:\\MISSING.TXT", 2},
   };
@@ -154,16 +161,41 @@ TEST(DosErrors, HostErrorsMapToDosNumbers) {
     DosOp op;
     uint16_t dos;
   } cases[] = {
-      {ENOENT, DosOp::Other, 2},   {ENOTDIR, DosOp::Other, 3}, {EMFILE, DosOp::Other, 4},
-      {ENFILE, DosOp::Other, 4},   {EACCES, DosOp::Other, 5},  {EPERM, DosOp::Other, 5},
-      {EISDIR, DosOp::Other, 5},   {EBADF, DosOp::Other, 6},   {ENOMEM, DosOp::Other, 8},
-      {EXDEV, DosOp::Other, 17},   {EEXIST, DosOp::Other, 80}, {EROFS, DosOp::Write, 150},
-      {EIO, DosOp::Write, 29},     {EIO, DosOp::Read, 30},     {ENOSPC, DosOp::Write, 101},
+      {ENOENT, DosOp::Other, 2}, {ENOTDIR, DosOp::Other, 3}, {EMFILE, DosOp::Other, 4},
+      {ENFILE, DosOp::Other, 4}, {EACCES, DosOp::Other, 5},  {EPERM, DosOp::Other, 5},
+      {EISDIR, DosOp::Other, 5}, {EBADF, DosOp::Other, 6},   {ENOMEM, DosOp::Other, 8},
+      {EXDEV, DosOp::Other, 17}, {EEXIST, DosOp::Other, 80}, {EROFS, DosOp::Write, 150},
+      {EIO, DosOp::Write, 29},   {EIO, DosOp::Read, 30},     {ENOSPC, DosOp::Write, 101},
       {0, DosOp::Other, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dosErrorFromErrno(c.err, c.op), c.dos) << "errno " << c.err;
   }
+}
+
+}  // namespace
+}  // namespace dostest
+
+namespace dostest {
+namespace {
+
+TEST_F(DosTest, VectorsVersionAndStandardOutput) {
+  FarPtr hook = pc->registerHandler([](Pc&, Regs&) {});
+  EXPECT_FALSE(callRegs(Regs{.ax = 0x2509, .dx = hook.offset, .ds = hook.segment}).carry);
+  EXPECT_EQ(pc->vector(0x09), hook);
+  Regs v = callRegs(Regs{.ax = 0x3509});
+  EXPECT_EQ(v.es, hook.segment);
+  EXPECT_EQ(v.bx, hook.offset);
+  EXPECT_EQ(callRegs(Regs{.ax = 0x3000}).ax, 0x0005);
+
+  testing::internal::CaptureStdout();
+  put(kData, "Overlay$ignored");
+  callRegs(Regs{.ax = 0x0900, .dx = kData, .ds = kSeg});
+  callRegs(Regs{.ax = 0x0200, .dx = '!'});
+  put(kData, "\r\n");
+  Regs w = callRegs(Regs{.ax = 0x4000, .bx = 1, .cx = 2, .dx = kData, .ds = kSeg});
+  EXPECT_EQ(w.ax, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Overlay!\r\n");
 }
 
 }  // namespace

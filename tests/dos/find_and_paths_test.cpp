@@ -175,13 +175,19 @@ TEST(DosFileSystem, PatternMatching) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "README", true},          {"*.*", "A.B", true},
-      {"*", "A.B", false},              {"*.EXE", "NANO.EXE", true},
-      {"?AN?.EXE", "NANO.EXE", true},   {"NAN?.EXE", "NAN.EXE", true},  // ? takes a blank
-      {"N*X.EXE", "NANO.EXE", true},    // * ends the field
-      {"*.E", "NANO.EXE", false},       {"*.*", "ARCHIVE.TAR.GZ", true},
-      {"*.*", "GNOME-TERMINAL", true},  {"GNOME-TERMINAL.EXE", "GNOME-TERMINAL.EXE", true},
-      {"*.GZ", "ARCHIVE.TAR.GZ", true}, {"*.TXT", "ARCHIVE.TAR.GZ", false},
+      {"*.*", "README", true},
+      {"*.*", "A.B", true},
+      {"*", "A.B", false},
+      {"*.EXE", "NANO.EXE", true},
+      {"?AN?.EXE", "NANO.EXE", true},
+      {"NAN?.EXE", "NAN.EXE", true},  // ? takes a blank
+      {"N*X.EXE", "NANO.EXE", true},  // * ends the field
+      {"*.E", "NANO.EXE", false},
+      {"*.*", "ARCHIVE.TAR.GZ", true},
+      {"*.*", "GNOME-TERMINAL", true},
+      {"GNOME-TERMINAL.EXE", "GNOME-TERMINAL.EXE", true},
+      {"*.GZ", "ARCHIVE.TAR.GZ", true},
+      {"*.TXT", "ARCHIVE.TAR.GZ", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DosFileSystem::matchPattern(c.pattern, c.name), c.match)

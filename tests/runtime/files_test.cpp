@@ -1,10 +1,11 @@
+#include "runtime/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
 #include <cstring>
 #include <vector>
 
-#include "runtime/files.h"
 #include "runtime/find.h"
 #include "runtime/text_file.h"
 #include "runtime_fixture.h"
@@ -122,7 +123,9 @@ TEST_F(RuntimeTest, WriteProtectedDiskIs150) {
 TEST_F(RuntimeTest, TextLines) {
   std::string longLine(300, 'L');
   makeFile("MORVEL.DOC", "one\r\ntwo\nthree\r\n\r\n" + longLine + "\nlast");
-  makeFile("CTRLZ.DOC", "a\r\nb\x1A" "hidden\r\n");
+  makeFile("CTRLZ.DOC",
+           "a\r\nb\x1A"
+           "hidden\r\n");
   struct Case {
     const char* file;
     std::vector<std::string> lines;

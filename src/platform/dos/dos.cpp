@@ -155,23 +155,56 @@ void Dos::int21(Regs& r) {
       r.bx = 0;
       r.cx = 0;
       break;
-    case 0x39: makeDirectory(r); break;
-    case 0x3A: removeDirectory(r); break;
-    case 0x3B: changeDirectory(r); break;
-    case 0x3C: createFile(r); break;
-    case 0x3D: openFile(r); break;
-    case 0x3E: closeFile(r); break;
-    case 0x3F: readFile(r); break;
-    case 0x40: writeFile(r); break;
-    case 0x41: deleteFile(r); break;
-    case 0x42: seekFile(r); break;
-    case 0x43: attributes(r); break;
-    case 0x47: currentDirectory(r); break;
-    case 0x4C: pc_.exitProcess(r.al());
-    case 0x4E: findFirst(r); break;
-    case 0x4F: findNext(r); break;
-    case 0x56: renameFile(r); break;
-    case 0x57: fileTime(r); break;
+    case 0x39:
+      makeDirectory(r);
+      break;
+    case 0x3A:
+      removeDirectory(r);
+      break;
+    case 0x3B:
+      changeDirectory(r);
+      break;
+    case 0x3C:
+      createFile(r);
+      break;
+    case 0x3D:
+      openFile(r);
+      break;
+    case 0x3E:
+      closeFile(r);
+      break;
+    case 0x3F:
+      readFile(r);
+      break;
+    case 0x40:
+      writeFile(r);
+      break;
+    case 0x41:
+      deleteFile(r);
+      break;
+    case 0x42:
+      seekFile(r);
+      break;
+    case 0x43:
+      attributes(r);
+      break;
+    case 0x47:
+      currentDirectory(r);
+      break;
+    case 0x4C:
+      pc_.exitProcess(r.al());
+    case 0x4E:
+      findFirst(r);
+      break;
+    case 0x4F:
+      findNext(r);
+      break;
+    case 0x56:
+      renameFile(r);
+      break;
+    case 0x57:
+      fileTime(r);
+      break;
     default:
       fail(r, dosError::kInvalidFunction);
       break;

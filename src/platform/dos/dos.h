@@ -13,9 +13,9 @@
 
 namespace platform {
 
-constexpr int kDosHandles = 20;     // handles 0-4 standard, files from 5
+constexpr int kDosHandles = 20;  // handles 0-4 standard, files from 5
 constexpr int kFirstFileHandle = 5;
-constexpr int kDosSearches = 16;    // find-first searches kept at a time
+constexpr int kDosSearches = 16;  // find-first searches kept at a time
 
 class Dos {
  public:

@@ -109,9 +109,8 @@ void Dos::writeDta(const DosDirEntry& e, uint16_t slot, uint16_t generation, uin
   pc_.write16(at + kDtaSize + 2, uint16_t(e.size >> 16));
   // A host name longer than 8.3 is cut to what the field holds.
   for (size_t i = 0; i < kDtaNameSize; ++i) {
-    pc_.write8(at + kDtaName + uint32_t(i), i < e.name.size() && i + 1 < kDtaNameSize
-                                                ? uint8_t(e.name[i])
-                                                : 0);
+    pc_.write8(at + kDtaName + uint32_t(i),
+               i < e.name.size() && i + 1 < kDtaNameSize ? uint8_t(e.name[i]) : 0);
   }
 }
 
@@ -153,8 +152,8 @@ void Dos::findFirst(Regs& r) {
     if (DosFileSystem::matchPattern(pattern, e.name)) s.matches.push_back(std::move(e));
   }
   if (s.matches.empty()) {
-    fail(r, DosFileSystem::hasWildcards(pattern) ? dosError::kNoMoreFiles
-                                                 : dosError::kFileNotFound);
+    fail(r,
+         DosFileSystem::hasWildcards(pattern) ? dosError::kNoMoreFiles : dosError::kFileNotFound);
     return;
   }
   s.generation = uint16_t(s.generation + 1);

@@ -15,7 +15,8 @@ void Dos::createFile(Regs& r) {
   DosPath path;
   HostLookup found;
   if (!resolve(r.ds, r.dx, r, path, found)) return;
-  if (path.parts.empty() || found.isDirectory || (r.cx & (dosAttr::kDirectory | dosAttr::kVolume))) {
+  if (path.parts.empty() || found.isDirectory ||
+      (r.cx & (dosAttr::kDirectory | dosAttr::kVolume))) {
     fail(r, dosError::kAccessDenied);
     return;
   }

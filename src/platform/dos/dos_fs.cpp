@@ -17,7 +17,9 @@ namespace {
 // DOS keeps paths well below this; anything longer is not a path it could name.
 constexpr size_t kMaxDosPath = 260;
 
-char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) {
+  return char(std::toupper(static_cast<unsigned char>(c)));
+}
 
 std::string upperCase(std::string_view s) {
   std::string out(s);
@@ -161,7 +163,8 @@ std::string DosFileSystem::findEntry(const std::string& hostDir, const std::stri
     std::string entry = e->d_name;
     if (equalsIgnoreCase(entry, name)) {
       if (match.empty() || entry < match) match = entry;
-    } else if (wantsAlias && entry.find('.') == std::string::npos && equalsIgnoreCase(entry, base)) {
+    } else if (wantsAlias && entry.find('.') == std::string::npos &&
+               equalsIgnoreCase(entry, base)) {
       aliasCandidates.push_back(entry);
     }
   }
@@ -215,9 +218,10 @@ std::string DosFileSystem::toDos(std::string_view hostPath) const {
   for (int d = 0; d < 26; ++d) {
     const std::string& root = roots_[d];
     if (root.empty()) continue;
-    bool inside = root == "/" ? !hostPath.empty() && hostPath[0] == '/'
-                              : hostPath.substr(0, root.size()) == root &&
-                                    (hostPath.size() == root.size() || hostPath[root.size()] == '/');
+    bool inside = root == "/"
+                      ? !hostPath.empty() && hostPath[0] == '/'
+                      : hostPath.substr(0, root.size()) == root &&
+                            (hostPath.size() == root.size() || hostPath[root.size()] == '/');
     if (inside && (best < 0 || root.size() > bestLength)) {
       best = d;
       bestLength = root.size();
@@ -286,7 +290,8 @@ std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir) {
 
 bool DosFileSystem::matchPattern(std::string_view pattern, std::string_view name) {
   char p[11], n[11];
-  if (fcbForm(pattern, p) && name.find_first_of("*?") == std::string_view::npos && fcbForm(name, n)) {
+  if (fcbForm(pattern, p) && name.find_first_of("*?") == std::string_view::npos &&
+      fcbForm(name, n)) {
     for (int i = 0; i < 11; ++i) {
       if (p[i] != '?' && p[i] != n[i]) return false;
     }
@@ -300,7 +305,7 @@ bool DosFileSystem::matchPattern(std::string_view pattern, std::string_view name
 
 void packDosTime(int64_t unixTime, uint16_t& time, uint16_t& date) {
   std::time_t t = std::time_t(unixTime);
-  std::tm tm {};
+  std::tm tm{};
   if (localtime_r(&t, &tm) == nullptr || tm.tm_year < 80) {
     time = 0;
     date = (1 << 5) | 1;
@@ -316,7 +321,7 @@ void packDosTime(int64_t unixTime, uint16_t& time, uint16_t& date) {
 }
 
 int64_t unpackDosTime(uint16_t time, uint16_t date) {
-  std::tm tm {};
+  std::tm tm{};
   tm.tm_year = 80 + (date >> 9);
   tm.tm_mon = ((date >> 5) & 15) - 1;
   tm.tm_mday = date & 31;
