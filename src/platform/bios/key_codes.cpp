@@ -24,6 +24,12 @@ constexpr char kKeypadDigits[] = "789-456+1230.";
 constexpr uint8_t kKeypadCtrl[] = {0x77, 0x8D, 0x84, 0x8E, 0x73, 0x8F, 0x74,
                                    0x90, 0x75, 0x91, 0x76, 0x92, 0x93};
 
+// The main-block keys other than letters that have a code with Ctrl.
+constexpr uint16_t kCtrlCodes[][2] = {
+    {0x01, 0x011B}, {0x03, 0x0300}, {0x07, 0x071E}, {0x0C, 0x0C1F}, {0x0E, 0x0E7F}, {0x0F, 0x9400},
+    {0x1A, 0x1A1B}, {0x1B, 0x1B1D}, {0x1C, 0x1C0A}, {0x2B, 0x2B1C}, {0x37, 0x9600}, {0x39, 0x3920},
+};
+
 uint16_t code(uint8_t scan, uint8_t ch) {
   return uint16_t(scan << 8 | ch);
 }
@@ -43,34 +49,10 @@ uint16_t mainBlock(uint8_t make, uint8_t flags) {
   }
   if (flags & shiftbit::kCtrl) {
     if (isLetter(plain)) return code(make, uint8_t(plain & 0x1F));
-    switch (make) {
-      case 0x01:
-        return 0x011B;
-      case 0x03:
-        return 0x0300;
-      case 0x07:
-        return 0x071E;
-      case 0x0C:
-        return 0x0C1F;
-      case 0x0E:
-        return 0x0E7F;
-      case 0x0F:
-        return 0x9400;
-      case 0x1A:
-        return 0x1A1B;
-      case 0x1B:
-        return 0x1B1D;
-      case 0x1C:
-        return 0x1C0A;
-      case 0x2B:
-        return 0x2B1C;
-      case 0x37:
-        return 0x9600;
-      case 0x39:
-        return 0x3920;
-      default:
-        return 0;
+    for (const auto& k : kCtrlCodes) {
+      if (k[0] == make) return k[1];
     }
+    return 0;
   }
   bool shift = flags & (shiftbit::kLeftShift | shiftbit::kRightShift);
   if (isLetter(plain) && (flags & shiftbit::kCapsLock)) shift = !shift;
