@@ -14,17 +14,8 @@ namespace {
 
 constexpr const char* kTitle = "Morvel";
 constexpr int kPictureW = 640, kPictureH = 480;
-constexpr int kAudioRate = 48000;
-// After this long without a tone the audio device is paused, so that the
-// menu at rest costs the sound system nothing.
-constexpr auto kAudioIdle = std::chrono::milliseconds(500);
 // Ticks raised at one idle point at most, when catching up after a stall.
 constexpr int kTickBatch = 3;
-
-void audioCallback(void* userdata, Uint8* stream, int len) {
-  static_cast<sdl::SquareWave*>(userdata)->render(reinterpret_cast<float*>(stream),
-                                                  len / int(sizeof(float)));
-}
 
 }  // namespace
 
@@ -42,6 +33,11 @@ std::unique_ptr<SdlHost> SdlHost::open(Pc& pc, std::string& error) {
 
 bool SdlHost::openWindow(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The software renderer over shared memory opens in a fraction of the
+  // time a GL context takes (about 60 ms against 150 ms to the first frame),
+  // and the picture changes only now and then. SDL_RENDER_DRIVER overrides.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGINT and SIGTERM keep ending the process, as in the terminal; only the
   // window's close button asks the program to exit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -68,7 +64,7 @@ bool SdlHost::openWindow(std::string& error) {
   SDL_SetWindowMinimumSize(window_, kPictureW / 2, kPictureH / 2);
   // No vsync: presenting must never block the emulation; frames are paced
   // here, at most one a refresh.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -103,23 +99,35 @@ bool SdlHost::openWindow(std::string& error) {
 }
 
 SdlHost::~SdlHost() {
-  if (audio_) SDL_CloseAudioDevice(audio_);
-  if (audioTried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (frameLog_) std::fclose(frameLog_);
+  closeAll();
 }
 
 void SdlHost::shutdown(Pc&, int) {
   // The process ends without running destructors; leave the desktop tidy.
+  closeAll();
+}
+
+void SdlHost::closeAll() {
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
-  if (audio_) SDL_PauseAudioDevice(audio_, 1);
-  if (frameLog_) std::fflush(frameLog_);
+  captured_ = false;
+  closeAudio();
+  if (audioReady_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioReady_ = false;
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  window_ = nullptr;
+  if (frameLog_) std::fclose(frameLog_);
+  frameLog_ = nullptr;
 }
 
 void SdlHost::idle(Pc& pc, Poll) {
+  if (!window_) return;
   pumpEvents(pc);
   bool acted = deliverInput(pc);
   acted = deliverTicks(pc) || acted;
@@ -142,11 +150,7 @@ void SdlHost::idle(Pc& pc, Poll) {
   acted = deliverInput(pc);
   acted = deliverTicks(pc) || acted;
   presentIfDue(pc, Clock::now());
-  if (wave_ && !audioPaused_ && !pc.timer().speakerOn() &&
-      Clock::now() - silentSince_ > kAudioIdle) {
-    SDL_PauseAudioDevice(audio_, 1);
-    audioPaused_ = true;
-  }
+  closeAudioWhenQuiet(pc);
   actedLast_ = acted;
 }
 
@@ -179,9 +183,6 @@ void SdlHost::presentIfDue(Pc& pc, Clock::time_point now) {
   presentedOnce_ = true;
   repaint_ = false;
   logEvent("frame");
-  // The sound device is opened once the first picture is up, so that it does
-  // not delay the window.
-  if (!audioTried_) openAudio();
 }
 
 void SdlHost::present() {
@@ -222,35 +223,6 @@ void SdlHost::logEvent(const char* what) {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::fprintf(frameLog_, "%s %lld\n", what, (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
   std::fflush(frameLog_);
-}
-
-void SdlHost::openAudio() {
-  audioTried_ = true;
-  // No sound device is no error: the speaker is simply not heard.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  SDL_AudioSpec want{}, have{};
-  want.freq = kAudioRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = 512;  // about 10 ms: a beep starts when the program asks
-  want.callback = audioCallback;
-  auto wave = std::make_unique<sdl::SquareWave>(kAudioRate);
-  want.userdata = wave.get();
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!audio_) return;
-  wave_ = std::move(wave);
-  speakerChanged(pc_);
-}
-
-void SdlHost::speakerChanged(Pc& pc) {
-  if (!wave_) return;
-  bool on = pc.timer().speakerOn();
-  wave_->setTone(on, sdl::toneFrequency(pc.timer().channel2Divisor()));
-  if (on && audioPaused_) {
-    SDL_PauseAudioDevice(audio_, 0);
-    audioPaused_ = false;
-  }
-  if (!on) silentSince_ = Clock::now();
 }
 
 }  // namespace platform

@@ -43,7 +43,13 @@ class SdlHost : public Host {
  private:
   explicit SdlHost(Pc& pc);
   bool openWindow(std::string& error);
+  void closeAll();
+  // The sound device is open only while the speaker is in use: opened when
+  // a tone starts, closed after a quiet spell.
   void openAudio();
+  bool openAudioDevice();
+  void closeAudio();
+  void closeAudioWhenQuiet(Pc& pc);
 
   // Events: window events at once; input events queued and delivered one at
   // a time, so that a quick click or keystroke is seen down before it is up.
@@ -100,8 +106,8 @@ class SdlHost : public Host {
   int warpX_ = 0, warpY_ = 0;
 
   SDL_AudioDeviceID audio_ = 0;
-  bool audioTried_ = false;
-  bool audioPaused_ = true;
+  bool audioReady_ = false;        // the audio subsystem is up
+  bool audioUnavailable_ = false;  // no sound device: not tried again
   Clock::time_point silentSince_{};
   std::unique_ptr<sdl::SquareWave> wave_;
 

@@ -25,8 +25,10 @@ bool isInputEvent(Uint32 type) {
 }  // namespace
 
 void SdlHost::pumpEvents(Pc& pc) {
+  // One read of the display connection, then what it brought.
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) takeEvent(pc, e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) takeEvent(pc, e);
 }
 
 void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
@@ -246,6 +248,7 @@ void SdlHost::onButton(Pc& pc, const SDL_MouseButtonEvent& b) {
 }
 
 void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
+  if (!window_) return;
   int w = textureW_ > 0 ? textureW_ : 640, h = textureH_ > 0 ? textureH_ : 480;
   int px, py;
   sdl::glassToPicture(w, h, pictureIsText_, glassX, glassY, px, py);
