@@ -74,7 +74,7 @@ TEST(Mouse, ResetAnswersAndSetsDefaultsForTheMode) {
   EXPECT_EQ(r.cx, 320);
   EXPECT_EQ(r.dx, 240);
   EXPECT_FALSE(m.mouse().cursorShown());
-  m.mouse().hostMoved(-50, 9999);
+  m.mouse().hostMoved(-2147483647, 2147483647);
   EXPECT_EQ(m.mouse().x(), 0);
   EXPECT_EQ(m.mouse().y(), 479);
   EXPECT_EQ(calls, 0) << "the reset switched the event handler off";

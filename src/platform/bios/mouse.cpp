@@ -107,10 +107,13 @@ void Mouse::signal(uint16_t events) {
 
 void Mouse::hostMoved(int glassX, int glassY) {
   if (!present_) return;
+  // Whatever a host or a script reports, the arithmetic below stays in range.
+  glassX = std::clamp(glassX, -32768, 32767);
+  glassY = std::clamp(glassY, -32768, 32767);
   int dx = glassX - glassX_, dy = glassY - glassY_;
   glassX_ = glassX;
   glassY_ = glassY;
-  auto mickeys = [](int pixels, uint16_t ratio) { return uint16_t(pixels * ratio / 8); };
+  auto mickeys = [](int pixels, uint16_t ratio) { return uint16_t(int64_t(pixels) * ratio / 8); };
   mickeysX_ = uint16_t(mickeysX_ + mickeys(dx, ratioX_));
   mickeysY_ = uint16_t(mickeysY_ + mickeys(dy, ratioY_));
   totalMickeysX_ = uint16_t(totalMickeysX_ + mickeys(dx, ratioX_));
