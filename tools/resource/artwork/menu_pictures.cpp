@@ -34,9 +34,9 @@ Picture logoUpper(const Studio& s) {
   Picture p(175, 52, white);
   Painter g(p);
   emblem(g, 2, 4);
-  const Mask word = s.sansBold->render("Morvel", 34);
-  g.mask(word, 55, 2 + 2, darkGrey);
-  g.mask(word, 53, 2, blue);
+  const Mask word = s.sansBold->render("Morvel", 30);
+  g.mask(word, 53 + 2, 6 + 2, darkGrey);
+  g.mask(word, 53, 6, blue);
   return p;
 }
 

@@ -61,7 +61,7 @@ resource::ScreenFont buildScreenFont(const std::string& terminusPath) {
   if (FT_Init_FreeType(&lib) || FT_New_Face(lib, terminusPath.c_str(), 0, &face)) {
     throw std::runtime_error("cannot load " + terminusPath);
   }
-  FT_Set_Pixel_Sizes(face, 8, sourceHeight);
+  FT_Set_Pixel_Sizes(face, 0, sourceHeight);
   resource::ScreenFont font{};
   for (int code = 0; code < 256; ++code) {
     uint8_t rows[sourceHeight] = {};
@@ -72,7 +72,11 @@ resource::ScreenFont buildScreenFont(const std::string& terminusPath) {
       const int top = 12 - face->glyph->bitmap_top;  // the strike's cell top is 12 above the base
       for (unsigned y = 0; y < b.rows; ++y) {
         const int r = top + int(y);
-        if (r >= 0 && r < sourceHeight) rows[r] = b.pitch > 0 ? b.buffer[y * b.pitch] : 0;
+        if (r < 0 || r >= sourceHeight || b.pitch <= 0) continue;
+        // Cropped bitmaps start bitmap_left columns into the cell.
+        const unsigned bits = unsigned(b.buffer[y * b.pitch]) << 8 |
+                              (b.pitch > 1 ? b.buffer[y * b.pitch + 1] : 0);
+        rows[r] = uint8_t((bits >> (8 + face->glyph->bitmap_left)) & 0xFF);
       }
     } else {
       fallbackGlyph(c, rows);
