@@ -14,6 +14,7 @@
 #include "machine/video.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
+#include "runtime/heap.h"
 
 using namespace graphics;
 
@@ -27,6 +28,8 @@ struct Machine {
     r.ax = 0x0012;
     machine::intr(0x10, r);
     machine::initVideoServices();
+    runtime::heapInit();
+    initText();
     initDrawing();
     computeScreenSize();
     initSavedAreas();

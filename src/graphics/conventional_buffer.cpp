@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "runtime/heap.h"
+
 namespace graphics {
 
 machine::FarPtr conventionalAddress(const uint8_t* p, uint32_t size) {
@@ -13,10 +15,13 @@ machine::FarPtr conventionalAddress(const uint8_t* p, uint32_t size) {
   return {uint16_t(linear & 0x0F), uint16_t(linear >> 4)};
 }
 
-machine::FarPtr copyToScratch(uint16_t offset, const uint8_t* p, uint16_t size) {
-  machine::FarPtr at = scratchAddress(offset);
-  std::memcpy(machine::farToHost(at), p, size);
-  return at;
+ConventionalCopy::ConventionalCopy(const uint8_t* p, uint16_t size)
+    : at_(runtime::heapAlloc(size)), size_(size) {
+  if (!at_.isNull()) std::memcpy(machine::farToHost(at_), p, size);
+}
+
+ConventionalCopy::~ConventionalCopy() {
+  runtime::heapFree(at_, size_);
 }
 
 }  // namespace graphics

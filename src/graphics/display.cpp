@@ -57,7 +57,9 @@ void showDisplay() {
 
 void setPaletteRegisters(const PaletteTable& table) {
   // The BIOS reads the table through ES:DX, so it must lie in conventional memory.
-  machine::FarPtr at = copyToScratch(kPaletteScratch, table.data(), uint16_t(table.size()));
+  ConventionalCopy copy(table.data(), uint16_t(table.size()));
+  if (copy.at().isNull()) return;
+  const machine::FarPtr at = copy.at();
   machine::Regs r;
   r.ax = 0x1002;
   r.es = at.segment;

@@ -42,7 +42,9 @@ void setPointerShape(DrawnPointer& drawn, uint16_t saveOffset, uint16_t hotX, ui
 
 void setDriverHotSpot(uint16_t hotX, uint16_t hotY) {
   // The masks are never used: the driver's graphics pointer stays hidden.
-  machine::FarPtr masks = scratchAddress(kCursorMaskScratch);
+  static const uint8_t kMasks[64] = {};
+  ConventionalCopy copy(kMasks, sizeof kMasks);
+  const machine::FarPtr masks = copy.at();
   machine::Regs r;
   r.ax = 0x0009;
   r.bx = hotX;

@@ -1,20 +1,43 @@
 #include "graphics/text.h"
 
+#include <cstring>
+
 #include "graphics/conventional_buffer.h"
 #include "graphics/drawing.h"
 #include "graphics/vga_registers.h"
 #include "machine/video.h"
+#include "runtime/heap.h"
 
 namespace graphics {
 
+namespace {
+
+// The copy of a screen font that was not in conventional memory.
+machine::FarPtr fontCopy;
+uint32_t fontCopySize = 0;
+
+}  // namespace
+
+void initText() {
+  fontCopy = {};
+  fontCopySize = 0;
+}
+
 void useScreenFont(const uint8_t* font, uint16_t height) {
-  uint32_t bytes = 256u * height;
+  const uint32_t bytes = 256u * height;
   machine::FarPtr at = conventionalAddress(font, bytes);
   // The BIOS keeps only the far pointer, so the glyphs must stay where it
-  // points: a font outside conventional memory is copied into the scratch area.
+  // points: a font outside conventional memory is copied there, into one
+  // buffer kept for as long as that font is in use.
   if (at.isNull()) {
-    if (bytes > kFontScratchSize) bytes = kFontScratchSize;
-    at = copyToScratch(kFontScratch, font, uint16_t(bytes));
+    if (fontCopySize != bytes) {
+      runtime::heapFree(fontCopy, fontCopySize);
+      fontCopy = runtime::heapAlloc(bytes);
+      fontCopySize = fontCopy.isNull() ? 0 : bytes;
+    }
+    if (fontCopy.isNull()) return;
+    std::memcpy(machine::farToHost(fontCopy), font, bytes);
+    at = fontCopy;
   }
   machine::Regs r;
   r.ax = 0x1121;

@@ -13,6 +13,9 @@ namespace graphics {
 constexpr uint16_t kScreenFontSize = 4864;
 constexpr uint8_t kHighlightMarker = '@';
 
+// Program start: no copy of a screen font held (the heap starts empty too).
+void initText();
+
 // Makes `font` (256 glyphs of `height` lines) the BIOS graphics font.
 void useScreenFont(const uint8_t* font, uint16_t height);
 // 8: the 8 x 8 ROM font, 16: 8 x 16, anything else: 8 x 14.

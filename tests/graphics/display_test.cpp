@@ -44,8 +44,11 @@ TEST_F(GfxTest, PaletteTablesReachThePaletteRegisters) {
   } cases[] = {{&standardPalette, 0x14, 0x3A, 0x02},
                {&menuPalette, 0x27, 0x27, 0x02},
                {&openingPalette, 0x00, 0x3A, 0x3F}};
+  // The copy the BIOS reads goes back to the heap after each load.
+  const uint32_t heapFree = runtime::heapMaxAvail();
   for (const auto& c : cases) {
     setPaletteRegisters(*c.table);
+    EXPECT_EQ(runtime::heapMaxAvail(), heapFree);
     EXPECT_EQ(vga().ac(6), c.colour6);
     EXPECT_EQ(vga().ac(10), c.colour10);
     EXPECT_EQ(vga().ac(2), c.colour2);

@@ -10,12 +10,14 @@
 #include "graphics/drawing.h"
 #include "graphics/pointer.h"
 #include "graphics/saved_image.h"
+#include "graphics/text.h"
 #include "input/mouse_device.h"
 #include "machine/cpu.h"
 #include "machine/video.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
+#include "runtime/heap.h"
 
 class GfxTest : public ::testing::Test {
  protected:
@@ -28,6 +30,8 @@ class GfxTest : public ::testing::Test {
     r.ax = 0x0012;
     machine::intr(0x10, r);
     machine::initVideoServices();
+    runtime::heapInit();
+    graphics::initText();
     graphics::initDrawing();
     graphics::computeScreenSize();
     graphics::initDisplayControl();
