@@ -1,0 +1,20 @@
+// MV0192.EXE: the menu program on its emulated PC.
+#include <cstdio>
+#include <string>
+
+#include "control/startup.h"
+#include "machine/cpu.h"
+#include "platform/host/select/boot.h"
+#include "runtime/args.h"
+
+int main(int argc, char** argv) {
+  platform::Machine m;
+  std::string error;
+  if (!platform::bootMachine(m, error)) {
+    std::fprintf(stderr, "MV0192.EXE: %s\n", error.c_str());
+    return m.failureStatus;
+  }
+  machine::bindPc(m.pc.get());
+  runtime::initArgs(argc, argv);
+  control::programMain();
+}

@@ -1,0 +1,7 @@
+#include "screens/opening.h"
+
+namespace screens {
+
+void showOpeningScreen() {}
+
+}  // namespace screens
