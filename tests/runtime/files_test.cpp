@@ -120,6 +120,24 @@ TEST_F(RuntimeTest, WriteProtectedDiskIs150) {
   umount(dir.c_str());
 }
 
+TEST_F(RuntimeTest, FullDiskIsAWriteError) {
+  std::string dir = root + "/full";
+  std::filesystem::create_directories(dir);
+  if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=8k") != 0) {
+    GTEST_SKIP() << "mounting is not allowed here";
+  }
+  std::vector<uint8_t> table(85 * kRecord, 'r');
+  File f;
+  assign(f, "D:\\FULL\\MORVEL.DAT");
+  ASSERT_EQ(rewrite(f, kRecord), 0);
+  EXPECT_EQ(blockWrite(f, table.data(), 85), 101);
+  uint16_t written = 0;
+  EXPECT_EQ(blockWrite(f, table.data(), 85, &written), 0);
+  EXPECT_LT(written, 85);
+  close(f);
+  umount(dir.c_str());
+}
+
 TEST_F(RuntimeTest, TextLines) {
   std::string longLine(300, 'L');
   makeFile("MORVEL.DOC", "one\r\ntwo\nthree\r\n\r\n" + longLine + "\nlast");

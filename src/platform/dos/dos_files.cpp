@@ -70,7 +70,7 @@ void Dos::openFile(Regs& r) {
 }
 
 void Dos::closeFile(Regs& r) {
-  if (r.bx < kFirstFileHandle && r.bx < kDosHandles) {
+  if (r.bx < kFirstFileHandle) {
     ok(r);  // the standard handles stay with the process
     return;
   }
