@@ -24,6 +24,8 @@ void initText() {
 }
 
 void useScreenFont(const uint8_t* font, uint16_t height) {
+  // A block that could not be loaded leaves the BIOS font as it is.
+  if (font == nullptr || height == 0) return;
   const uint32_t bytes = 256u * height;
   machine::FarPtr at = conventionalAddress(font, bytes);
   // The BIOS keeps only the far pointer, so the glyphs must stay where it
@@ -45,7 +47,7 @@ void useScreenFont(const uint8_t* font, uint16_t height) {
   r.bp = at.offset;
   r.cx = height;
   r.bx = 0x0000;
-  r.dx = height == 0 ? 0 : uint16_t(screenHeight / height);
+  r.dx = uint16_t(screenHeight / height);
   machine::intr(0x10, r);
   machine::refreshTextGeometry();
 }

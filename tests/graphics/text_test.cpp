@@ -113,4 +113,7 @@ TEST_F(TextTest, FontSelectionSetsHeightRowsAndTheBiosVector) {
   std::copy(font.begin(), font.end(), inMemory);
   useScreenFont(inMemory, 19);
   EXPECT_EQ(machine::peekW(0, 0x10C) + machine::peekW(0, 0x10E) * 16, 0x30000);
+  // A font block that was never loaded changes nothing.
+  useScreenFont(nullptr, 19);
+  EXPECT_EQ(machine::peekW(0, 0x10C) + machine::peekW(0, 0x10E) * 16, 0x30000);
 }
