@@ -7,7 +7,7 @@
 inline constexpr int resourceBlockCount = 26;
 
 inline constexpr std::array<uint16_t, resourceBlockCount> resourceBlockSizes = {
-    4864, 812,  304,  1780, 1496, 1014, 1048, 2856, 2342, 2988, 1860, 2944, 2714,
+    4864, 812,  304,  1780, 1496, 1014, 1048, 2856, 2342, 2988,  1860,  2944,  2714,
     2678, 1812, 1088, 1064, 860,  920,  956,  2268, 1048, 11484, 12852, 31076, 24968};
 
 constexpr std::array<uint32_t, resourceBlockCount> computeResourceBlockOffsets() {

@@ -1,4 +1,6 @@
 // The built resource file, the picture coding, and the tool's pack and unpack.
+#include "resource_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 
 #include "common/resource_layout.h"
 #include "png_io.h"
-#include "resource_file.h"
 #include "rle_codec.h"
 
 namespace fs = std::filesystem;
@@ -16,14 +17,18 @@ using namespace resource;
 
 namespace {
 
-std::string builtFile() { return std::string(MORVEL_DIST_DIR) + "/MV0192.OVL"; }
-std::string assetsDir() { return std::string(MORVEL_SOURCE_DIR) + "/assets/resources"; }
+std::string builtFile() {
+  return std::string(MORVEL_DIST_DIR) + "/MV0192.OVL";
+}
+std::string assetsDir() {
+  return std::string(MORVEL_SOURCE_DIR) + "/assets/resources";
+}
 
 struct TempDir {
   fs::path path;
   TempDir() {
-    path = fs::temp_directory_path() / ("morvel-res-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter()++));
+    path = fs::temp_directory_path() /
+           ("morvel-res-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
     fs::remove_all(path);
     fs::create_directories(path);
   }

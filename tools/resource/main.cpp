@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     const bool ok = isFolder ? resource::packResources(source, file, error)
                              : resource::readResourceFile(source, file, error);
     if (!ok) return fail(error);
-    const std::string out = argc == 4 ? argv[3] : (isFolder ? source : std::string(".")) + "/preview";
+    const std::string out =
+        argc == 4 ? argv[3] : (isFolder ? source : std::string(".")) + "/preview";
     if (!resource::writePreviews(file, out, error)) return fail(error);
     return 0;
   }

@@ -7,7 +7,6 @@
 namespace resource {
 
 // Writes one RGB PNG a place (and a few whole scenes) into outDir.
-bool writePreviews(const std::vector<uint8_t>& file, const std::string& outDir,
-                   std::string& error);
+bool writePreviews(const std::vector<uint8_t>& file, const std::string& outDir, std::string& error);
 
 }  // namespace resource

@@ -20,13 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<const char*, resourceBlockCount> blockNames = {
-    "screen-font",      "standard-pointer", "arrow-pointer",    "logo-upper",
-    "logo-lower",       "menu-one",         "menu-two",         "option-grey-scale",
-    "option-arrow",     "option-verify",    "reset-dialog",     "parking-upper",
-    "parking-lower",    "confirmation-box", "help-title",       "button-enter",
-    "button-escape",    "error-box",        "command-edit",     "command-tasks",
-    "command-help",     "command-exit",     "opening-upper",    "opening-lower",
-    "about",            "about-second"};
+    "screen-font",  "standard-pointer", "arrow-pointer",     "logo-upper",       "logo-lower",
+    "menu-one",     "menu-two",         "option-grey-scale", "option-arrow",     "option-verify",
+    "reset-dialog", "parking-upper",    "parking-lower",     "confirmation-box", "help-title",
+    "button-enter", "button-escape",    "error-box",         "command-edit",     "command-tasks",
+    "command-help", "command-exit",     "opening-upper",     "opening-lower",    "about",
+    "about-second"};
 
 bool readBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   std::ifstream in(path, std::ios::binary);

@@ -10,7 +10,9 @@ namespace {
 // the cap keeps a random header from asking for gigabytes.
 constexpr size_t maxDecodedPixels = size_t(640) * 768;
 
-uint16_t readWord(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t readWord(const uint8_t* p) {
+  return uint16_t(p[0] << 8 | p[1]);
+}
 
 }  // namespace
 
@@ -87,7 +89,9 @@ std::vector<uint8_t> encodeRuns(const Picture& picture) {
   return runs;
 }
 
-size_t runCount(const Picture& picture) { return encodeRuns(picture).size() / 2; }
+size_t runCount(const Picture& picture) {
+  return encodeRuns(picture).size() / 2;
+}
 
 std::optional<std::vector<uint8_t>> encodeRleImage(const Picture& picture, size_t blockSize,
                                                    std::string& error) {

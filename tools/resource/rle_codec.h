@@ -18,11 +18,11 @@ inline constexpr uint16_t maxRunLength = 4095;
 struct RleScan {
   uint16_t width = 0;
   uint16_t height = 0;
-  size_t runsUsed = 0;      // runs up to the one that completes the last row
-  size_t runsRoom = 0;      // runs the block has room for
-  bool complete = false;    // the last row is complete within the block
-  bool canonical = false;   // exactly what encodeRuns makes, zero bytes after
-  std::string problem;      // why the block is not a drawable picture, if it is not
+  size_t runsUsed = 0;     // runs up to the one that completes the last row
+  size_t runsRoom = 0;     // runs the block has room for
+  bool complete = false;   // the last row is complete within the block
+  bool canonical = false;  // exactly what encodeRuns makes, zero bytes after
+  std::string problem;     // why the block is not a drawable picture, if it is not
 };
 
 // Never reads past size bytes.

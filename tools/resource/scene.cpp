@@ -14,8 +14,7 @@ void Scene::fill(int left, int top, int right, int bottom, uint8_t colour) {
   }
 }
 
-void Scene::ring(int left, int top, int right, int bottom, uint8_t topLeft,
-                 uint8_t bottomRight) {
+void Scene::ring(int left, int top, int right, int bottom, uint8_t topLeft, uint8_t bottomRight) {
   for (int x = left; x <= right; ++x) {
     plot(x, top, topLeft);
     plot(x, bottom, bottomRight);
@@ -73,7 +72,8 @@ void Scene::text(const uint8_t* font, int x, int y, uint8_t background, uint8_t 
   for (unsigned char c : text) {
     for (int r = 0; r < 19; ++r) {
       const uint8_t bits = font[c * 19 + r];
-      for (int i = 0; i < 8; ++i) plot(x + i, y + r, (bits & (0x80 >> i)) ? foreground : background);
+      for (int i = 0; i < 8; ++i)
+        plot(x + i, y + r, (bits & (0x80 >> i)) ? foreground : background);
     }
     x += 8;
   }

@@ -55,16 +55,14 @@ Picture confirmationBox(const Studio& s) {
   // Yes and No: their frames are drawn over these two areas.
   g.fill(0, 40, 18, 64, menuFace);
   g.fill(61, 40, 96, 64, menuFace);
-  g.mask(s.terminus->render("Yes", 12), 0, 46, black);
+  g.mask(embolden(s.terminus->render("Yes", 12)), 0, 46, black);
   const Mask no = embolden(s.terminus->render("No", 16));
   g.mask(no, 61 + (36 - no.width) / 2, 44, black);
   // The question badge.
-  g.ellipse(126, 52, 20, 20, black);
-  g.ellipse(126, 52, 18, 18, blue);
-  g.ellipse(123, 48, 12, 11, lightBlue);
-  g.ellipse(126, 52, 13, 13, blue);
-  const Mask q = s.sansBold->render("?", 28);
-  g.mask(q, 127 - q.width / 2, 52 - q.height / 2 + 1, white);
+  g.ellipse(124, 52, 14, 14, black);
+  g.ellipse(124, 52, 12, 12, blue);
+  const Mask q = s.sansBold->render("?", 20);
+  g.mask(q, 125 - q.width / 2, 52 - q.height / 2 + 1, white);
   g.mask(s.terminus->render("Y or N, Esc to leave", 12), 0, 86, black);
   return p;
 }
@@ -155,8 +153,8 @@ Picture optionGreyScale() {
 Picture optionArrow() {
   Picture p = optionPlate();
   Painter g(p);
-  const std::vector<std::pair<int, int>> arrow = {
-      {44, 12}, {44, 66}, {57, 54}, {67, 76}, {76, 72}, {66, 51}, {83, 51}};
+  const std::vector<std::pair<int, int>> arrow = {{44, 12}, {44, 66}, {57, 54}, {67, 76},
+                                                  {76, 72}, {66, 51}, {83, 51}};
   std::vector<std::pair<int, int>> shadow;
   for (auto [x, y] : arrow) shadow.push_back({x + 4, y + 3});
   g.polygon(shadow, darkGrey);

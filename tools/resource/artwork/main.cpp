@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   try {
     artwork::Studio studio;
     const std::string fonts = "/usr/share/fonts/truetype/";
-    studio.terminus = std::make_unique<artwork::Typeface>(fonts + "terminus/TerminusTTF-4.46.0.ttf");
+    studio.terminus =
+        std::make_unique<artwork::Typeface>(fonts + "terminus/TerminusTTF-4.46.0.ttf");
     studio.sansBold = std::make_unique<artwork::Typeface>(fonts + "dejavu/DejaVuSans-Bold.ttf");
     studio.sans = std::make_unique<artwork::Typeface>(fonts + "dejavu/DejaVuSans.ttf");
     studio.screenFont = artwork::buildScreenFont(fonts + "terminus/TerminusTTF-4.46.0.ttf");

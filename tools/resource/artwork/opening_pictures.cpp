@@ -37,24 +37,26 @@ void menuScreen(Painter& g, int x, int y, uint8_t outline) {
 Picture openingUpper(const Studio& s) {
   Picture p(599, 305, white);
   Painter g(p);
-  const Mask title = s.sansBold->render("Morvel", 96);
-  g.mask(title, 44 + 4, 40 + 4, openingBlack);
-  g.mask(title, 44, 40, blue);
+  const Mask title = s.sansBold->render("Morvel", 76);
+  g.mask(title, 40 + 4, 56 + 4, openingBlack);
+  g.mask(title, 40, 56, blue);
   g.fill(46, 166, 330, 169, red);
   g.mask(s.sansBold->render("The program menu", 26), 46, 182, openingBlack);
   g.mask(s.sans->render("Choose a program, and it runs.", 18), 46, 224, darkGrey);
-  menuScreen(g, 370, 40, openingBlack);
+  menuScreen(g, 372, 52, openingBlack);
   return p;
 }
 
 Picture openingLower(const Studio& s) {
   Picture p(599, 139, cyan);
   Painter g(p);
-  g.fill(0, 8, 598, 9, darkGrey);
+  g.fill(16, 8, 582, 9, darkGrey);
   centred(g, s.terminus->render("Version 1.92  -  two menus of 42 entries, one key each", 16), 599,
           30, openingBlack);
   centred(g, embolden(s.terminus->render("Press any key to begin", 20)), 599, 70, blue);
-  centred(g, s.terminus->render("F1 help   F2-F10 tasks   Space the other menu   Alt-X exit", 14),
+  centred(g,
+          s.terminus->render(
+              "F1 help   Alt-E edit   Alt-T tasks   Space the other menu   Alt-X exit", 14),
           599, 108, darkGrey);
   return p;
 }
@@ -84,11 +86,10 @@ Picture aboutSecond(const Studio& s) {
       {"key or one click.", false},
       {"", false},
       {"Keys", true},
-      {"  A-U, a-u   run an entry", false},
+      {"  a-u, A-U   run an entry", false},
       {"  Space      the other menu", false},
-      {"  Shift      the lower half", false},
       {"  F1         help", false},
-      {"  F2-F10     tasks", false},
+      {"  Alt-T      tasks", false},
       {"  Alt-E      edit an entry", false},
       {"  Alt-X      leave the menu", false},
       {"", false},

@@ -38,7 +38,7 @@ class Typeface {
   void* face_ = nullptr;
 };
 
-Mask embolden(const Mask& m);                  // one pixel wider to the right
+Mask embolden(const Mask& m);                   // one pixel wider to the right
 Mask outlineOf(const Mask& m, int radius = 1);  // the ring around the mask
 
 class Painter {
@@ -50,7 +50,7 @@ class Painter {
   void box(int left, int top, int right, int bottom, uint8_t c);  // outline only
   void line(int x0, int y0, int x1, int y1, uint8_t c);
   void thickLine(int x0, int y0, int x1, int y1, int width, uint8_t c);
-  void ellipse(int cx, int cy, int rx, int ry, uint8_t c);  // filled
+  void ellipse(int cx, int cy, int rx, int ry, uint8_t c);                  // filled
   void polygon(const std::vector<std::pair<int, int>>& points, uint8_t c);  // filled
   // Light edges top-left, shadow bottom-right, black outside; face filled.
   void bevelBox(int left, int top, int right, int bottom, uint8_t face, uint8_t light = 15,
