@@ -119,6 +119,8 @@ TEST(Timer, TickCountMidnightAndUserHook) {
   EXPECT_EQ(r.dx, 5);
   EXPECT_EQ(r.al(), 0);
   EXPECT_EQ(userTicks, 5);
+  EXPECT_TRUE(m.host.polls.empty()) << "a read of a clock that has moved answers at once";
+  m.int1a(0x00);
   ASSERT_EQ(m.host.polls.size(), 1u);
   EXPECT_EQ(m.host.polls[0], Poll::Clock);
 
@@ -138,13 +140,17 @@ TEST(Timer, TickCountMidnightAndUserHook) {
 TEST(Timer, ClockReadLetsTimePassOnTheDefaultHost) {
   auto image = PcImage::anonymous(PcConfig{});
   Pc pc(*image);
-  Regs r;
-  r.ax = 0x0000;
-  pc.interrupt(0x1A, r);
-  uint16_t first = r.dx;
-  r.ax = 0x0000;
-  pc.interrupt(0x1A, r);
-  EXPECT_EQ(uint16_t(r.dx - first), 1);
+  // Polling a clock that has not moved lets a tick pass; every value is seen.
+  uint16_t seen[4];
+  for (uint16_t& v : seen) {
+    Regs r;
+    r.ax = 0x0000;
+    pc.interrupt(0x1A, r);
+    v = r.dx;
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(uint16_t(seen[2] - seen[0]), 1);
+  EXPECT_EQ(seen[3], seen[2]);
 }
 
 TEST(Timer, RealTimeClockIsBcd) {

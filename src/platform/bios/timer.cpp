@@ -176,12 +176,18 @@ void Timer::int08(Regs&) {
 void Timer::int1a(Regs& r) {
   switch (r.ah()) {
     case 0x00: {
-      pc_.idle(Poll::Clock);
       uint32_t ticks = tickCount();
       r.cx = uint16_t(ticks >> 16);
       r.dx = uint16_t(ticks);
       r.setAl(pc_.peek8(kBda, kMidnight));
       pc_.poke8(kBda, kMidnight, 0);
+      // A program that reads the clock again before it has moved is waiting
+      // on it: that read is an idle point. The first read after a change
+      // answers at once, so a wait until the count equals a target sees every
+      // value (and a wait of no ticks ends on its second read).
+      if (haveLastRead_ && ticks == lastRead_) pc_.idle(Poll::Clock);
+      lastRead_ = ticks;
+      haveLastRead_ = true;
       break;
     }
     case 0x01:

@@ -40,6 +40,8 @@ class Timer : public PortDevice {
   const std::vector<Tone>& tones() const { return tones_; }
 
  private:
+  uint32_t lastRead_ = 0;
+  bool haveLastRead_ = false;
   // One PIT channel, as far as a program programs it through 43h and 40h-42h.
   struct Channel {
     uint8_t access = 3;  // 1 low byte, 2 high byte, 3 low then high
