@@ -1,11 +1,155 @@
 #include "screens/main_screen.h"
 
+#include <string>
+
+#include "control/dispatch.h"
+#include "control/entries.h"
+#include "graphics/boxes.h"
+#include "graphics/display.h"
+#include "graphics/drawing.h"
+#include "graphics/resources.h"
+#include "graphics/text.h"
+#include "input/zone_table.h"
+
 namespace screens {
 
+namespace {
+
+constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+constexpr uint8_t kBackground = 6;
+constexpr uint8_t kLetterColour = 4;
+constexpr uint8_t kTextColour = 8;
+constexpr uint8_t kInsertScan = 0x52;
+constexpr uint8_t kEscape = 27;
+
+void raisedButton(const Rect& rect) {
+  graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, true, true, false);
+}
+
+void picture(uint8_t block, uint16_t x, uint16_t y, uint8_t transparent) {
+  graphics::drawRleImage(x, y, transparent, graphics::rleImageOfBlock(block));
+}
+
+struct CommandButton {
+  Rect rect;
+  uint8_t block;
+  uint16_t pictureX, pictureY;
+  uint8_t scanCodes[2];  // 0: none
+};
+constexpr CommandButton kCommandButtons[4] = {
+    {{267, 304, 417, 374}, 18, 267, 309, {0x12, 0}},     // Alt-E
+    {{429, 304, 579, 374}, 19, 429, 310, {0x14, 0}},     // Alt-T
+    {{267, 388, 417, 458}, 20, 267, 393, {0x23, 0x3B}},  // Alt-H, F1
+    {{429, 388, 579, 458}, 21, 429, 393, {0x2D, 0}},     // Alt-X
+};
+constexpr uint8_t kF2 = 0x3C, kF10 = 0x44, kAltA = 0x1E;
+
+// The cells a text takes on the screen: a highlight marker takes none.
+uint8_t visibleCells(const std::string& text) {
+  uint8_t cells = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == char(graphics::kHighlightMarker) && ++i == text.size()) break;
+    ++cells;
+  }
+  return cells;
+}
+
+// The first record of the half of the menu shown.
+uint8_t firstRecord(uint8_t half) {
+  return uint8_t(43 - 42 * control::menuOneActive + kNamesPerHalf * half);
+}
+
+}  // namespace
+
+Rect entryButtonRect(uint8_t half, uint8_t p) {
+  const uint16_t c = baseColumn(uint8_t(p / kRowsPerColumn));
+  const uint16_t r = entryRow(half, p);
+  return Rect{uint16_t(8 * c - 11), uint16_t(19 * r - 26), uint16_t(8 * c + 185),
+              uint16_t(19 * r + 7)};
+}
+
 void initMainScreen() {}
-void drawMenuScreen() {}
-void drawEntryNames() {}
-void setMenuPalette() {}
-void drawDialogButton(uint16_t, uint16_t, uint8_t, uint8_t) {}
+
+void drawMenuScreen() {
+  const Rect canvas{0, 0, kCanvasWidth - 1, kCanvasHeight - 1};
+  graphics::fillRectPattern(canvas, graphics::solidPattern, 0, 0);
+  graphics::fillRectPattern(canvas, graphics::checkerPattern, kBackground, kBackground);
+
+  for (uint8_t k = 0; k < 3; ++k) {
+    for (uint8_t half = 0; half < 2; ++half) {
+      for (uint8_t row = 0; row < kRowsPerColumn; ++row) {
+        const uint8_t p = uint8_t(kRowsPerColumn * k + row);
+        const uint8_t letter = uint8_t('A' + p);
+        const Rect rect = entryButtonRect(half, p);
+        raisedButton(rect);
+        input::zones.addZone(rect, 0, half == 0 ? uint8_t(letter + 32) : letter, input::kMainGroup);
+        const char label[2] = {char(graphics::kHighlightMarker), char(letter)};
+        graphics::drawText(uint8_t(baseColumn(k) + 1), entryRow(half, p), kFace, kTextColour,
+                           kLetterColour, std::string_view(label, 2));
+      }
+    }
+  }
+
+  graphics::drawSunkenPanel(Rect{14, 304, 209, 412}, kOutline, kShadow, kFace, kLight, true);
+  picture(3, 33, 308, 15);
+  picture(4, 38, 365, 15);
+
+  const Rect switchButton{14, 424, 209, 458};
+  raisedButton(switchButton);
+  input::zones.addZone(switchButton, 0, ' ', input::kMainGroup);
+  input::zones.addZone(switchButton, 0, '\t', input::kMainGroup);
+
+  for (const CommandButton& b : kCommandButtons) {
+    raisedButton(b.rect);
+    picture(b.block, b.pictureX, b.pictureY, kFace);
+    for (uint8_t scan : b.scanCodes) {
+      if (scan != 0) input::zones.addZone(b.rect, 1, scan, input::kMainGroup);
+    }
+  }
+
+  for (uint8_t scan = kF2; scan <= kF10; ++scan)
+    input::zones.addKeyZone(1, scan, input::kMainGroup);
+  input::zones.addKeyZone(1, kAltA, input::kMainGroup);
+}
+
+void drawEntryNames() {
+  for (uint8_t k = 0; k < 3; ++k) {
+    for (uint8_t half = 0; half < 2; ++half) {
+      for (uint8_t row = 0; row < kRowsPerColumn; ++row) {
+        const uint8_t p = uint8_t(kRowsPerColumn * k + row);
+        const control::MenuEntry& entry = control::entryTable[uint8_t(firstRecord(half) + p)];
+        std::string field(kNameCells, ' ');
+        field.replace(0, entry.menuName.size(), entry.menuName.view());
+        // Markers take no cell; the field is padded on so that all 20 cells
+        // are painted and no trace of a longer name stays behind.
+        while (visibleCells(field) < kNameCells) field.push_back(' ');
+        graphics::drawText(uint8_t(baseColumn(k) + 3), entryRow(half, p), kFace, kTextColour,
+                           kLetterColour, field);
+      }
+    }
+  }
+  // The switch button names the menu that Space or Tab switches to.
+  if (control::menuOneActive != 0) {
+    picture(6, 41, 432, 15);
+  } else {
+    picture(5, 44, 432, 15);
+  }
+}
+
+void setMenuPalette() {
+  graphics::menuPalette[6] = uint8_t(3 + 36 * control::menuOneActive);
+  graphics::setPaletteRegisters(graphics::menuPalette);
+}
+
+void drawDialogButton(uint16_t x, uint16_t y, uint8_t key, uint8_t firstSlot) {
+  const Rect rect{x, y, uint16_t(x + 160), uint16_t(y + 62)};
+  raisedButton(rect);
+  if (key == kEscape) {
+    picture(16, uint16_t(x + 7), uint16_t(y + 3), kFace);
+  } else {
+    picture(15, uint16_t(x + 4), uint16_t(y + 3), kFace);
+  }
+  input::zones.addZone(rect, key == kInsertScan ? 1 : 0, key, firstSlot);
+}
 
 }  // namespace screens

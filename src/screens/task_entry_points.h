@@ -1,0 +1,28 @@
+#pragma once
+// The commands of the main screen whose screens are still to come. Each does
+// nothing yet and returns the value that lets its caller go on without a
+// redraw; the real screen takes the name over.
+#include <cstdint>
+
+namespace screens {
+
+// Alt-E: choose an entry and edit it.
+void editEntry();
+// Alt-T: the task screen; returns after the menu screen has been redrawn.
+void runTaskScreen();
+// F1, Alt-H: firstPage 1 for the main help page, 0 for the task page.
+bool showHelp(uint8_t firstPage);
+// F5: true when graphics mode was set up again and the caller must redraw.
+bool viewOsScreen();
+// F6.
+void blankScreen();
+// F7: true when a half was cleared (the display is then left hidden).
+bool resetPartOfMenu();
+// F8: true when the viewer was shown.
+bool readDocumentation();
+// F9: true when the About screen was shown.
+bool showAbout();
+// F10.
+void parkHardDisks();
+
+}  // namespace screens
