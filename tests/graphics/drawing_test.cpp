@@ -116,7 +116,7 @@ TEST_F(GfxTest, CheckerFillRestartsItsPatternInEveryRectangle) {
     for (int y = r.top; y <= r.bottom; ++y) {
       for (int x = r.left; x <= r.right; ++x) {
         bool edge = x == r.left || x == r.right || y == r.top || y == r.bottom;
-        uint8_t row = checkerPattern[(y - r.top - 1) % 8];
+        uint8_t row = edge ? 0 : checkerPattern[(y - r.top - 1) % 8];
         bool set = (row >> (7 - x % 8)) & 1;
         uint8_t expected = edge ? 1 : set ? 5 : oldPixel(x, y);
         ASSERT_EQ(pixel(x, y), expected) << x << "," << y;
