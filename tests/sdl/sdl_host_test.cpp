@@ -1,0 +1,230 @@
+#ifdef MORVEL_HAVE_SDL
+// The window front-end on SDL's offscreen video driver: no display needed.
+#include "platform/host/sdl/sdl_host.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/bios/timer.h"
+#include "platform/host/sdl/tick_clock.h"
+
+namespace platform {
+namespace {
+
+class SdlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dir_ = std::filesystem::temp_directory_path() / ("sdl_host_test." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    log_ = (dir_ / "frames.log").string();
+    setenv("MORVEL_FRAME_LOG", log_.c_str(), 1);
+    image_ = PcImage::anonymous(PcConfig{});
+    pc_ = std::make_unique<Pc>(*image_);
+    std::string error;
+    host_ = makeSdlHost(*pc_, error);
+    ASSERT_TRUE(host_) << error;
+    pc_->setHost(host_.get());
+    Regs r;
+    r.ax = 0x0012;
+    pc_->interrupt(0x10, r);
+    r.ax = 0x0000;  // mouse driver reset
+    pc_->interrupt(0x33, r);
+    window_ = SDL_GetWindowFromID(1);
+  }
+  void TearDown() override {
+    if (pc_) pc_->setHost(nullptr);
+    host_.reset();
+    pc_.reset();
+    unsetenv("MORVEL_FRAME_LOG");
+    std::filesystem::remove_all(dir_);
+  }
+
+  void push(Uint32 type, SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.mod = mod;
+    e.key.windowID = 1;
+    SDL_PushEvent(&e);
+  }
+  void pushButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  void pushMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
+  void idle(int n = 1) {
+    for (int i = 0; i < n; ++i) pc_->idle(Poll::Keyboard);
+  }
+  // int 16h AH=01h/00h: the next keystroke, or 0 when none waits.
+  uint16_t nextKey() {
+    Regs r;
+    r.ax = 0x0100;
+    pc_->interrupt(0x16, r);
+    if (r.zero) return 0;
+    r.ax = 0x0000;
+    pc_->interrupt(0x16, r);
+    return r.ax;
+  }
+  Regs mouseState() {
+    Regs r;
+    r.ax = 0x0003;
+    pc_->interrupt(0x33, r);
+    return r;
+  }
+  int framesLogged() {
+    std::ifstream in(log_);
+    std::string what, when;
+    int n = 0;
+    while (in >> what >> when) n += what == "frame";
+    return n;
+  }
+  uint8_t shiftFlags() { return pc_->peek8(0x40, 0x17); }
+
+  std::filesystem::path dir_;
+  std::string log_;
+  std::unique_ptr<PcImage> image_;
+  std::unique_ptr<Pc> pc_;
+  std::unique_ptr<Host> host_;
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_F(SdlHostTest, KeysReachTheBiosByPositionAndFocusLossReleasesThem) {
+  push(SDL_KEYDOWN, SDL_SCANCODE_A);
+  push(SDL_KEYUP, SDL_SCANCODE_A);
+  push(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  push(SDL_KEYUP, SDL_SCANCODE_UP);
+  idle(6);
+  EXPECT_EQ(nextKey(), 0x1E61);
+  EXPECT_EQ(nextKey(), 0x4800);
+  EXPECT_EQ(nextKey(), 0);
+
+  // Shift goes down through its own scan code; leaving the window lets it go.
+  push(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
+  idle(2);
+  EXPECT_EQ(shiftFlags() & 0x03, 0x02);
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  focus.window.windowID = 1;
+  SDL_PushEvent(&focus);
+  idle(2);
+  EXPECT_EQ(shiftFlags() & 0x03, 0);
+  // Its later release is not sent twice (a stray break would do no harm to
+  // the flags, but nothing must be invented either).
+  push(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
+  idle(2);
+  EXPECT_EQ(nextKey(), 0);
+}
+
+TEST_F(SdlHostTest, HostShortcutsAreNotTheProgramsKeys) {
+  const char* home = std::getenv("HOME");
+  std::string savedHome = home ? home : "";
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string savedConfig = config ? config : "";
+  setenv("HOME", dir_.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  std::filesystem::create_directories(dir_ / "Pictures");
+  push(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+  push(SDL_KEYDOWN, SDL_SCANCODE_F5, KMOD_LCTRL);
+  push(SDL_KEYUP, SDL_SCANCODE_F5, KMOD_LCTRL);
+  push(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+  push(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  push(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+  push(SDL_KEYDOWN, SDL_SCANCODE_F11);
+  push(SDL_KEYUP, SDL_SCANCODE_F11);
+  push(SDL_KEYDOWN, SDL_SCANCODE_F10);
+  push(SDL_KEYUP, SDL_SCANCODE_F10);
+  idle(20);
+  // Only F10 (no Ctrl) reaches the program.
+  EXPECT_EQ(nextKey(), 0x4400);
+  EXPECT_EQ(nextKey(), 0);
+  int pictures = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir_ / "Pictures")) {
+    EXPECT_EQ(f.path().extension(), ".png");
+    EXPECT_GT(std::filesystem::file_size(f.path()), 100u);
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 1);
+  if (home) setenv("HOME", savedHome.c_str(), 1);
+  if (config) {
+    setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+TEST_F(SdlHostTest, QuickClickIsSeenDownThenUpAndMotionFollowsTheLetterbox) {
+  SDL_SetWindowSize(window_, 1920, 1080);
+  idle(3);  // the new size, and a frame at it
+  pushMotion(960, 540);
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 960, 540);
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 960, 540);
+  idle();
+  Regs m = mouseState();
+  EXPECT_EQ(m.bx & 1, 1) << "the press must be seen before its release";
+  EXPECT_EQ(m.cx, 320);
+  EXPECT_EQ(m.dx, 240);
+  idle();
+  EXPECT_EQ(mouseState().bx & 1, 0);
+
+  // In the bar left of the picture: its left edge.
+  pushMotion(5, 1000);
+  idle();
+  m = mouseState();
+  EXPECT_EQ(m.cx, 0);
+  EXPECT_EQ(m.dx, 470);
+}
+
+TEST_F(SdlHostTest, TicksFollowTheClockAndIdleSleepsInsteadOfSpinning) {
+  uint32_t start = pc_->timer().tickCount();
+  uint32_t now = sdl::ticksSinceMidnightNow();
+  EXPECT_NEAR(double(start), double(now), 2.0);
+  auto t0 = std::chrono::steady_clock::now();
+  int idles = 0;
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(550)) {
+    pc_->idle(Poll::Clock);
+    ++idles;
+  }
+  uint32_t passed = pc_->timer().tickCount() - start;
+  EXPECT_GE(passed, 9u);
+  EXPECT_LE(passed, 11u);
+  // A few idles a tick (the one after a tick returns at once), not thousands.
+  EXPECT_LT(idles, 60);
+}
+
+TEST_F(SdlHostTest, FramesArePresentedOnlyWhenTheDisplayChanged) {
+  idle(3);
+  int first = framesLogged();
+  EXPECT_GE(first, 1);
+  auto t0 = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(200)) idle();
+  EXPECT_EQ(framesLogged(), first);
+  pc_->poke8(0xA000, 0, 0xFF);
+  t0 = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(100)) idle();
+  EXPECT_EQ(framesLogged(), first + 1);
+}
+
+}  // namespace
+}  // namespace platform
+#endif
