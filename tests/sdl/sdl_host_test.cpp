@@ -225,6 +225,16 @@ TEST_F(SdlHostTest, FramesArePresentedOnlyWhenTheDisplayChanged) {
   EXPECT_EQ(framesLogged(), first + 1);
 }
 
+TEST_F(SdlHostTest, ClosingTheWindowAsksTheProgramToExitWithAltX) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  idle(8);
+  EXPECT_EQ(nextKey(), 0x2D00);
+  EXPECT_EQ(nextKey(), 0);
+  EXPECT_EQ(shiftFlags() & 0x08, 0) << "Alt is released again";
+}
+
 }  // namespace
 }  // namespace platform
 #endif
