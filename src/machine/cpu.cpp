@@ -4,18 +4,21 @@
 #include <cstdlib>
 
 namespace machine {
-namespace {
+namespace detail {
+
 platform::Pc* boundPc = nullptr;
+platform::Vga* boundVga = nullptr;
+
+void noPcBound() {
+  std::fprintf(stderr, "morvel: no PC bound\n");
+  std::abort();
 }
 
-platform::Pc& pc() {
-  if (boundPc == nullptr) {
-    std::fprintf(stderr, "morvel: no PC bound\n");
-    std::abort();
-  }
-  return *boundPc;
-}
+}  // namespace detail
 
-void bindPc(platform::Pc* p) { boundPc = p; }
+void bindPc(platform::Pc* p) {
+  detail::boundPc = p;
+  detail::boundVga = p ? &p->vga() : nullptr;
+}
 
 }  // namespace machine

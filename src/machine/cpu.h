@@ -6,23 +6,47 @@
 
 #include "platform/pc.h"
 #include "platform/regs.h"
+#include "platform/vga/vga.h"
 
 namespace machine {
 
 using platform::FarPtr;
 using platform::Regs;
 
+namespace detail {
+extern platform::Pc* boundPc;
+extern platform::Vga* boundVga;
+[[noreturn]] void noPcBound();
+}  // namespace detail
+
 // The PC the program runs on; bound once at start (and by each test).
-platform::Pc& pc();
+inline platform::Pc& pc() {
+  if (detail::boundPc == nullptr) detail::noPcBound();
+  return *detail::boundPc;
+}
 void bindPc(platform::Pc* pc);
+
+// Video memory is the hot path of all drawing: a read and a write per byte
+// of the canvas. The A000 window goes straight to the adapter.
+inline uint8_t peekB(uint16_t seg, uint16_t off) {
+  uint32_t linear = platform::linearAddress(seg, off);
+  if (linear - 0xA0000u < 0x10000u) return detail::boundVga->readWindow(uint16_t(linear));
+  return pc().read8(linear);
+}
+inline void pokeB(uint16_t seg, uint16_t off, uint8_t v) {
+  uint32_t linear = platform::linearAddress(seg, off);
+  if (linear - 0xA0000u < 0x10000u) {
+    detail::boundVga->writeWindow(uint16_t(linear), v);
+    return;
+  }
+  pc().write8(linear, v);
+}
 
 inline void intr(uint8_t n, Regs& r) { pc().interrupt(n, r); }
 inline uint8_t inPort(uint16_t port) { return pc().in8(port); }
 inline void outPort(uint16_t port, uint8_t value) { pc().out8(port, value); }
 inline void outPortW(uint16_t port, uint16_t value) { pc().out16(port, value); }
-inline uint8_t peekB(uint16_t seg, uint16_t off) { return pc().peek8(seg, off); }
 inline uint16_t peekW(uint16_t seg, uint16_t off) { return pc().peek16(seg, off); }
-inline void pokeB(uint16_t seg, uint16_t off, uint8_t v) { pc().poke8(seg, off, v); }
 inline void pokeW(uint16_t seg, uint16_t off, uint16_t v) { pc().poke16(seg, off, v); }
 inline void disableInterrupts() { pc().cli(); }
 inline void enableInterrupts() { pc().sti(); }
