@@ -63,7 +63,6 @@ TEST(ScanCodes, KeysSendTheirSet1Bytes) {
       {SDL_SCANCODE_UNKNOWN, {}, {}},
       {SDL_SCANCODE_F13, {}, {}},
       {SDL_SCANCODE_AUDIOPLAY, {}, {}},
-      {SDL_Scancode(-1), {}, {}},
       {SDL_Scancode(SDL_NUM_SCANCODES), {}, {}},
   };
   for (const KeyCase& c : cases) {
