@@ -44,6 +44,8 @@ void writeTable(const char* name) {
   lastError = runtime::rewrite(file, kRecordSize);
   if (lastError != 0) return;
   lastError = runtime::blockWrite(file, &entryTable, kEntryCount);
+  // On the disk before the old data file is touched.
+  if (lastError == 0) lastError = runtime::commit(file);
   const uint16_t closed = runtime::close(file);
   if (lastError == 0) lastError = closed;
 }

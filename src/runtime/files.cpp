@@ -150,6 +150,14 @@ uint16_t close(File& f) {
   return scratch::dos(r);
 }
 
+uint16_t commit(File& f) {
+  if (!isOpen(f)) return err::kFileNotOpen;
+  Regs r;
+  r.ax = 0x6800;
+  r.bx = f.handle;
+  return scratch::dos(r);
+}
+
 uint16_t erase(File& f) {
   if (uint16_t e = putName(f)) return e;
   Regs r;

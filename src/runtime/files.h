@@ -42,6 +42,8 @@ uint16_t seek(File& f, uint32_t record);
 uint16_t fileSize(File& f, uint32_t& records);
 uint16_t filePos(File& f, uint32_t& record);
 uint16_t close(File& f);
+// Puts what was written on the disk (DOS's commit file).
+uint16_t commit(File& f);
 // On the file's name; the file should be closed.
 uint16_t erase(File& f);
 uint16_t rename(File& f, std::string_view newName);

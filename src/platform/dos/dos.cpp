@@ -191,6 +191,9 @@ void Dos::int21(Regs& r) {
     case 0x47:
       currentDirectory(r);
       break;
+    case 0x68:
+      commitFile(r);
+      break;
     case 0x4C:
       pc_.exitProcess(r.al());
     case 0x4E:

@@ -60,6 +60,7 @@ class Dos {
   void createFile(Regs& r);
   void openFile(Regs& r);
   void closeFile(Regs& r);
+  void commitFile(Regs& r);
   void readFile(Regs& r);
   void writeFile(Regs& r);
   void seekFile(Regs& r);

@@ -14,6 +14,7 @@ constexpr uint16_t kTooManyOpenFiles = 4;
 constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kInvalidHandle = 6;
 constexpr uint16_t kInsufficientMemory = 8;
+constexpr uint16_t kInvalidFormat = 11;
 constexpr uint16_t kInvalidAccessCode = 12;
 constexpr uint16_t kInvalidDrive = 15;
 constexpr uint16_t kRemoveCurrentDirectory = 16;
@@ -61,7 +62,10 @@ constexpr uint16_t dosErrorFromErrno(int err, DosOp op = DosOp::Other) {
     case EBADF:
       return kInvalidHandle;
     case ENOMEM:
+    case E2BIG:
       return kInsufficientMemory;
+    case ENOEXEC:
+      return kInvalidFormat;
     case EXDEV:
       return kNotSameDevice;
     case EEXIST:

@@ -90,6 +90,24 @@ void Dos::closeFile(Regs& r) {
   ok(r);
 }
 
+// 68h: the file's data is on the disk when this returns.
+void Dos::commitFile(Regs& r) {
+  if (r.bx < kFirstFileHandle) {
+    ok(r);
+    return;
+  }
+  OpenFile* f = file(r.bx);
+  if (f == nullptr) {
+    fail(r, dosError::kInvalidHandle);
+    return;
+  }
+  if (::fsync(f->fd) != 0 && errno != EINVAL) {
+    fail(r, dosErrorFromErrno(errno, DosOp::Write));
+    return;
+  }
+  ok(r);
+}
+
 void Dos::readFile(Regs& r) {
   if (r.bx < kFirstFileHandle) {
     // Nothing is typed at the standard input of the menu's process.
