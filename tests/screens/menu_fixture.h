@@ -158,6 +158,12 @@ class MenuFixture : public ::testing::Test, public platform::Host {
       for (int x = 0; x < 640; ++x) all[size_t(y * 640 + x)] = pixel(x, y);
     return all;
   }
+  bool hasColour(const Rect& r, uint8_t colour) {
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x)
+        if (pixel(x, y) == colour) return true;
+    return false;
+  }
   static uint8_t at(const std::vector<uint8_t>& c, int x, int y) { return c[size_t(y * 640 + x)]; }
 
   // Every pixel of picture `block` that is not transparent stands at (x, y)
