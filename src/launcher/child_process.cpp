@@ -1,0 +1,117 @@
+#include "launcher/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "launcher/session_image.h"
+#include "platform/dos/dos_errors.h"
+
+extern char** environ;
+
+namespace launcher {
+namespace {
+
+// Between fork and exec only async-signal-safe calls.
+[[noreturn]] void execChild(const ChildSpec& spec, char* const* argv, char* const* envp,
+                            int errorPipe) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  int err = 0;
+  if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) {
+    err = errno;
+  } else {
+    execve(argv[0], argv, envp);
+    err = errno;
+  }
+  ssize_t unused = write(errorPipe, &err, sizeof err);
+  (void)unused;
+  _exit(127);
+}
+
+}  // namespace
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& s : settings) replaced = replaced || s.substr(0, s.find('=')) == name;
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), settings.begin(), settings.end());
+  return env;
+}
+
+ChildResult runChild(const ChildSpec& spec) {
+  ChildResult result;
+  if (spec.argv.empty()) {
+    result.startErrno = ENOENT;
+    return result;
+  }
+  std::vector<char*> argv, envp;
+  for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env = spec.environment.empty() ? environmentWith({}) : spec.environment;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    result.startErrno = errno;
+    return result;
+  }
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  pid_t pid = fork();
+  if (pid == 0) execChild(spec, argv.data(), envp.data(), pipeFds[1]);
+  close(pipeFds[1]);
+  setRunningChild(pid > 0 ? pid : 0);
+  if (pid < 0) {
+    result.startErrno = errno;
+  } else {
+    int err = 0;
+    ssize_t n;
+    while ((n = read(pipeFds[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (n == ssize_t(sizeof err)) {
+      result.startErrno = err;
+    } else {
+      result.started = true;
+      result.signaled = WIFSIGNALED(status);
+      result.signal = result.signaled ? WTERMSIG(status) : 0;
+      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    }
+  }
+  close(pipeFds[0]);
+  setRunningChild(0);
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  return result;
+}
+
+uint16_t startError(int err) {
+  // fork's EAGAIN: the system has no room for another process.
+  if (err == EAGAIN) return platform::dosError::kInsufficientMemory;
+  return platform::dosErrorFromErrno(err);
+}
+
+}  // namespace launcher

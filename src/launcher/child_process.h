@@ -1,0 +1,36 @@
+#pragma once
+// Starting a host program the launcher's way: no shell, the folder changed
+// first, default signal dispositions in the child, and a failed start told
+// apart from a program that ran and failed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+struct ChildResult {
+  bool started = false;
+  int startErrno = 0;  // why it did not start (chdir or exec)
+  bool signaled = false;
+  int signal = 0;
+  int status = 0;
+};
+
+struct ChildSpec {
+  std::vector<std::string> argv;         // argv[0] is the host path that is executed
+  std::string cwd;                       // empty: the launcher's own
+  std::vector<std::string> environment;  // "NAME=value"; empty: the launcher's own
+};
+
+// Runs the child to its end. The launcher ignores SIGINT and SIGQUIT
+// meanwhile, so the terminal's interrupt key goes to the child alone.
+ChildResult runChild(const ChildSpec& spec);
+
+// The launcher's environment with some variables set or replaced.
+std::vector<std::string> environmentWith(const std::vector<std::string>& settings);
+
+// The DOS error number of a failed start (11 for a file of no known format,
+// 8 when the system could not make the process).
+uint16_t startError(int err);
+
+}  // namespace launcher

@@ -1,0 +1,71 @@
+#include "launcher/first_run.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "launcher/entry_store.h"
+#include "launcher/run_plan.h"
+
+namespace launcher {
+namespace {
+
+struct Candidate {
+  const char* name;
+  std::initializer_list<const char*> programs;  // the first found is taken
+  const char* parameter;
+};
+
+const Candidate kCandidates[] = {
+    {"Shell", {"bash", "zsh", "fish", "sh"}, ""},
+    {"Text editor", {"nano", "vim", "vi", "emacs"}, ""},
+    {"System monitor", {"htop", "btop", "top"}, ""},
+    {"File manager", {"mc", "ranger", "nnn", "vifm"}, ""},
+    {"Manual pages", {"man"}, "man"},
+    {"Calculator", {"bc"}, "-q"},
+    {"Python", {"python3"}, ""},
+    {"Web browser", {"w3m", "lynx", "elinks"}, "https://www.debian.org"},
+    {"Mail", {"mutt", "neomutt", "alpine"}, ""},
+    {"Disk usage", {"ncdu"}, ""},
+    {"Pager", {"less"}, "/etc/os-release"},
+};
+
+}  // namespace
+
+control::EntryTable firstRunEntries(const std::string& path, const platform::DosFileSystem& fs) {
+  control::EntryTable table{};
+  uint8_t key = 1;
+  for (const Candidate& c : kCandidates) {
+    for (const char* program : c.programs) {
+      std::string host = findOnPath(program, path);
+      std::string dos = host.empty() ? "" : fs.toDos(host);
+      // Only a name without an extension is seen as NAME.EXE.
+      size_t dot = dos.rfind('.');
+      if (dos.empty() || dos.size() > 57 || (dot != std::string::npos && dot > dos.rfind('\\')))
+        continue;
+      control::MenuEntry& e = table[key++];
+      e.menuName.assign(c.name);
+      e.fileName.assign(dos);
+      e.parameter.assign(c.parameter);
+      break;
+    }
+    if (key > control::kQuarterSize) break;
+  }
+  return table;
+}
+
+bool ensureEntryFile(const std::string& programDir, const platform::PcConfig& drives,
+                     std::string& error, bool& written) {
+  written = false;
+  struct stat st {};
+  if (lstat((programDir + "/MORVEL.DAT").c_str(), &st) == 0) return true;
+  const char* path = std::getenv("PATH");
+  platform::DosFileSystem fs(drives);
+  control::EntryTable table = firstRunEntries(path != nullptr ? path : "/usr/bin:/bin", fs);
+  if (!saveEntryFile(programDir, table, error)) return false;
+  written = true;
+  return true;
+}
+
+}  // namespace launcher

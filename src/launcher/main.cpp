@@ -1,0 +1,110 @@
+// morvel: the user's command. Finds the program directory, then runs the
+// session, or exports and imports the menu entries.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "launcher/entry_store.h"
+#include "launcher/entry_text.h"
+#include "launcher/first_run.h"
+#include "launcher/options.h"
+#include "launcher/program_dir.h"
+#include "launcher/session.h"
+
+namespace {
+
+int fail(const std::string& message, int status = 1) {
+  std::fprintf(stderr, "morvel: %s\n", message.c_str());
+  return status;
+}
+
+std::string selfExecutable() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+
+// The program directory to work in: the per-user copy when the found one is
+// not writable, since the data file and the settings must be.
+bool programDirectory(const launcher::Options& o, std::string& dir, std::string& error) {
+  dir = launcher::locateProgramDir(o.home, selfExecutable());
+  if (!launcher::checkProgramDir(dir, error)) return false;
+  if (launcher::isWritableDir(dir)) return true;
+  std::string user = launcher::userDataDir();
+  if (!launcher::refreshUserCopy(dir, user, error)) return false;
+  dir = user;
+  return launcher::checkProgramDir(dir, error);
+}
+
+int exportEntries(const std::string& dir, const std::string& file) {
+  control::EntryTable table;
+  std::string error;
+  if (!launcher::readEntryFile(dir, table, error)) return fail(error);
+  std::string text = launcher::exportEntries(table);
+  if (file.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : fail("cannot write the entries");
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) return fail("cannot write " + file);
+  return 0;
+}
+
+int importEntries(const std::string& dir, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail("cannot read " + file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  control::EntryTable table{};
+  std::string error;
+  // The old file gives the shell's record and the characters behind the lengths.
+  launcher::readEntryFile(dir, table, error);
+  if (!launcher::importEntries(text, table, error)) return fail(file + ", " + error);
+  if (!launcher::saveEntryFile(dir, table, error)) return fail(error);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  launcher::Options o;
+  std::string error;
+  if (!launcher::parseOptions(argc, argv, o, error)) {
+    std::fprintf(stderr, "morvel: %s\n%s", error.c_str(), launcher::kUsage);
+    return 2;
+  }
+  switch (o.command) {
+    case launcher::Options::Command::Help:
+      std::fputs(launcher::kUsage, stdout);
+      return 0;
+    case launcher::Options::Command::Version:
+      std::printf("morvel %s\n", launcher::kVersion);
+      return 0;
+    default:
+      break;
+  }
+  std::string dir;
+  if (!programDirectory(o, dir, error)) return fail(error);
+  if (o.command == launcher::Options::Command::Export) return exportEntries(dir, o.file);
+  if (o.command == launcher::Options::Command::Import) return importEntries(dir, o.file);
+
+  const char* pc = std::getenv("MORVEL_PC");
+  platform::PcConfig drives;
+  if (!platform::parsePcConfig(pc != nullptr ? pc : "", drives, error)) return fail(error);
+  bool written = false;
+  if (!launcher::ensureEntryFile(dir, drives, error, written)) return fail(error);
+  if (written) std::fprintf(stderr, "morvel: wrote a first data file %s/MORVEL.DAT\n", dir.c_str());
+  launcher::SessionSettings s;
+  s.programDir = dir;
+  s.pcOptions = pc != nullptr ? pc : "";
+  s.mono = o.mono;
+  s.assumeVga = o.assumeVga;
+  s.dryRun = o.dryRun;
+  return launcher::runSession(s);
+}

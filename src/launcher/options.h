@@ -1,0 +1,22 @@
+#pragma once
+// The launcher's command line.
+#include <string>
+
+namespace launcher {
+
+struct Options {
+  enum class Command { Session, Help, Version, Export, Import } command = Command::Session;
+  std::string home;        // --home DIR
+  bool mono = false;       // --mono: launcher word bit 13
+  bool assumeVga = false;  // --assume-vga: bit 14
+  bool dryRun = false;     // --dry-run: one menu run, the plan printed, nothing run
+  std::string file;        // entries export/import FILE; export to stdout when empty
+};
+
+// False with a message in `error` for anything it does not know.
+bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+
+extern const char* const kUsage;
+extern const char* const kVersion;
+
+}  // namespace launcher

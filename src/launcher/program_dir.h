@@ -1,0 +1,38 @@
+#pragma once
+// The program directory: the folder of MV0192.EXE, MV0192.OVL, MORVEL.DOC
+// and COMMAND.COM, where the menu keeps its data file and its settings.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+constexpr uint32_t kResourceFileSize = 120096;
+extern const char* const kProgramFiles[4];  // what a per-user copy takes
+
+// --home, else MORVEL_HOME, else the folder of the launcher when it holds
+// MV0192.EXE (the staged build), else the installed one relative to it.
+std::string locateProgramDir(const std::string& homeOption, const std::string& selfExe);
+
+// The files the session needs; false with a message when one is missing or
+// the resource file has the wrong size.
+bool checkProgramDir(const std::string& dir, std::string& error);
+
+bool isWritableDir(const std::string& dir);
+
+// $XDG_DATA_HOME/morvel, else ~/.local/share/morvel.
+std::string userDataDir();
+
+// Makes or refreshes the per-user copy of an installed program directory.
+// A program file is copied again when the installed one has changed since
+// the last copy (size or time, as kept in the copy's .installed file). The
+// user's MORVEL.DAT and MORVEL.BAK are never touched, and the Settings bytes
+// of the user's MV0192.EXE are carried into a new executable.
+bool refreshUserCopy(const std::string& installed, const std::string& user, std::string& error);
+
+// The four Settings bytes behind the marker of an executable.
+std::optional<std::vector<uint8_t>> readSettingsBytes(const std::string& exe);
+bool writeSettingsBytes(const std::string& exe, const std::vector<uint8_t>& bytes);
+
+}  // namespace launcher

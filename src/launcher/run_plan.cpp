@@ -1,0 +1,245 @@
+#include "launcher/run_plan.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "launcher/command_tail.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_fs.h"
+
+namespace launcher {
+namespace {
+
+using platform::DosFileSystem;
+using platform::DosPath;
+namespace dosError = platform::dosError;
+
+RunPlan refused(uint16_t error, std::string problem) {
+  RunPlan p;
+  p.error = error;
+  p.problem = std::move(problem);
+  return p;
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+  std::string t = tail;
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+bool isExecutable(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The first bytes tell a DOS program from a host one.
+std::string magic(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  char bytes[4] = {};
+  in.read(bytes, sizeof bytes);
+  return std::string(bytes, size_t(in.gcount()));
+}
+
+bool isDosProgram(const std::string& dosName, const std::string& hostPath) {
+  std::string m = magic(hostPath);
+  if (m.rfind("MZ", 0) == 0 || m.rfind("ZM", 0) == 0) return true;
+  bool hostFormat = m.rfind(
+                        "\x7F"
+                        "ELF",
+                        0) == 0 ||
+                    m.rfind("#!", 0) == 0;
+  return endsWith(dosName, ".COM") && !(hostFormat && isExecutable(hostPath));
+}
+
+// A DOS path of the PC to a host file; `problem` says why not.
+struct Mapped {
+  uint16_t error = 0;
+  std::string host;
+  std::string name;  // the DOS name of the last component
+  std::string problem;
+};
+
+Mapped mapFile(const DosFileSystem& fs, const platform::DosCwd& cwd, const std::string& dosPath) {
+  Mapped m;
+  DosPath full;
+  m.error = fs.expand(dosPath, cwd, full);
+  if (m.error != 0) {
+    m.problem = "\"" + dosPath + "\" is not a DOS path the PC knows";
+    return m;
+  }
+  if (!fs.driveMapped(full.drive)) {
+    m.error = dosError::kPathNotFound;
+    m.problem = "drive " + std::string(1, char('A' + full.drive)) + ": of " + full.str() +
+                " is not mapped to a host folder";
+    return m;
+  }
+  platform::HostLookup found = fs.lookup(full);
+  m.name = full.parts.empty() ? "" : full.parts.back();
+  if (found.error != 0) {
+    m.error = found.error;
+    m.problem = "the folder of " + full.str() + " does not exist";
+  } else if (!found.exists) {
+    m.error = dosError::kFileNotFound;
+    m.problem = full.str() + " does not exist (" + found.host + ")";
+  } else if (found.isDirectory) {
+    m.error = dosError::kAccessDenied;
+    m.problem = full.str() + " is a folder, not a program";
+  }
+  m.host = found.host;
+  return m;
+}
+
+// The host folder of the DOS current directory the menu left.
+Mapped currentFolder(const DosFileSystem& fs, platform::ImageHeader& header) {
+  Mapped m;
+  if (header.dosCurrentDrive >= 26 || !fs.driveMapped(header.dosCurrentDrive)) {
+    m.error = dosError::kPathNotFound;
+    m.problem = "the PC's current drive is not mapped to a host folder";
+    return m;
+  }
+  DosPath dir;
+  platform::DosCwd cwd{header.dosCurrentDrive, header.currentDir};
+  if (fs.expand(".", cwd, dir) != 0) {
+    m.error = dosError::kPathNotFound;
+    m.problem = "the PC's current directory is not a DOS path";
+    return m;
+  }
+  platform::HostLookup found = fs.lookup(dir);
+  if (found.error != 0 || !found.exists || !found.isDirectory) {
+    m.error = dosError::kPathNotFound;
+    m.problem = "the current directory " + dir.str() + " does not exist on the host";
+    return m;
+  }
+  m.host = found.host;
+  return m;
+}
+
+std::string quoted(const std::string& s) {
+  if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                        "0123456789_-./=:,+@%") == std::string::npos) {
+    return s;
+  }
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+RunPlan planDos(const Mapped& program, const std::string& tail, const HostTools& tools,
+                RunPlan plan) {
+  if (tools.dosbox.empty()) {
+    return refused(dosError::kInvalidFormat,
+                   program.name + " is a DOS program, and dosbox is not installed to run it");
+  }
+  std::string folder = program.host.substr(0, program.host.rfind('/'));
+  if (folder.empty()) folder = "/";
+  if (folder.find('"') != std::string::npos) {
+    return refused(dosError::kPathNotFound, "dosbox cannot mount the folder " + folder);
+  }
+  std::string file = program.host.substr(program.host.rfind('/') + 1);
+  plan.kind = RunPlan::Kind::Dos;
+  plan.argv = {tools.dosbox,
+               "-c",
+               "MOUNT C \"" + folder + "\"",
+               "-c",
+               "C:",
+               "-c",
+               tail.empty() ? file : file + " " + tail,
+               "-c",
+               "EXIT"};
+  return plan;
+}
+
+}  // namespace
+
+std::string findOnPath(const std::string& name, const std::string& path) {
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t end = path.find(':', i);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(i, end - i);
+    if (!dir.empty() && dir[0] == '/') {
+      std::string candidate = dir + "/" + name;
+      if (isExecutable(candidate)) return candidate;
+    }
+    i = end + 1;
+  }
+  return {};
+}
+
+HostTools findHostTools() {
+  HostTools t;
+  const char* shell = std::getenv("SHELL");
+  t.shell = shell != nullptr && shell[0] == '/' && isExecutable(shell) ? shell : "/bin/sh";
+  const char* path = std::getenv("PATH");
+  t.dosbox = findOnPath("dosbox", path != nullptr ? path : "/usr/bin:/bin");
+  return t;
+}
+
+RunPlan planRun(platform::PcImage& image, const std::string& programPath,
+                const std::string& commandTail, const HostTools& tools) {
+  if (programPath.empty()) return refused(dosError::kFileNotFound, "the request names no program");
+  DosFileSystem fs(image);
+  platform::ImageHeader& header = image.header();
+  Mapped folder = currentFolder(fs, header);
+  if (folder.error != 0) return refused(folder.error, folder.problem);
+  platform::DosCwd cwd{header.dosCurrentDrive, header.currentDir};
+  Mapped program = mapFile(fs, cwd, programPath);
+  if (program.error != 0) return refused(program.error, program.problem);
+
+  RunPlan plan;
+  plan.cwd = folder.host;
+  if (program.name == "COMMAND.COM") {
+    ProcessorCall call = parseProcessorTail(commandTail);
+    if (call.kind == ProcessorCall::Kind::Nothing) {
+      plan.kind = RunPlan::Kind::Nothing;
+      return plan;
+    }
+    if (call.kind == ProcessorCall::Kind::Interactive) {
+      plan.kind = RunPlan::Kind::Shell;
+      plan.argv = {tools.shell};
+      return plan;
+    }
+    Mapped batch = mapFile(fs, cwd, call.file);
+    if (batch.error != 0) return refused(batch.error, batch.problem);
+    if (endsWith(batch.name, ".BAT")) {
+      plan.kind = RunPlan::Kind::Batch;
+      plan.argv = {"/bin/sh", batch.host};
+      plan.argv.insert(plan.argv.end(), call.args.begin(), call.args.end());
+      return plan;
+    }
+    program = batch;
+    if (isDosProgram(program.name, program.host)) {
+      std::string tail;
+      for (const std::string& a : call.args) tail += (tail.empty() ? "" : " ") + a;
+      return planDos(program, tail, tools, plan);
+    }
+    plan.kind = RunPlan::Kind::Host;
+    plan.argv = {program.host};
+    plan.argv.insert(plan.argv.end(), call.args.begin(), call.args.end());
+    return plan;
+  }
+  if (isDosProgram(program.name, program.host)) return planDos(program, commandTail, tools, plan);
+  plan.kind = RunPlan::Kind::Host;
+  plan.argv = {program.host};
+  std::vector<std::string> args = splitCommandTail(commandTail);
+  plan.argv.insert(plan.argv.end(), args.begin(), args.end());
+  return plan;
+}
+
+std::string describePlan(const RunPlan& plan) {
+  switch (plan.kind) {
+    case RunPlan::Kind::Refused:
+      return "nothing: " + plan.problem;
+    case RunPlan::Kind::Nothing:
+      return "nothing (the command processor was given nothing to do)";
+    default:
+      break;
+  }
+  std::string s = "cd " + quoted(plan.cwd) + " &&";
+  for (const std::string& a : plan.argv) s += " " + quoted(a);
+  return s;
+}
+
+}  // namespace launcher

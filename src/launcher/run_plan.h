@@ -1,0 +1,37 @@
+#pragma once
+// How a request is run on the host: the DOS path mapped through the PC's own
+// DOS file system, the DOS current directory as the folder to run in, and the
+// kind of program it names.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/image/pc_image.h"
+
+namespace launcher {
+
+struct RunPlan {
+  enum class Kind { Host, Shell, Batch, Dos, Nothing, Refused } kind = Kind::Refused;
+  std::vector<std::string> argv;  // argv[0]: the host path executed
+  std::string cwd;                // host folder of the DOS current directory
+  uint16_t error = 0;             // Refused: the DOS error number for the menu
+  std::string problem;            // Refused: why, for the user
+};
+
+struct HostTools {
+  std::string shell;   // the interactive shell: $SHELL, else /bin/sh
+  std::string dosbox;  // empty when dosbox is not installed
+};
+
+// Looks up the tools on this host (SHELL, PATH).
+HostTools findHostTools();
+// The first executable of that name on PATH; empty when there is none.
+std::string findOnPath(const std::string& name, const std::string& path);
+
+RunPlan planRun(platform::PcImage& image, const std::string& programPath,
+                const std::string& commandTail, const HostTools& tools);
+
+// The command as a shell user would type it, for --dry-run and the messages.
+std::string describePlan(const RunPlan& plan);
+
+}  // namespace launcher

@@ -1,0 +1,144 @@
+#include "launcher/session.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "launcher/child_process.h"
+#include "launcher/handover.h"
+#include "launcher/options.h"
+#include "launcher/run_plan.h"
+#include "launcher/session_image.h"
+#include "launcher/text_console.h"
+#include "platform/dos/dos_fs.h"
+
+namespace launcher {
+namespace {
+
+// What the launcher says goes to the terminal and onto the PC's text screen.
+class Reporter {
+ public:
+  explicit Reporter(platform::PcImage& image) : console_(image) {}
+  void say(const std::string& line) {
+    std::fprintf(stderr, "morvel: %s\n", line.c_str());
+    console_.writeLine(line);
+  }
+
+ private:
+  TextConsole console_;
+};
+
+std::string howItEnded(const ChildResult& r) {
+  if (r.signaled) {
+    return "was stopped by signal " + std::to_string(r.signal) + " (" + strsignal(r.signal) + ")";
+  }
+  return "ended with status " + std::to_string(r.status);
+}
+
+std::string quotedText(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
+}  // namespace
+
+int runSession(const SessionSettings& settings) {
+  platform::PcConfig config;
+  std::string error;
+  if (!platform::parsePcConfig(settings.pcOptions, config, error)) {
+    std::fprintf(stderr, "morvel: %s\n", error.c_str());
+    return 1;
+  }
+  std::string runtimeDir;
+  if (!privateRuntimeDir(runtimeDir, error)) {
+    std::fprintf(stderr, "morvel: %s\n", error.c_str());
+    return 1;
+  }
+  installCleanupHandlers();
+  std::unique_ptr<SessionImage> session = SessionImage::create(runtimeDir, config, error);
+  if (!session) {
+    std::fprintf(stderr, "morvel: %s\n", error.c_str());
+    return 1;
+  }
+  platform::PcImage& image = session->image();
+  Reporter report(image);
+
+  std::error_code ec;
+  std::string dir = std::filesystem::canonical(settings.programDir, ec).string();
+  if (ec) dir = settings.programDir;
+  platform::DosFileSystem dosFs(image);
+  std::string comspec = dosFs.toDos(dir + "/COMMAND.COM");
+  if (comspec.empty()) {
+    report.say("the program directory " + dir + " lies on no drive of the PC (see MORVEL_PC)");
+    return 1;
+  }
+  // The shell's entry holds at most 70 characters of COMSPEC.
+  if (comspec.size() > 70) {
+    report.say("note: COMSPEC " + comspec +
+               " is longer than the 70 characters the shell "
+               "command (F4) keeps");
+  }
+  report.say(std::string("Morvel ") + kVersion + ": " + dir);
+
+  const HostTools tools = findHostTools();
+  const std::string menu = dir + "/MV0192.EXE";
+  const std::vector<std::string> menuEnvironment =
+      environmentWith({"COMSPEC=" + comspec, "MORVEL_PC_IMAGE=" + session->path()});
+  bool first = true;
+  uint16_t runError = 0;
+  for (;;) {
+    clearHandover(image);
+    uint16_t word = launcherWord(first, settings.assumeVga, settings.mono, runError);
+    first = false;
+    image.flush();
+    ChildResult m = runChild({{menu, std::to_string(word)}, "", menuEnvironment});
+    if (!m.started) {
+      report.say("cannot start " + menu + ": " + strerror(m.startErrno));
+      return 1;
+    }
+    if (m.signaled || m.status != 0) {
+      report.say("the menu program " + howItEnded(m) + "; ending");
+      return 1;
+    }
+    Handover h = readHandover(image);
+    switch (h.kind) {
+      case Handover::Kind::Refused:
+        // Its message is on the terminal already.
+        std::fprintf(stderr, "morvel: the menu program did not start\n");
+        return 1;
+      case Handover::Kind::Exit:
+        return 0;
+      case Handover::Kind::Bad:
+        report.say("the menu program handed over a request that is not sound: " + h.problem +
+                   "; nothing is run");
+        return 1;
+      case Handover::Kind::Request:
+        break;
+    }
+    RunPlan plan = planRun(image, h.programPath, h.commandTail, tools);
+    if (settings.dryRun) {
+      std::printf("request: program %s, command tail %s\n", quotedText(h.programPath).c_str(),
+                  quotedText(h.commandTail).c_str());
+      std::printf("would run: %s\n", describePlan(plan).c_str());
+      return 0;
+    }
+    if (plan.kind == RunPlan::Kind::Refused) {
+      report.say("cannot run " + h.programPath + ": " + plan.problem);
+      runError = plan.error;
+      continue;
+    }
+    runError = 0;
+    if (plan.kind == RunPlan::Kind::Nothing) continue;
+    report.say("running " + h.programPath + (h.commandTail.empty() ? "" : " " + h.commandTail));
+    image.flush();
+    ChildResult r = runChild({plan.argv, plan.cwd, {}});
+    if (!r.started) {
+      runError = startError(r.startErrno);
+      report.say(h.programPath + " did not start: " + strerror(r.startErrno) + " (DOS error " +
+                 std::to_string(runError) + ")");
+    } else {
+      report.say(h.programPath + " " + howItEnded(r));
+    }
+  }
+}
+
+}  // namespace launcher

@@ -1,0 +1,113 @@
+#include "launcher/session_image.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "platform/pc.h"
+
+namespace launcher {
+namespace {
+
+// Read by the signal handlers: plain storage, no allocation.
+char imagePathForSignals[4096];
+volatile sig_atomic_t runningChild = 0;
+
+void onTerminatingSignal(int sig) {
+  if (imagePathForSignals[0] != 0) unlink(imagePathForSignals);
+  if (runningChild > 0 && (sig == SIGTERM || sig == SIGHUP)) kill(pid_t(runningChild), sig);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+bool makePrivateDir(const std::string& dir, std::string& error) {
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = "cannot make the folder " + dir + ": " + strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = dir + " is not a folder";
+    return false;
+  }
+  if (st.st_uid != geteuid()) {
+    error = "the folder " + dir + " belongs to another user";
+    return false;
+  }
+  if ((st.st_mode & 0077) != 0 && chmod(dir.c_str(), 0700) != 0) {
+    error = "cannot close the folder " + dir + " to other users: " + strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool privateRuntimeDir(std::string& dir, std::string& error) {
+  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+  if (runtimeDir != nullptr && runtimeDir[0] == '/') {
+    dir = std::string(runtimeDir) + "/morvel";
+  } else {
+    dir = "/tmp/morvel-" + std::to_string(geteuid());
+  }
+  return makePrivateDir(dir, error);
+}
+
+std::unique_ptr<SessionImage> SessionImage::create(const std::string& dir,
+                                                   const platform::PcConfig& config,
+                                                   std::string& error) {
+  std::unique_ptr<SessionImage> s(new SessionImage);
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/pc-%d-%08x.img", int(getpid()), unsigned(random()));
+    std::string path = dir + name;
+    bool created = false;
+    auto image = platform::PcImage::openOrCreate(path, config, error, &created);
+    if (image == nullptr) {
+      struct stat st {};
+      if (lstat(path.c_str(), &st) == 0) continue;  // a name in use: another one
+      return nullptr;
+    }
+    if (!created) continue;  // someone else's image: leave it alone
+    s->image_ = std::move(image);
+    s->path_ = path;
+    break;
+  }
+  if (s->image_ == nullptr) {
+    error = "cannot find a free name for the PC image in " + dir;
+    return nullptr;
+  }
+  if (s->path_.size() < sizeof imagePathForSignals) {
+    std::memcpy(imagePathForSignals, s->path_.c_str(), s->path_.size() + 1);
+  }
+  // Power-on: the BIOS fills vectors, BIOS data and the text screen.
+  { platform::Pc pc(*s->image_); }
+  s->image_->flush();
+  return s;
+}
+
+SessionImage::~SessionImage() {
+  image_.reset();
+  unlink(path_.c_str());
+  imagePathForSignals[0] = 0;
+}
+
+void installCleanupHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = onTerminatingSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
+}
+
+void setRunningChild(pid_t pid) {
+  runningChild = pid;
+}
+
+}  // namespace launcher

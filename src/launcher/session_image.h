@@ -1,0 +1,42 @@
+#pragma once
+// The PC image of one session: created 0600 with O_EXCL under a unique name
+// in a private 0700 folder, powered on, and removed when the session ends,
+// also when a signal ends it.
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/image/pc_image.h"
+
+namespace launcher {
+
+// $XDG_RUNTIME_DIR/morvel, else /tmp/morvel-$UID; made 0700 when missing.
+// An existing folder must be ours, a real folder and closed to others.
+bool privateRuntimeDir(std::string& dir, std::string& error);
+
+class SessionImage {
+ public:
+  // Makes and powers on a fresh image in `dir`.
+  static std::unique_ptr<SessionImage> create(const std::string& dir,
+                                              const platform::PcConfig& config, std::string& error);
+  ~SessionImage();
+  SessionImage(const SessionImage&) = delete;
+  SessionImage& operator=(const SessionImage&) = delete;
+
+  platform::PcImage& image() { return *image_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  SessionImage() = default;
+  std::unique_ptr<platform::PcImage> image_;
+  std::string path_;
+};
+
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT remove the session's image (and pass
+// SIGTERM and SIGHUP on to the program running) before the launcher ends.
+void installCleanupHandlers();
+// The child the termination signals are passed on to; 0 for none.
+void setRunningChild(pid_t pid);
+
+}  // namespace launcher
