@@ -1,0 +1,109 @@
+#include "launcher/run_plan.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher::RunPlan;
+using Args = std::vector<std::string>;
+
+// Drive C: is a temporary folder with a few kinds of program in TOOLS.
+class Plans : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/morvel-plan-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    fs::create_directories(root + "/tools");
+    file("tools/writer", "#!/bin/sh\n", 0755);
+    file("tools/Dosprog.exe", "MZ\x90\x00", 0644);
+    file("tools/GAME.COM", "\xB4\x4C\xCD\x21", 0644);
+    file("tools/run.bat", "echo hi\n", 0644);
+    file("tools/COMMAND.COM", "#!/bin/sh\n", 0755);
+    platform::PcConfig config;
+    config.driveRoot[2] = root;
+    image = platform::PcImage::anonymous(config);
+    currentDir("TOOLS");
+    tools.shell = "/bin/myshell";
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void file(const std::string& name, const std::string& bytes, mode_t mode) {
+    std::ofstream(root + "/" + name, std::ios::binary) << bytes;
+    chmod((root + "/" + name).c_str(), mode);
+  }
+  void currentDir(const char* dir) {
+    image->header().dosCurrentDrive = 2;
+    std::strncpy(image->header().currentDir[2], dir, platform::kDosPathSize - 1);
+  }
+  RunPlan plan(const std::string& path, const std::string& tail) {
+    return launcher::planRun(*image, path, tail, tools);
+  }
+  std::string root;
+  std::unique_ptr<platform::PcImage> image;
+  launcher::HostTools tools;
+};
+
+TEST_F(Plans, HostProgramsRunInTheCurrentDirectoryWithTheirArguments) {
+  RunPlan p = plan("C:\\TOOLS\\WRITER.EXE", "a \"b c\" ; rm -rf ~");
+  ASSERT_EQ(p.kind, RunPlan::Kind::Host) << p.problem;
+  EXPECT_EQ(p.argv, (Args{root + "/tools/writer", "a", "b c", ";", "rm", "-rf", "~"}));
+  EXPECT_EQ(p.cwd, root + "/tools");
+  EXPECT_EQ(launcher::describePlan(p),
+            "cd " + root + "/tools && " + root + "/tools/writer a 'b c' ';' rm -rf '~'");
+}
+
+TEST_F(Plans, CommandProcessorGivesAShellOrRunsABatchFile) {
+  RunPlan shell = plan("C:\\TOOLS\\COMMAND.COM", "");
+  EXPECT_EQ(shell.kind, RunPlan::Kind::Shell);
+  EXPECT_EQ(shell.argv, (Args{"/bin/myshell"}));
+
+  RunPlan batch = plan("C:\\TOOLS\\COMMAND.COM", "/C C:\\TOOLS\\RUN.BAT x \"y z\"");
+  ASSERT_EQ(batch.kind, RunPlan::Kind::Batch) << batch.problem;
+  EXPECT_EQ(batch.argv, (Args{"/bin/sh", root + "/tools/run.bat", "x", "y z"}));
+
+  EXPECT_EQ(plan("C:\\TOOLS\\COMMAND.COM", "/C").kind, RunPlan::Kind::Nothing);
+  RunPlan missing = plan("C:\\TOOLS\\COMMAND.COM", "/C C:\\TOOLS\\GONE.BAT");
+  EXPECT_EQ(missing.error, 2);
+}
+
+TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
+  for (const char* path : {"C:\\TOOLS\\DOSPROG.EXE", "C:\\TOOLS\\GAME.COM"}) {
+    RunPlan none = plan(path, "");
+    EXPECT_EQ(none.kind, RunPlan::Kind::Refused) << path;
+    EXPECT_EQ(none.error, 11) << path;
+  }
+  tools.dosbox = "/usr/bin/dosbox";
+  RunPlan p = plan("C:\\TOOLS\\DOSPROG.EXE", "/X");
+  ASSERT_EQ(p.kind, RunPlan::Kind::Dos);
+  EXPECT_EQ(p.argv, (Args{"/usr/bin/dosbox", "-c", "MOUNT C \"" + root + "/tools\"", "-c",
+                          "C:", "-c", "Dosprog.exe /X", "-c", "EXIT"}));
+}
+
+TEST_F(Plans, PathsThatNameNoProgramAreRefusedWithTheirDosError) {
+  struct Case {
+    const char* path;
+    uint16_t error;
+  } cases[] = {
+      {"", 2},          {"C:\\TOOLS\\NOTHERE.EXE", 2}, {"C:\\NODIR\\X.EXE", 3},
+      {"D:\\X.EXE", 3},  // an unmapped drive
+      {"C:\\TOOLS", 5},  // a folder
+  };
+  for (const Case& c : cases) {
+    RunPlan p = plan(c.path, "");
+    EXPECT_EQ(p.kind, RunPlan::Kind::Refused) << c.path;
+    EXPECT_EQ(p.error, c.error) << c.path;
+    EXPECT_FALSE(p.problem.empty()) << c.path;
+  }
+  currentDir("GONE");
+  EXPECT_EQ(plan("C:\\TOOLS\\WRITER.EXE", "").error, 3);
+  image->header().dosCurrentDrive = 30;
+  EXPECT_EQ(plan("C:\\TOOLS\\WRITER.EXE", "").error, 3);
+}
+
+}  // namespace
