@@ -34,7 +34,15 @@ LaunchRequest fallbackRequest;
 }  // namespace
 
 void initLaunch() {
-  launchRequestAddress = runtime::heapAlloc(sizeof(LaunchRequest));
+  // The heap hands out blocks at offset 0, but an offset of 0 in the
+  // hand-over word means Exit: the same bytes are named with the segment one
+  // paragraph lower and the offset 16 higher.
+  platform::FarPtr at = runtime::heapAlloc(sizeof(LaunchRequest));
+  if (!at.isNull() && at.offset < 16 && at.segment > 0) {
+    at.segment = uint16_t(at.segment - 1);
+    at.offset = uint16_t(at.offset + 16);
+  }
+  launchRequestAddress = at;
 }
 
 LaunchRequest& launchRequest() {
