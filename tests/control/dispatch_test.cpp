@@ -95,6 +95,27 @@ TEST_F(Dispatch, LettersRunTheRecordsOfTheMenuShown) {
   }
 }
 
+TEST_F(Dispatch, MainLoopTakesLettersAndClicksOfTheViewShown) {
+  scanCode(0x2A);  // Shift held: the lower view
+  settle();
+  typeKey({'u', 0x16});
+  click(300, 220);  // lower view: H, whose button starts at display line 207
+  scanCode(0xAA);
+  settle();
+  typeKey({'a', 0x1E});
+  click(100, 30);         // upper view: the button of a
+  typeKey({'\t', 0x0F});  // Tab, then a on Menu Two
+  typeKey({'a', 0x1E});
+  calls.clear();
+  for (int i = 0; i < 6; ++i) {
+    uint8_t key = 0;
+    input::waitForCommand(input::kMainGroup, true, key);
+    control::dispatchKey(key);
+  }
+  EXPECT_EQ(calls,
+            (Calls{"runEntry 42", "runEntry 29", "runEntry 1", "runEntry 1", "runEntry 43"}));
+}
+
 TEST_F(Dispatch, ExtendedKeysReachTheirCommands) {
   struct Case {
     uint8_t scan;

@@ -114,6 +114,7 @@ class MenuFixture : public ::testing::Test, public platform::Host {
   void click(int x, int glassY) {
     then([this, x, glassY] { pc_->mouse().hostMoved(x, glassY); });
     then([this] { pc_->mouse().hostButton(0, true); });
+    settle();
     then([this] { pc_->mouse().hostButton(0, false); });
   }
   // A few polls for the wait loop to follow what the script just did.
