@@ -1,0 +1,197 @@
+// The launcher's loop with a stand-in menu program: a script that logs the
+// number it is started with and writes what a start should leave into the
+// PC image, so every way a menu run can end is met on purpose.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "launcher/program_dir.h"
+#include "platform/dos/dos_fs.h"
+#include "platform/image/pc_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void writeFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  chmod(path.c_str(), mode);
+}
+
+struct LauncherRun {
+  int status = -1;
+  std::string out;
+};
+
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/morvel-session-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    home = root + "/home";
+    work = root + "/work";
+    for (const std::string& d : {home, work, root + "/run"}) fs::create_directories(d);
+    writeFile(home + "/MV0192.EXE",
+              "#!/bin/sh\n"
+              "echo \"$1\" >> " +
+                  root +
+                  "/words\n"
+                  "echo \"$COMSPEC\" > " +
+                  root +
+                  "/comspec\n"
+                  "n=$(wc -l < " +
+                  root +
+                  "/words)\n"
+                  "dd if=\"$MORVEL_PC_IMAGE\" of=" +
+                  root + "/screen$n bs=4000 count=1 skip=" +
+                  std::to_string((platform::kImageHeaderSize + 0xB8000) / 4000) +
+                  " status=none 2>/dev/null\n"
+                  "for patch in " +
+                  root +
+                  "/start$n.*; do\n"
+                  "  [ -e \"$patch\" ] || continue\n"
+                  "  dd if=\"$patch\" of=\"$MORVEL_PC_IMAGE\" bs=1 seek=\"${patch##*.}\" "
+                  "conv=notrunc status=none\n"
+                  "done\n"
+                  "[ -e " +
+                  root +
+                  "/crash$n ] && exit 7\n"
+                  "[ -e " +
+                  root +
+                  "/kill$n ] && kill -9 $$\n"
+                  "exit 0\n",
+              0755);
+    writeFile(home + "/MV0192.OVL", std::string(launcher::kResourceFileSize, 0));
+    writeFile(home + "/MORVEL.DOC", "doc");
+    writeFile(home + "/COMMAND.COM", "#!/bin/sh\n", 0755);
+    writeFile(home + "/MORVEL.DAT", std::string(10455, 0));
+    writeFile(
+        work + "/writer",
+        "#!/bin/sh\npwd > " + root + "/out\nfor a; do echo \"$a\" >> " + root + "/out; done\n",
+        0755);
+    platform::PcConfig config;
+    dos = platform::DosFileSystem(config);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  void patch(int start, uint32_t fileOffset, const std::string& bytes) {
+    writeFile(root + "/start" + std::to_string(start) + "." + std::to_string(fileOffset), bytes);
+  }
+  static std::string counted(const std::string& s) { return std::string(1, char(s.size())) + s; }
+  static std::string far(uint16_t offset, uint16_t segment) {
+    return {char(offset & 0xFF), char(offset >> 8), char(segment & 0xFF), char(segment >> 8)};
+  }
+  // Start n hands over `path` and `tail` (at 9000:0000), `dir` current on C:.
+  void request(int start, const std::string& path, const std::string& tail,
+               const std::string& dir) {
+    patch(start, platform::kImageHeaderSize + 0x4F0, far(0x0010, 0x9000) + far(0x0090, 0x9000));
+    patch(start, platform::kImageHeaderSize + 0x90010, counted(path));
+    patch(start, platform::kImageHeaderSize + 0x90090, counted(tail));
+    std::string cwd = dir;
+    cwd.resize(platform::kDosPathSize, '\0');
+    patch(start, offsetof(platform::ImageHeader, currentDir) + 2 * platform::kDosPathSize, cwd);
+  }
+  void exitAt(int start) { patch(start, platform::kImageHeaderSize + 0x4F0, far(0, 0)); }
+  std::string workDos() const { return dos.toDos(work).substr(3); }
+
+  LauncherRun launch(const std::string& options = "") {
+    LauncherRun run;
+    std::string command = "XDG_RUNTIME_DIR=" + root + "/run " + MORVEL_DIST_DIR +
+                          "/morvel --home " + home + " " + options + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
+    int st = pclose(p);
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return run;
+  }
+  std::string root, home, work;
+  platform::DosFileSystem dos;
+};
+
+TEST_F(Session, RunsTheRequestInItsFolderAndPassesAFailedStartBack) {
+  request(1, dos.toDos(work + "/writer") + ".EXE", "one \"two three\" ; rm -rf ~", workDos());
+  request(2, "C:\\NODIR\\X.EXE", "", "");
+  exitAt(3);
+  LauncherRun r = launch();
+  EXPECT_EQ(r.status, 0) << r.out;
+  // First start, after a good run, after a run that failed with 3.
+  EXPECT_EQ(readFile(root + "/words"), "32768\n0\n3\n");
+  EXPECT_EQ(readFile(root + "/out"), work + "\none\ntwo three\n;\nrm\n-rf\n~\n");
+  EXPECT_EQ(readFile(root + "/comspec"), dos.toDos(home + "/COMMAND.COM") + "\n");
+  // What the launcher said is on the text screen the menu starts with.
+  std::string screen = readFile(root + "/screen2");
+  std::string text;
+  for (size_t i = 0; i < screen.size(); i += 2) text += screen[i];
+  EXPECT_NE(text.find("running " + dos.toDos(work + "/writer")), std::string::npos);
+  EXPECT_NE(text.find("ended with status 0"), std::string::npos);
+  EXPECT_NE(r.out.find("cannot run C:\\NODIR\\X.EXE"), std::string::npos) << r.out;
+  // The image is gone with the session.
+  EXPECT_TRUE(fs::is_empty(root + "/run/morvel"));
+}
+
+TEST_F(Session, OptionsSetTheirBitsOnEveryStart) {
+  request(1, "C:\\NODIR\\X.EXE", "", "");
+  exitAt(2);
+  EXPECT_EQ(launch("--mono --assume-vga").status, 0);
+  EXPECT_EQ(readFile(root + "/words"), "57344\n24579\n");
+}
+
+TEST_F(Session, MenuThatFailsEndsTheLoopWithStatusOne) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* message;
+  } cases[] = {
+      {"refused", [] {}, "did not start"},
+      {"crashed", [&] { writeFile(root + "/crash1", ""); }, "ended with status 7"},
+      {"killed", [&] { writeFile(root + "/kill1", ""); }, "stopped by signal 9"},
+      {"bad pointer",
+       [&] { patch(1, platform::kImageHeaderSize + 0x4F0, far(0xFFF0, 0xFFFF) + far(0, 0)); },
+       "outside the PC's memory"},
+      {"long path", [&] { request(1, std::string(80, 'A'), "", ""); }, "more than its 79"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.arrange();
+    LauncherRun r = launch();
+    EXPECT_EQ(r.status, 1) << c.name << ": " << r.out;
+    EXPECT_EQ(readFile(root + "/words"), "32768\n") << c.name;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << ": " << r.out;
+    EXPECT_FALSE(fs::exists(root + "/out")) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(Session, DryRunShowsTheCommandAndRunsNothing) {
+  request(1, dos.toDos(work + "/writer") + ".EXE", "a \"b c\" ; rm -rf ~", workDos());
+  LauncherRun r = launch("--dry-run");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("would run: cd " + work + " && " + work + "/writer a 'b c' ';' rm -rf '~'"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(root + "/out"));
+}
+
+TEST(StagedProgramDirectory, HoldsEverythingTheLauncherNeeds) {
+  std::string error;
+  EXPECT_TRUE(launcher::checkProgramDir(MORVEL_DIST_DIR, error)) << error;
+  // The Settings record is found exactly once, with the shipped values.
+  EXPECT_EQ(launcher::readSettingsBytes(std::string(MORVEL_DIST_DIR) + "/MV0192.EXE"),
+            (std::vector<uint8_t>{0, 0, 1, 1}));
+}
+
+}  // namespace
