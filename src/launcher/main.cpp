@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -33,7 +34,11 @@ std::string selfExecutable() {
 // The program directory to work in: the per-user copy when the found one is
 // not writable, since the data file and the settings must be.
 bool programDirectory(const launcher::Options& o, std::string& dir, std::string& error) {
-  dir = launcher::locateProgramDir(o.home, selfExecutable());
+  std::error_code ec;
+  dir = std::filesystem::absolute(launcher::locateProgramDir(o.home, selfExecutable()), ec)
+            .lexically_normal()
+            .string();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (!launcher::checkProgramDir(dir, error)) return false;
   if (launcher::isWritableDir(dir)) return true;
   std::string user = launcher::userDataDir();

@@ -1,0 +1,99 @@
+// A whole session through the launcher with the staged menu program, driven
+// headless by one script whose run sections are the menu's starts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "launcher/entry_store.h"
+#include "launcher/handover.h"
+#include "launcher/program_dir.h"
+#include "platform/dos/dos_fs.h"
+#include "platform/image/pc_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void writeFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  chmod(path.c_str(), mode);
+}
+int shell(const std::string& command, std::string* out = nullptr) {
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  char buf[512];
+  size_t n;
+  std::string text;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  if (out) *out = text;
+  int st = pclose(p);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+class MenuSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/morvel-menu-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    home = root + "/home";
+    work = root + "/work";
+    for (const std::string& d : {home, work, root + "/run"}) fs::create_directories(d);
+    for (const char* name : launcher::kProgramFiles) {
+      fs::copy_file(std::string(MORVEL_DIST_DIR) + "/" + name, home + "/" + name);
+    }
+    // No questions before running and exiting.
+    ASSERT_TRUE(launcher::writeSettingsBytes(home + "/MV0192.EXE", {0, 0, 0, 0}));
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // Whether the staged menu draws its menu and takes Alt-X: it must end with
+  // 0 and leave 0 in the hand-over word.
+  bool menuTakesKeys() {
+    writeFile(root + "/probe", "key alt+x\n");
+    std::string image = root + "/probe.img";
+    int status = shell("MORVEL_HOST=headless MORVEL_SCRIPT=" + root +
+                       "/probe MORVEL_PC_IMAGE=" + image + " " + home + "/MV0192.EXE 0");
+    std::string error;
+    auto pc = platform::PcImage::open(image, error);
+    return status == 0 && pc && pc->memory()[launcher::kHandoverAddress] == 0 &&
+           pc->memory()[launcher::kHandoverAddress + 1] == 0;
+  }
+  std::string root, home, work;
+};
+
+TEST_F(MenuSession, EntryRunsInItsFolderThenAltXEndsTheLauncher) {
+  if (!menuTakesKeys()) GTEST_SKIP() << "the staged MV0192.EXE does not yet take Alt-X on its menu";
+  writeFile(work + "/writer",
+            "#!/bin/sh\npwd > " + root + "/out\nfor a; do echo \"$a\" >> " + root + "/out; done\n",
+            0755);
+  platform::PcConfig config;
+  platform::DosFileSystem dos(config);
+  control::EntryTable table{};
+  table[1].menuName.assign("Writer");
+  table[1].fileName.assign(dos.toDos(work + "/writer"));
+  table[1].parameter.assign("one \"two three\" ; rm -rf ~");
+  std::string error;
+  ASSERT_TRUE(launcher::saveEntryFile(home, table, error)) << error;
+  writeFile(root + "/script", "key a\n---\nkey alt+x\n");
+
+  std::string out;
+  int status =
+      shell("MORVEL_HOST=headless MORVEL_SCRIPT=" + root + "/script XDG_RUNTIME_DIR=" + root +
+                "/run timeout 120 " + MORVEL_DIST_DIR + "/morvel --home " + home,
+            &out);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(readFile(root + "/out"), work + "\none\ntwo three\n;\nrm\n-rf\n~\n") << out;
+  EXPECT_NE(out.find("ended with status 0"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_empty(root + "/run/morvel"));
+}
+
+}  // namespace
