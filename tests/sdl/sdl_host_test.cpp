@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,14 @@ class SdlHostTest : public ::testing::Test {
     e.key.keysym.scancode = sc;
     e.key.keysym.mod = mod;
     e.key.windowID = 1;
+    SDL_PushEvent(&e);
+  }
+  void pushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.type = SDL_TEXTINPUT;
+    e.text.windowID = 1;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
     SDL_PushEvent(&e);
   }
   void pushButton(Uint32 type, Uint8 button, int x, int y) {
@@ -133,6 +142,31 @@ TEST_F(SdlHostTest, KeysReachTheBiosByPositionAndFocusLossReleasesThem) {
   // the flags, but nothing must be invented either).
   push(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
   idle(2);
+  EXPECT_EQ(nextKey(), 0);
+}
+
+TEST_F(SdlHostTest, KeysTypeTheCharactersOfTheHostLayout) {
+  // A German layout: Z where the US Y is, and the umlaut beside L.
+  push(SDL_KEYDOWN, SDL_SCANCODE_Y);
+  pushText("z");
+  push(SDL_KEYUP, SDL_SCANCODE_Y);
+  push(SDL_KEYDOWN, SDL_SCANCODE_APOSTROPHE);
+  pushText("\xC3\xA4");
+  push(SDL_KEYUP, SDL_SCANCODE_APOSTROPHE);
+  // The euro sign has no code: the US character.
+  push(SDL_KEYDOWN, SDL_SCANCODE_E);
+  pushText("\xE2\x82\xAC");
+  push(SDL_KEYUP, SDL_SCANCODE_E);
+  // Text without a key press (an input method's) types nothing.
+  pushText("q");
+  // A key without text keeps its scan-code meaning.
+  push(SDL_KEYDOWN, SDL_SCANCODE_F1);
+  push(SDL_KEYUP, SDL_SCANCODE_F1);
+  idle(12);
+  EXPECT_EQ(nextKey(), 0x157A);
+  EXPECT_EQ(nextKey(), 0x2884);
+  EXPECT_EQ(nextKey(), 0x1265);
+  EXPECT_EQ(nextKey(), 0x3B00);
   EXPECT_EQ(nextKey(), 0);
 }
 

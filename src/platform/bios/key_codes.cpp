@@ -115,6 +115,24 @@ uint16_t biosKeyCode(uint8_t make, bool grey, uint8_t flags) {
   return 0;
 }
 
+uint16_t layoutKeyCode(uint8_t make, uint16_t usCode, uint8_t ch, uint8_t flags, bool altGr) {
+  if (ch == 0 || (flags & shiftbit::kCtrl)) return usCode;
+  if ((flags & shiftbit::kAlt) && !altGr) return usCode;
+  bool typing;
+  if (make >= 0x47 && make <= 0x53 && make != 0x4C) {
+    // Only where the key types a character now: the host's Num Lock may
+    // differ from the BIOS's, and a cursor key stays a cursor key.
+    typing = (usCode & 0xFF) != 0;
+  } else {
+    typing = (make < 0x3B && kPlain[make] >= ' ') || make == 0x56;
+  }
+  if (!typing) return usCode;
+  // Character E0h with a scan code is how the grey keys are marked, which
+  // int 16h 00h turns into a key without character; stored with scan code
+  // 0, as Alt with the keypad stores it, it stays the character.
+  return code(ch == 0xE0 ? 0 : make, ch);
+}
+
 bool standardKeyCode(uint16_t stored, uint16_t& out) {
   uint8_t scan = stored >> 8, ch = stored & 0xFF;
   if (scan == 0xE0) {  // keypad Enter (0Dh, 0Ah with Ctrl) and slash

@@ -27,6 +27,15 @@ constexpr uint8_t kInsert = 0x80;
 // Alt with a keypad digit is numeric entry, handled by the caller.
 uint16_t biosKeyCode(uint8_t make, bool grey, uint8_t shiftFlags);
 
+// The code a make code stores when the host's layout gives its key the
+// character `ch` (code page 437), where `usCode` is biosKeyCode's answer.
+// The layout decides the characters of the main block (and of the ISO key
+// 56h, which the US layout lacks) and of the keypad keys that type one;
+// Ctrl and Alt combinations, function, cursor and editing keys, and Esc,
+// Tab, Backspace and Enter keep their US codes. With AltGr (`altGr`) the
+// layout's character is stored.
+uint16_t layoutKeyCode(uint8_t make, uint16_t usCode, uint8_t ch, uint8_t shiftFlags, bool altGr);
+
 // True for a keypad digit key (not grey): Alt with it is numeric entry.
 inline bool isKeypadDigit(uint8_t make) {
   return make >= 0x47 && make <= 0x52 && make != 0x4A && make != 0x4E;

@@ -221,6 +221,11 @@ void Keyboard::int09(Regs&) {
   pc_.poke8(kBda, kbd::kStatus3, status3 & ~kLastWasE0);
   bool released = byte & 0x80;
   uint8_t make = byte & 0x7F;
+  bool layout = false;
+  if (!released) {
+    layout = layoutPending_ && layoutScan_ == make && !grey;
+    layoutPending_ = false;
+  }
 
   if (updateModifiers(make, grey, released) || released) return;
   uint8_t flags = pc_.peek8(kBda, kbd::kShiftFlags);
@@ -234,6 +239,12 @@ void Keyboard::int09(Regs&) {
     return;
   }
   uint16_t code = biosKeyCode(make, grey, flags);
+  if (layout) {
+    // AltGr: the right Alt alone, as layouts use it for a third character.
+    bool altGr = (pc_.peek8(kBda, kbd::kStatus3) & kRightAlt) &&
+                 !(pc_.peek8(kBda, kbd::kShiftFlags2) & kLeftAltHeld);
+    code = layoutKeyCode(make, code, layoutChar_, flags, altGr);
+  }
   if (code) storeKey(code);
 }
 

@@ -43,6 +43,15 @@ class Keyboard : public PortDevice {
   bool bufferHasKey();
   // Stores a key code at the buffer's tail; false (and dropped) when full.
   bool storeKey(uint16_t code);
+  // The character the host's keyboard layout gives the key about to arrive:
+  // the next make code, if it is `scan` (not E0-prefixed), stores `ch` in
+  // place of the US character (see layoutKeyCode). Any make code uses the
+  // note up, so a note for a key that never came does not linger.
+  void setLayoutCharacter(uint8_t scan, uint8_t ch) {
+    layoutScan_ = scan;
+    layoutChar_ = ch;
+    layoutPending_ = true;
+  }
 
  private:
   struct Bounds {
@@ -63,6 +72,8 @@ class Keyboard : public PortDevice {
   uint8_t data_ = 0;
   bool outputFull_ = false;
   int pauseBytesLeft_ = 0;
+  bool layoutPending_ = false;
+  uint8_t layoutScan_ = 0, layoutChar_ = 0;
 };
 
 }  // namespace platform

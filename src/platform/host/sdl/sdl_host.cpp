@@ -78,6 +78,8 @@ bool SdlHost::openWindow(std::string& error) {
     framePeriod_ = std::chrono::microseconds(1000000 / mode.refresh_rate);
   }
   SDL_ShowCursor(SDL_DISABLE);
+  // The layout's characters come as text events beside the key presses.
+  SDL_StartTextInput();
   SDL_StopTextInput();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

@@ -56,7 +56,9 @@ class SdlHost : public Host {
   void pumpEvents(Pc& pc);
   void takeEvent(Pc& pc, const SDL_Event& e);
   bool deliverInput(Pc& pc);
-  void onKey(Pc& pc, const SDL_KeyboardEvent& k);
+  // `ch`: the code page 437 character the host's layout types with the key
+  // (its SDL_TEXTINPUT), 0 for none.
+  void onKey(Pc& pc, const SDL_KeyboardEvent& k, uint8_t ch);
   bool hostShortcut(Pc& pc, const SDL_KeyboardEvent& k);
   void sendBytes(Pc& pc, const sdl::ScanBytes& bytes);
   void onMotion(Pc& pc, const SDL_MouseMotionEvent& m);
@@ -92,7 +94,9 @@ class SdlHost : public Host {
   sdl::TickClock ticks_;
   bool actedLast_ = false;
 
+  // Key presses each followed by their text, when the layout typed one.
   std::deque<SDL_Event> input_;
+  bool dropText_ = false;                     // the text belongs to a repeat that was dropped
   std::bitset<SDL_NUM_SCANCODES> sent_;       // make sent, break owed
   std::bitset<SDL_NUM_SCANCODES> swallowed_;  // a host shortcut: its release is ours too
   bool buttonDown_[2] = {false, false};

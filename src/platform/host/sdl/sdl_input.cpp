@@ -1,7 +1,9 @@
 // The window's keyboard and pointer as the PC's keyboard and mouse.
 #include <cmath>
 
+#include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "platform/host/sdl/code_page.h"
 #include "platform/host/sdl/scancodes.h"
 #include "platform/host/sdl/screenshot.h"
 #include "platform/host/sdl/sdl_host.h"
@@ -32,8 +34,21 @@ void SdlHost::pumpEvents(Pc& pc) {
 }
 
 void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
+  if (e.type == SDL_TEXTINPUT) {
+    // The text a key press typed follows the press, in the same read; it is
+    // kept beside its press, and text without one (an input method's) is
+    // not a key.
+    bool forPress = !dropText_ && !input_.empty() && input_.back().type == SDL_KEYDOWN;
+    dropText_ = false;
+    if (forPress) input_.push_back(e);
+    return;
+  }
   if (isInputEvent(e.type)) {
-    if (e.type == SDL_KEYDOWN && e.key.repeat && input_.size() >= kRepeatQueueLimit) return;
+    dropText_ = false;
+    if (e.type == SDL_KEYDOWN && e.key.repeat && input_.size() >= kRepeatQueueLimit) {
+      dropText_ = true;
+      return;
+    }
     // Motion while nothing else waits goes straight to the driver.
     if (e.type == SDL_MOUSEMOTION && input_.empty()) {
       onMotion(pc, e.motion);
@@ -86,10 +101,20 @@ bool SdlHost::deliverInput(Pc& pc) {
     if (e.type != SDL_MOUSEMOTION && acted) break;
     input_.pop_front();
     switch (e.type) {
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        onKey(pc, e.key);
+      case SDL_KEYDOWN: {
+        uint8_t ch = 0;
+        if (!input_.empty() && input_.front().type == SDL_TEXTINPUT) {
+          ch = sdl::cp437FromText(input_.front().text.text);
+          input_.pop_front();
+        }
+        onKey(pc, e.key, ch);
         break;
+      }
+      case SDL_KEYUP:
+        onKey(pc, e.key, 0);
+        break;
+      case SDL_TEXTINPUT:
+        continue;  // its press was delivered already
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         onButton(pc, e.button);
@@ -109,7 +134,7 @@ void SdlHost::sendBytes(Pc& pc, const sdl::ScanBytes& bytes) {
   for (int i = 0; i < bytes.count; ++i) pc.keyboardScanCode(bytes.bytes[i]);
 }
 
-void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k) {
+void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k, uint8_t ch) {
   SDL_Scancode sc = k.keysym.scancode;
   if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
   if (k.type == SDL_KEYDOWN) {
@@ -119,7 +144,11 @@ void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k) {
       return;
     }
     // A held key repeats as the keyboard's typematic does: make codes again.
-    sendBytes(pc, sdl::set1Make(sc));
+    sdl::ScanBytes make = sdl::set1Make(sc);
+    // The layout's character for the key; the BIOS keeps the US one where
+    // the layout has none in the code page, or none at all.
+    if (ch && make.count == 1) pc.keyboard().setLayoutCharacter(make.bytes[0], ch);
+    sendBytes(pc, make);
     sent_[sc] = true;
     logEvent("key");
     return;
