@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include <filesystem>
+#include <string>
 
 #include "common/resource_layout.h"
 #include "palettes.h"
@@ -71,14 +72,26 @@ Scene mainMenu(const Previews& p, bool menuOne) {
 }
 
 Scene taskScreen(const Previews& p) {
-  Scene s(640, 480, 7);
-  s.frame(277, 98, 360, 192, Bevel::sunken, 7);
+  Scene s(640, 480, 1);
+  s.frame(24, 29, 615, 258, Bevel::grooved, 3);
+  s.frame(277, 84, 360, 203, Bevel::sunken, 7);
+  s.frame(504, 330, 615, 411, Bevel::raised, 7);
+  s.text(p.font(), 536, 361, 7, 15, "RETURN");
   p.draw(s, 19, 272, 100, 7);
-  s.text(p.font(), 300, 171, 7, 0, "TASKS");
-  const int xs[3] = {24, 176, 328};
-  for (int i = 0; i < 3; ++i) {
-    s.frame(xs[i], 310, xs[i] + 145, 418, Bevel::grooved, 3);
-    p.draw(s, 7 + i, xs[i] + 5, 320, 3);
+  s.text(p.font(), 296, 171, 7, 14, "TASKS");
+  // Covers what the picture has right of the panel.
+  s.fill(362, 127, 375, 140, 3);
+  for (int i = 0; i < 10; ++i) {
+    const int left = i < 5 ? 45 : 373;
+    const int top = 50 + 38 * (i % 5);
+    s.frame(left, top, left + 220, top + 33, Bevel::raised, 7);
+    s.text(p.font(), left + 19, top + 7, 7, 9, "F" + std::to_string((i + 1) % 10));
+  }
+  for (int j = 0; j < 3; ++j) {
+    const int x = 24 + 152 * j;
+    s.frame(x, 308, x + 142, 411, Bevel::grooved, 3);
+    s.frame(x, 416, x + 142, 447, Bevel::raised, 7);
+    p.draw(s, 7 + j, x + 5, 320, 3);
   }
   p.draw(s, 2, 120 - 3, 240 - 4, 0);
   return s;
@@ -86,12 +99,21 @@ Scene taskScreen(const Previews& p) {
 
 Scene helpScreen(const Previews& p, bool tasks) {
   Scene s(640, 480, 7);
-  s.frame(20, 20, 619, 459, Bevel::sunken, 7);
+  s.frame(30, 30, 332, 112, Bevel::sunken, 7);
   p.draw(s, 14, 37, 35, 15);
-  s.fill(200, 45, 320, 105, 7);
-  p.draw(s, tasks ? 19 : 20, 185, 47, 7);
-  if (!tasks) s.text(p.font(), 185 + 95, 47 + 29, 7, 0, "Main");
-  s.text(p.font(), 48, 140, 7, 0, "Help text starts here, in the screen font.");
+  s.frame(510, 56, 609, 112, Bevel::raised, 7);
+  s.text(p.font(), 536, 76, 7, 15, "RETURN");
+  s.frame(408, 56, 480, 112, Bevel::raised, 7);
+  s.text(p.font(), 432, 76, 7, 15, "TAB");
+  // Each page clears only this area before its picture, so the other page,
+  // shown first here, must leave nothing outside it.
+  for (bool page : {!tasks, tasks}) {
+    s.fill(200, 45, 320, 105, 7);
+    s.frame(30, 142, 610, 449, Bevel::grooved, 7);
+    p.draw(s, page ? 19 : 20, 185, 47, 7);
+    s.text(p.font(), 280, 76, 7, 4, page ? "Tasks" : "Main");
+  }
+  s.text(p.font(), 48, 160, 7, 0, "Help text starts here, in the screen font.");
   return s;
 }
 

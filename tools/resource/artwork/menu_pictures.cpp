@@ -21,12 +21,13 @@ void emblem(Painter& g, int x, int y) {
   g.fill(x + 8, y + 40, x + 35, y + 42, black);
 }
 
-// A word in the screen font, bold, the hot letter (index hot) in red.
+// A word in the screen font, double struck inside its 8-pixel cells so that
+// text the program writes over it in the same cells covers it entirely (the
+// help page's titles), the hot letter (index hot) in red.
 void buttonWord(const Studio& s, Painter& g, const std::string& word, int hot, int x, int y) {
   for (size_t i = 0; i < word.size(); ++i) {
     const Mask m = screenFontText(s.screenFont.data(), word.substr(i, 1), false);
-    const Mask b = embolden(m);
-    g.mask(b, x + int(i) * 9, y, int(i) == hot ? red : black);
+    g.mask(embolden(m), x + int(i) * 8, y, int(i) == hot ? red : black);
   }
 }
 
@@ -73,25 +74,35 @@ Picture editButton(const Studio& s) {
   g.polygon({{74, 14}, {77, 11}, {83, 17}, {80, 20}}, lightRed);
   g.polygon({{44, 44}, {50, 50}, {41, 53}}, pink);
   g.fill(41, 51, 42, 52, black);
-  buttonWord(s, g, "Edit", 0, 95, 21);
+  buttonWord(s, g, "Edit", 0, 95, 26);
   return p;
 }
 
+// Also shown on the task screen, in a sunken panel whose inside takes columns
+// 7 to 86, and on the help page beside its title. The word stands in the
+// cells where the help page writes its title "Tasks" (columns 95 to 134 from
+// row 25), and its ink (rows 29 to 38) lies under the square and the task
+// button the task screen draws over columns 90 and beyond: it only shows on
+// the menu's command button.
 Picture taskButton(const Studio& s) {
-  Picture p(87, 59, grey);
+  Picture p(135, 59, grey);
   Painter g(p);
-  // A checklist: three boxes, two ticked.
-  g.bevelBox(28, 2, 73, 38, white, white, darkGrey);
+  // A checklist on a clipboard, two items ticked.
+  g.fill(28, 5, 73, 55, black);
+  g.fill(29, 6, 72, 54, white);
+  g.fill(38, 2, 63, 8, black);
+  g.fill(39, 3, 62, 7, darkGrey);
   for (int i = 0; i < 3; ++i) {
-    const int y = 7 + i * 10;
-    g.box(33, y, 39, y + 6, black);
-    g.fill(44, y + 2, 68, y + 3, i == 2 ? darkGrey : blue);
+    const int y = 15 + i * 13;
+    g.fill(48, y + 4, 67, y + 5, i == 2 ? darkGrey : blue);
     if (i < 2) {
-      g.thickLine(34, y + 3, 36, y + 5, 2, red);
-      g.thickLine(36, y + 5, 41, y - 1, 2, red);
+      g.thickLine(34, y + 4, 37, y + 7, 3, green);
+      g.thickLine(37, y + 7, 43, y + 1, 3, green);
+    } else {
+      g.box(35, y + 1, 41, y + 7, black);
     }
   }
-  buttonWord(s, g, "Tasks", 0, 29, 39);
+  buttonWord(s, g, "Tasks", 0, 95, 25);
   return p;
 }
 
@@ -134,7 +145,7 @@ Picture exitButton(const Studio& s) {
   g.line(30, 53, 48, 58, black);
   g.fill(43, 36, 44, 38, black);
   g.polygon({{60, 27}, {72, 27}, {72, 20}, {84, 31}, {72, 42}, {72, 35}, {60, 35}}, green);
-  buttonWord(s, g, "Exit", 1, 95, 21);
+  buttonWord(s, g, "Exit", 1, 95, 29);
   return p;
 }
 
