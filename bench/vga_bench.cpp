@@ -39,7 +39,7 @@ void BM_Render(benchmark::State& state) {
   auto image = PcImage::anonymous(PcConfig{});
   Pc pc(*image);
   setMode(pc, uint8_t(state.range(0)));
-  for (uint32_t i = 0; i < 0x10000; ++i) pc.vga().plane(i & 3)[i] = uint8_t(i * 7);
+  for (uint32_t i = 0; i < 0x10000; ++i) pc.vga().setPlaneByte(i & 3, i, uint8_t(i * 7));
   for (uint32_t i = 0; i < 4000; ++i) pc.memory()[0xB8000 + i] = uint8_t(i * 13);
   Picture picture;
   for (auto _ : state) {

@@ -53,7 +53,7 @@ class GfxTest : public ::testing::Test {
     uint8_t bit = uint8_t(0x80 >> (x % 8));
     uint8_t c = 0;
     for (int p = 0; p < 4; ++p) {
-      if (vga().plane(p)[at] & bit) c |= uint8_t(1 << p);
+      if (vga().planeByte(p, at) & bit) c |= uint8_t(1 << p);
     }
     return c;
   }
@@ -61,11 +61,8 @@ class GfxTest : public ::testing::Test {
     uint16_t at = uint16_t(y * 80 + x / 8);
     uint8_t bit = uint8_t(0x80 >> (x % 8));
     for (int p = 0; p < 4; ++p) {
-      if (c & (1 << p)) {
-        vga().plane(p)[at] |= bit;
-      } else {
-        vga().plane(p)[at] &= uint8_t(~bit);
-      }
+      uint8_t b = vga().planeByte(p, at);
+      vga().setPlaneByte(p, at, (c & (1 << p)) ? uint8_t(b | bit) : uint8_t(b & ~bit));
     }
   }
   // Every pixel of lines [y0, y1) coloured by a pattern that differs between
@@ -77,7 +74,10 @@ class GfxTest : public ::testing::Test {
   }
   std::vector<uint8_t> planesCopy() {
     std::vector<uint8_t> all;
-    for (int p = 0; p < 4; ++p) all.insert(all.end(), vga().plane(p), vga().plane(p) + 0x10000);
+    for (int p = 0; p < 4; ++p) {
+      std::vector<uint8_t> plane = vga().planeCopy(p);
+      all.insert(all.end(), plane.begin(), plane.end());
+    }
     return all;
   }
 

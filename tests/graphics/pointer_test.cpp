@@ -34,7 +34,10 @@ class PointerTest : public GfxTest {
   // The drawing area only: the save area below it is the pointer's own.
   std::vector<uint8_t> canvas() {
     std::vector<uint8_t> all;
-    for (int p = 0; p < 4; ++p) all.insert(all.end(), vga().plane(p), vga().plane(p) + 760 * 80);
+    for (int p = 0; p < 4; ++p) {
+      std::vector<uint8_t> plane = vga().planeCopy(p, 0, 760 * 80);
+      all.insert(all.end(), plane.begin(), plane.end());
+    }
     return all;
   }
   std::vector<uint8_t> image;
@@ -63,7 +66,7 @@ TEST_F(PointerTest, ShowAndHideLeaveTheScreenAsItWasAtEveryAlignment) {
     for (int p = 0; p < 4; ++p) {
       for (int line = 0; line < 16; ++line) {
         for (int j = 0; j < 4; ++j) {
-          ASSERT_EQ(vga().plane(p)[0xF000 + line * 4 + j],
+          ASSERT_EQ(vga().planeByte(p, 0xF000 + line * 4 + j),
                     before[p * 760 * 80 + pointer.savedAt + line * 80 + j]);
         }
       }

@@ -169,12 +169,12 @@ class Dumps : public ::testing::Test {
 
 TEST_F(Dumps, CanvasHasAColourNumberPerPixelFromThePlanes) {
   // (0,0) colour 15; (9,767) colour 5 = planes 0 and 2; (639,100) colour 8.
-  for (int p = 0; p < 4; ++p) pc.vga().plane(p)[0] = 0x80;
-  pc.vga().plane(0)[767 * 80 + 1] = 0x40;
-  pc.vga().plane(2)[767 * 80 + 1] = 0x40;
-  pc.vga().plane(3)[100 * 80 + 79] = 0x01;
+  for (int p = 0; p < 4; ++p) pc.vga().setPlaneByte(p, 0, 0x80);
+  pc.vga().setPlaneByte(0, 767 * 80 + 1, 0x40);
+  pc.vga().setPlaneByte(2, 767 * 80 + 1, 0x40);
+  pc.vga().setPlaneByte(3, 100 * 80 + 79, 0x01);
   // Past line 767: not on the canvas.
-  pc.vga().plane(1)[768 * 80] = 0xFF;
+  pc.vga().setPlaneByte(1, 768 * 80, 0xFF);
   ASSERT_TRUE(writeCanvas(pc, path("c.pgm"), error)) << error;
   std::string pgm = readAll(path("c.pgm"));
   const std::string header = "P5\n640 768\n15\n";

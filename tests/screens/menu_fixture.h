@@ -148,7 +148,7 @@ class MenuFixture : public ::testing::Test, public platform::Host {
     const uint8_t bit = uint8_t(0x80 >> (x % 8));
     uint8_t c = 0;
     for (int p = 0; p < 4; ++p) {
-      if (vga().plane(p)[at] & bit) c |= uint8_t(1 << p);
+      if (vga().planeByte(p, at) & bit) c |= uint8_t(1 << p);
     }
     return c;
   }

@@ -75,10 +75,11 @@ class VgaMemory : public ::testing::Test {
   void gc(uint8_t index, uint8_t value) { pc.out16(0x3CE, uint16_t(index | value << 8)); }
   void mapMask(uint8_t value) { pc.out16(0x3C4, uint16_t(0x02 | value << 8)); }
   void loadOld(uint16_t offset) {
-    for (int p = 0; p < 4; ++p) vga.plane(p)[offset] = kOld[p];
+    for (int p = 0; p < 4; ++p) vga.setPlaneByte(p, offset, kOld[p]);
   }
   std::array<uint8_t, 4> planesAt(uint16_t offset) {
-    return {vga.plane(0)[offset], vga.plane(1)[offset], vga.plane(2)[offset], vga.plane(3)[offset]};
+    return {vga.planeByte(0, offset), vga.planeByte(1, offset), vga.planeByte(2, offset),
+            vga.planeByte(3, offset)};
   }
 };
 
@@ -148,10 +149,10 @@ TEST_F(VgaMemory, DrawingTextColoursWithMode2AfterACompareRead) {
 
 TEST_F(VgaMemory, OffsetsWrapAndRegistersReadBack) {
   pc.write8(kWindow + 0xFFFF, 0x77);
-  EXPECT_EQ(vga.plane(3)[0xFFFF], 0x77);
+  EXPECT_EQ(vga.planeByte(3, 0xFFFF), 0x77);
   pc.write16(kWindow + 0xFFFF, 0x1234);  // the second byte is outside the window
-  EXPECT_EQ(vga.plane(0)[0xFFFF], 0x34);
-  EXPECT_EQ(vga.plane(0)[0x0000], 0x00);
+  EXPECT_EQ(vga.planeByte(0, 0xFFFF), 0x34);
+  EXPECT_EQ(vga.planeByte(0, 0x0000), 0x00);
 
   gc(kGcBitMask, 0x5A);
   pc.out8(0x3CE, kGcBitMask);

@@ -30,8 +30,8 @@ class VgaRender : public ::testing::Test {
     uint16_t at = uint16_t(y * 80 + x / 8);
     for (int p = 0; p < 4; ++p) {
       uint8_t bit = uint8_t(0x80 >> (x % 8));
-      uint8_t& b = pc.vga().plane(p)[at];
-      b = (c >> p) & 1 ? (b | bit) : (b & ~bit);
+      uint8_t b = pc.vga().planeByte(p, at);
+      pc.vga().setPlaneByte(p, at, (c >> p) & 1 ? (b | bit) : (b & ~bit));
     }
     pc.vga().markChanged();
   }
@@ -59,7 +59,7 @@ TEST_F(VgaRender, PlanarColoursThroughPaletteDacAndPlaneEnable) {
   int10(0x1000, 0x0012);  // hidden: everything shows palette register 0
   EXPECT_NE(pc.vga().displayGeneration(), before);
   EXPECT_EQ(shown(5, 7), 0x000000u);
-  EXPECT_EQ(pc.vga().plane(1)[7 * 80], 0x04);  // the drawing is intact
+  EXPECT_EQ(pc.vga().planeByte(1, 7 * 80), 0x04);  // the drawing is intact
   int10(0x1000, 0x0F12);
   EXPECT_EQ(shown(5, 7), 0xFF0000u);
 }

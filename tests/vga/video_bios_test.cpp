@@ -44,7 +44,7 @@ TEST(VideoBios, ModeSetsRecordTheModeInTheDataArea) {
   for (auto& c : cases) {
     auto image = PcImage::anonymous(PcConfig{});
     Pc pc(*image);
-    pc.vga().plane(1)[100] = 0x55;
+    pc.vga().setPlaneByte(1, 100, 0x55);
     pc.poke16(0xB800, 10, 0x1E41);
     pc.poke16(0xB000, 10, 0x1E41);
     pc.poke16(0x40, 0x50, 0x0305);
@@ -64,9 +64,9 @@ TEST(VideoBios, ModeSetsRecordTheModeInTheDataArea) {
     EXPECT_EQ(pc.vga().textMode(), c.textBase != 0);
     if (c.textBase) {
       EXPECT_EQ(pc.read16(c.textBase + 10), 0x0720);
-      EXPECT_EQ(pc.vga().plane(1)[100], 0x55);
+      EXPECT_EQ(pc.vga().planeByte(1, 100), 0x55);
     } else {
-      EXPECT_EQ(pc.vga().plane(1)[100], 0);
+      EXPECT_EQ(pc.vga().planeByte(1, 100), 0);
       EXPECT_EQ(pc.read16(0xB8000 + 10), 0x1E41);  // text memory is not the planes
     }
   }
@@ -80,9 +80,9 @@ TEST(VideoBios, KeepMemoryBitAndUnknownModes) {
   EXPECT_EQ(pc.peek16(0xB800, 0), 0x1E41);
   EXPECT_EQ(int10(pc, 0x0F00).al(), 0x83);
   int10(pc, 0x0012);
-  pc.vga().plane(0)[5] = 0x0F;
+  pc.vga().setPlaneByte(0, 5, 0x0F);
   int10(pc, 0x0092);
-  EXPECT_EQ(pc.vga().plane(0)[5], 0x0F);
+  EXPECT_EQ(pc.vga().planeByte(0, 5), 0x0F);
   int10(pc, 0x0055);  // no such mode: nothing changes
   EXPECT_EQ(int10(pc, 0x0F00).al(), 0x92);
 }

@@ -24,7 +24,7 @@ void Vga::refreshWritePath() {
   readMode1_ = (gc_[kGcGraphicsMode] & 0x08) != 0;
   rotate_ = gc_[kGcDataRotate] & 7;
   function_ = (gc_[kGcDataRotate] >> 3) & 3;
-  readMap_ = gc_[kGcReadMapSelect] & 3;
+  readShift_ = uint8_t(8 * (gc_[kGcReadMapSelect] & 3));
   bitMask_ = gc_[kGcBitMask];
   bitMask32_ = bitMask_ * 0x01010101u;
   enableSetReset32_ = expand(gc_[kGcEnableSetReset] & 0x0F);
@@ -32,7 +32,7 @@ void Vga::refreshWritePath() {
   setReset32_ = setResetAll32_ & enableSetReset32_;
   compare32_ = expand(gc_[kGcColourCompare] & 0x0F);
   dontCare32_ = expand(gc_[kGcColourDontCare] & 0x0F);
-  mapMask_ = seq_[kSeqMapMask] & 0x0F;
+  mapMask32_ = expand(seq_[kSeqMapMask] & 0x0F);
 }
 
 void Vga::setGc(uint8_t i, uint8_t v) {
@@ -82,8 +82,14 @@ void Vga::dac(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b) const {
 }
 
 void Vga::clearPlanes() {
-  for (auto& p : planes_) p.fill(0);
+  cells_.fill(0);
   bump();
+}
+
+std::vector<uint8_t> Vga::planeCopy(int p, uint16_t offset, uint32_t count) const {
+  std::vector<uint8_t> out(std::min<uint32_t>(count, 0x10000));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = planeByte(p, uint16_t(offset + i));
+  return out;
 }
 
 void Vga::setDisplay(DisplayKind kind, uint16_t width, uint16_t height) {

@@ -95,11 +95,12 @@ class Vga : public PortDevice {
   explicit Vga(Pc& pc);
   ~Vga() override;
 
-  // CPU access to the A000 window. Every read loads the four latches.
+  // CPU access to the A000 window. Every read loads the four latches, which
+  // is one load: the planes are stored interleaved, plane p in byte p of the
+  // cell at each offset.
   uint8_t readWindow(uint16_t offset) {
-    latch_ = uint32_t(planes_[0][offset]) | uint32_t(planes_[1][offset]) << 8 |
-             uint32_t(planes_[2][offset]) << 16 | uint32_t(planes_[3][offset]) << 24;
-    if (!readMode1_) return planes_[readMap_][offset];
+    latch_ = cells_[offset];
+    if (!readMode1_) return uint8_t(latch_ >> readShift_);
     // Read mode 1: a bit is set where every plane named in Colour Don't Care
     // matches Colour Compare.
     uint32_t diff = (latch_ ^ compare32_) & dontCare32_;
@@ -128,19 +129,33 @@ class Vga : public PortDevice {
         break;
       }
     }
-    if (mapMask_ & 1) planes_[0][offset] = uint8_t(data);
-    if (mapMask_ & 2) planes_[1][offset] = uint8_t(data >> 8);
-    if (mapMask_ & 4) planes_[2][offset] = uint8_t(data >> 16);
-    if (mapMask_ & 8) planes_[3][offset] = uint8_t(data >> 24);
-    ++generation_;
+    // Map Mask: only the enabled planes take the data.
+    uint32_t& cell = cells_[offset];
+    cell = (cell & ~mapMask32_) | (data & mapMask32_);
+    changed_ = true;
   }
 
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
 
-  // Direct plane access; whoever writes through it calls markChanged().
-  uint8_t* plane(int p) { return planes_[p & 3].data(); }
-  void markChanged() { ++generation_; }
+  // Direct plane access, past the latches and the write path.
+  uint8_t planeByte(int p, uint16_t offset) const {
+    return uint8_t(cells_[offset] >> (8 * (p & 3)));
+  }
+  void setPlaneByte(int p, uint16_t offset, uint8_t v) {
+    uint32_t shift = 8 * (p & 3);
+    cells_[offset] = (cells_[offset] & ~(0xFFu << shift)) | uint32_t(v) << shift;
+    changed_ = true;
+  }
+  // All four planes at an offset, plane p in byte p.
+  uint32_t cell(uint16_t offset) const { return cells_[offset]; }
+  void setCell(uint16_t offset, uint32_t planes) {
+    cells_[offset] = planes;
+    changed_ = true;
+  }
+  // `count` bytes of plane p from `offset` on; offsets wrap at 64 KiB.
+  std::vector<uint8_t> planeCopy(int p, uint16_t offset = 0, uint32_t count = 0x10000) const;
+  void markChanged() { changed_ = true; }
   uint32_t latches() const { return latch_; }
 
   // The display as produced from memory and registers: mode 12h and the other
@@ -198,17 +213,18 @@ class Vga : public PortDevice {
   void renderText(Picture& out);
   uint32_t overscanRgb() const;
   bool blankDisplay() const;
-  void bump() { ++generation_; }
+  void bump() { changed_ = true; }
 
   Pc& pc_;
-  std::array<std::array<uint8_t, 0x10000>, 4> planes_{};
+  std::array<uint32_t, 0x10000> cells_{};
   uint32_t latch_ = 0;
 
   // Precomputed from the registers for the CPU path.
-  uint8_t writeMode_ = 0, rotate_ = 0, function_ = 0, readMap_ = 0, mapMask_ = 0x0F;
+  uint8_t writeMode_ = 0, rotate_ = 0, function_ = 0, readShift_ = 0;
   uint8_t bitMask_ = 0xFF;
   bool readMode1_ = false;
   uint32_t setReset32_ = 0, setResetAll32_ = 0, enableSetReset32_ = 0, bitMask32_ = ~0u;
+  uint32_t mapMask32_ = ~0u;
   uint32_t compare32_ = 0, dontCare32_ = 0;
 
   std::array<uint8_t, kGcCount> gc_{};
@@ -231,8 +247,11 @@ class Vga : public PortDevice {
   DisplayKind kind_ = DisplayKind::ColourText;
   uint16_t width_ = 720, height_ = 400;
 
-  // displayGeneration() also notices text memory and blink phase changes,
-  // which happen without going through this device.
+  // Set by anything that may change the picture; displayGeneration() turns
+  // it into a new generation, so a write costs a store, not a count. It also
+  // notices text memory and blink phase changes, which happen without going
+  // through this device.
+  mutable bool changed_ = false;
   mutable uint64_t generation_ = 1;
   mutable std::vector<uint8_t> textSnapshot_;
   mutable uint8_t blinkPhase_ = 0;

@@ -91,8 +91,9 @@ void Vga::renderPlanar(Picture& out) {
     uint16_t addr = uint16_t(start + y * pitch);
     uint32_t* px = line.data();
     for (int i = 0; i < bytes; ++i, ++addr, px += 8) {
-      uint32_t n = kSpread.v[planes_[0][addr]] | kSpread.v[planes_[1][addr]] << 1 |
-                   kSpread.v[planes_[2][addr]] << 2 | kSpread.v[planes_[3][addr]] << 3;
+      uint32_t c = cells_[addr];
+      uint32_t n = kSpread.v[c & 0xFF] | kSpread.v[(c >> 8) & 0xFF] << 1 |
+                   kSpread.v[(c >> 16) & 0xFF] << 2 | kSpread.v[c >> 24] << 3;
       for (int k = 0; k < 8; ++k) px[k] = rgb[(n >> (4 * k)) & 0xF];
     }
     std::memcpy(&out.pixels[size_t(y) * width_], line.data() + pan, size_t(width_) * 4);
@@ -164,6 +165,10 @@ void Vga::renderText(Picture& out) {
 }
 
 uint64_t Vga::displayGeneration() const {
+  if (changed_) {
+    changed_ = false;
+    ++generation_;
+  }
   if (kind_ == DisplayKind::Planar) return generation_;
   uint32_t ticks = biosTicks(pc_);
   uint8_t phase = uint8_t((cursorPhaseOn(ticks) ? 1 : 0) | (blinkPhaseOn(ticks) ? 2 : 0));

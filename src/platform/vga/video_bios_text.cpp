@@ -73,17 +73,16 @@ void VideoBios::scrollPlanar(Regs& r, bool up, const VideoMode& m) {
   int height = bottom - top + 1;
   int n = r.al();
   if (n == 0 || n > height) n = height;
+  // The fill colour BH in every plane it has a bit for, plane p in byte p.
+  uint32_t fill = 0;
+  for (int p = 0; p < 4; ++p) fill |= (r.bh() >> p) & 1 ? 0xFFu << (8 * p) : 0;
   for (int i = 0; i < height * h; ++i) {
     int line = up ? top * h + i : (bottom + 1) * h - 1 - i;
     int from = up ? line + n * h : line - n * h;
     bool copy = up ? from < (bottom + 1) * h : from >= top * h;
-    for (int p = 0; p < 4; ++p) {
-      uint8_t* plane = vga.plane(p);
-      uint8_t fill = (r.bh() >> p) & 1 ? 0xFF : 0x00;
-      for (int col = left; col <= right; ++col) {
-        uint16_t to = uint16_t(line * pitch + col);
-        plane[to] = copy ? plane[uint16_t(from * pitch + col)] : fill;
-      }
+    for (int col = left; col <= right; ++col) {
+      uint16_t to = uint16_t(line * pitch + col);
+      vga.setCell(to, copy ? vga.cell(uint16_t(from * pitch + col)) : fill);
     }
   }
   vga.markChanged();
@@ -98,11 +97,10 @@ void VideoBios::putGlyph(const VideoMode& m, uint8_t column, uint8_t row, uint8_
   for (int k = 0; k < h; ++k) {
     uint8_t bits = pc_.read8(font + uint32_t(ch) * h + k);
     uint16_t at = uint16_t((row * h + k) * pitch + column);
-    for (int p = 0; p < 4; ++p) {
-      uint8_t ink = (colour >> p) & 1 ? bits : 0;
-      // Colour bit 7: the glyph is XORed into the picture.
-      vga.plane(p)[at] = (colour & 0x80) ? uint8_t(vga.plane(p)[at] ^ ink) : ink;
-    }
+    uint32_t ink = 0;
+    for (int p = 0; p < 4; ++p) ink |= (colour >> p) & 1 ? uint32_t(bits) << (8 * p) : 0;
+    // Colour bit 7: the glyph is XORed into the picture.
+    vga.setCell(at, (colour & 0x80) ? vga.cell(at) ^ ink : ink);
   }
   vga.markChanged();
 }

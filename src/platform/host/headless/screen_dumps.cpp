@@ -97,14 +97,13 @@ bool writeCanvas(Pc& pc, const std::string& path, std::string& error) {
   const char header[] = "P5\n640 768\n15\n";
   std::vector<uint8_t> bytes(header, header + sizeof header - 1);
   bytes.reserve(bytes.size() + size_t(kCanvasWidth) * kCanvasLines);
-  const uint8_t* planes[4] = {pc.vga().plane(0), pc.vga().plane(1), pc.vga().plane(2),
-                              pc.vga().plane(3)};
+  const Vga& vga = pc.vga();
   for (int y = 0; y < kCanvasLines; ++y) {
     for (int x = 0; x < kCanvasWidth; ++x) {
-      size_t at = size_t(y) * kBytesPerLine + x / 8;
+      uint32_t cell = vga.cell(uint16_t(y * kBytesPerLine + x / 8));
       int bit = 7 - x % 8;
       uint8_t colour = 0;
-      for (int p = 0; p < 4; ++p) colour |= uint8_t(((planes[p][at] >> bit) & 1) << p);
+      for (int p = 0; p < 4; ++p) colour |= uint8_t(((cell >> (8 * p + bit)) & 1) << p);
       bytes.push_back(colour);
     }
   }
