@@ -9,7 +9,11 @@ namespace {
 
 // The emblem: a small screen showing a menu of two columns of buttons.
 void emblem(Painter& g, int x, int y) {
-  g.bevelBox(x, y, x + 43, y + 35, grey, white, darkGrey, 2);
+  // The casing lit from above only: a light left edge would cost a run a row.
+  g.fill(x, y, x + 43, y + 35, black);
+  g.fill(x + 1, y + 1, x + 42, y + 34, darkGrey);
+  g.fill(x + 1, y + 1, x + 40, y + 32, grey);
+  g.fill(x + 1, y + 1, x + 40, y + 2, white);
   g.fill(x + 5, y + 5, x + 38, y + 28, blue);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 2; ++col) {

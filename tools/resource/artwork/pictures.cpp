@@ -1,3 +1,7 @@
+#include <map>
+#include <string>
+#include <vector>
+
 #include "studio.h"
 
 namespace artwork {
@@ -26,38 +30,86 @@ Picture drawPicture(const Studio& s, int block) {
   }
 }
 
+namespace {
+
+// Paints the shape the rows describe over a 1-pixel ring of outline colour,
+// so that the pointer reads on light and dark faces alike.
+void outlinedSprite(Painter& g, const std::vector<std::string>& rows,
+                    const std::map<char, uint8_t>& colours, uint8_t outline) {
+  Mask shape;
+  shape.width = g.picture().width;
+  shape.height = g.picture().height;
+  shape.bits.assign(size_t(shape.width) * shape.height, 0);
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (size_t x = 0; x < rows[y].size(); ++x) {
+      if (rows[y][x] != ' ') shape.bits[y * shape.width + x] = 1;
+    }
+  }
+  g.mask(outlineOf(shape), -1, -1, outline);
+  g.sprite(rows, 0, 0, colours);
+}
+
+}  // namespace
+
 Picture pointerPicture(const Studio&, int block) {
   if (block == 1) {
-    // A pointing hand; the fingertip is the hot spot (14, 13), with three
-    // short rays around it. Colour 15 is transparent.
-    Picture p(28, 36, white);
+    // A pointing hand with three rays; the top of the fingertip's outline is
+    // the hot spot (14, 13). Colour 15 is transparent.
+    Picture p(32, 41, white);
     Painter g(p);
-    g.sprite({"      .       .      .      ", "       .      .     .       ",
-              "        .     .    .        ", "         .         .        ",
-              "                            ", "                            ",
-              "                            ", "              ##            ",
-              "             #yy#           ", "             #yy#           ",
-              "             #yy#           ", "             #yy#           ",
-              "             #yy#           ", "             #yy###         ",
-              "             #yy#yy###      ", "             #yy#yy#yy##    ",
-              "          ## #yy#yy#yy#y#   ", "         #yy##yy#yy#yy#yy#  ",
-              "         #yyy#yyyyyyyyy#y#  ", "          #yyyyyyyyyyyyyy#  ",
-              "          #yyyyyyyyyyyyyy#  ", "           #yyyyyyyyyyyyy#  ",
-              "           #yyyyyyyyyyyy#   ", "            #yyyyyyyyyyy#   ",
-              "            #yyyyyyyyyy#    ", "             #yyyyyyyyy#    ",
-              "             #yyyyyyyyy#    ", "             ###########    ",
-              "             #bbbbbbbbb#    ", "             ###########    "},
-             0, 6, {{'#', black}, {'y', yellow}, {'.', darkGrey}, {'b', blue}});
+    outlinedSprite(g,
+                   {
+      "",
+      "",
+      "",
+      "",
+      "",
+      "       y      yy      y",
+      "        y     yy     y",
+      "         y    yy    y",
+      "          y   yy   y",
+      "              yy",
+      "              yy",
+      "",
+      "",
+      "",
+      "              yy",
+      "             yyyy",
+      "             yyyy",
+      "             yyyy",
+      "             yyyy",
+      "             yyyy",
+      "             yyyy",
+      "             yyyy  yy",
+      "             yyyy#yyyy",
+      "             yyyy#yyyy  yy",
+      "         yy  yyyy#yyyy#yyyy",
+      "        yyyy yyyy#yyyy#yyyy  y",
+      "        yyyy#yyyy#yyyy#yyyy#yyy",
+      "        yyyy#yyyy#yyyy#yyyy#yyy",
+      "        yyyyyyyyyyyyyyyyyyyyyyy",
+      "        yyyyyyyyyyyyyyyyyyyyyyy",
+      "         yyyyyyyyyyyyyyyyyyyyyy",
+      "         yyyyyyyyyyyyyyyyyyyyyy",
+      "          yyyyyyyyyyyyyyyyyyyy",
+      "          yyyyyyyyyyyyyyyyyyyy",
+      "           yyyyyyyyyyyyyyyyyy",
+      "           yyyyyyyyyyyyyyyyyy",
+      "           ##################",
+      "           cccccccccccccccccc",
+      "           bbbbbbbbbbbbbbbbbb",
+      "           bbbbbbbbbbbbbbbbbb"},
+                   {{'y', yellow}, {'#', black}, {'c', lightBlue}, {'b', blue}}, black);
     return p;
   }
   // The arrow; its tip is the hot spot (3, 4). Colour 0 is transparent, so
   // the outline is dark grey.
-  Picture p(18, 26, black);
+  Picture p(16, 25, black);
   Painter g(p);
   g.sprite({"o          ", "oo         ", "owo        ", "owwo       ", "owwwo      ",
             "owwwwo     ", "owwwwwo    ", "owwwwwwo   ", "owwwwwwwo  ", "owwwwwwwwo ",
-            "owwwwwwwwwo", "owwwwwwoooo", "owwwowwo   ", "owwoowwwo  ", "owo  owwo  ",
-            "oo   owwwo ", "o     owwo ", "      owwwo", "       owo ", "       oo  "},
+            "owwwwwwwwwo", "owwwwwwoooo", "owwwowwo   ", "owwo owwo  ", "owo  owwo  ",
+            "oo    owwo ", "o     owwo ", "       owwo", "       owwo", "        oo "},
            3, 4, {{'o', darkGrey}, {'w', white}});
   return p;
 }
