@@ -167,9 +167,10 @@ Picture optionVerify(const Studio& s) {
   Picture p = optionPlate();
   Painter g(p);
   // A question box with a tick: asked before a program runs or the menu ends.
-  g.bevelBox(18, 14, 116, 74, menuFace, white, darkGrey, 2);
-  g.fill(24, 20, 110, 34, grey);
-  g.mask(s.terminus->render("Sure ?", 12), 49, 21, black);
+  // Fixed colours: colour 6 would change with the menu shown.
+  g.bevelBox(18, 14, 116, 74, lightCyan, white, darkGrey, 2);
+  g.fill(21, 17, 113, 33, blue);
+  g.mask(s.terminus->render("Sure ?", 12), 49, 19, white);
   g.bevelBox(28, 44, 62, 66, grey, white, darkGrey, 2);
   g.bevelBox(72, 44, 106, 66, grey, white, darkGrey, 2);
   g.thickLine(37, 55, 43, 61, 3, green);
