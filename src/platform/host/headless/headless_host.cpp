@@ -5,7 +5,17 @@
 namespace platform {
 
 void ScriptedHost::idle(Pc& pc, Poll poll) {
-  if (poll != Poll::Clock && script_.step(pc)) return;
+  if (poll == Poll::Keyboard) {
+    mouseIdles_ = 0;
+    if (script_.step(pc)) return;
+  } else if (poll == Poll::Mouse) {
+    // A read of the mouse position is often made in passing (the view switch,
+    // a button held down): input events act there, but a dump and the end of
+    // the script wait until the program waits for a key, so a shot never
+    // catches a half-done redraw, unless the program does nothing but read
+    // the mouse for a long while.
+    if (script_.step(pc, ++mouseIdles_ > kMouseIdlesBeforeSteady)) return;
+  }
   if (!inner_) {
     pc.timerTick();
     script_.tickPassed();

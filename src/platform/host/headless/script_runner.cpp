@@ -246,8 +246,9 @@ void ScriptRunner::selectSection(size_t n) {
   waiting_ = false;
 }
 
-bool ScriptRunner::step(Pc& pc) {
+bool ScriptRunner::step(Pc& pc, bool steady) {
   while (next_ < actions_.size()) {
+    if (!steady && nextWantsSteadyPoint()) return false;
     const ScriptAction& a = actions_[next_];
     if (a.kind == ScriptAction::Kind::Wait) {
       if (!waiting_) {
@@ -262,6 +263,7 @@ bool ScriptRunner::step(Pc& pc) {
     ++next_;
     if (act(pc, a)) return true;
   }
+  if (!steady) return false;
   if (name_.empty()) {
     std::fprintf(stderr,
                  "morvel: no input script (MORVEL_SCRIPT) and no window: ending with "

@@ -45,12 +45,23 @@ class ScriptRunner {
   // false while a wait is under way, so that the host lets time pass.
   // When the script has run out, ends the process with status 3; when a file
   // cannot be written, with status 2.
-  bool step(Pc& pc);
+  // `steady`: the program waits for a key now. Otherwise (a read of the
+  // mouse in passing) input events act but dumps and the end of the script
+  // wait for a steady point.
+  bool step(Pc& pc, bool steady = true);
   // The host let `n` timer ticks pass.
   void tickPassed(uint32_t n = 1) { ticksWaited_ = n > ~ticksWaited_ ? ~0u : ticksWaited_ + n; }
 
   // True once every action of the section has been done.
   bool finished() const { return next_ >= actions_.size(); }
+  // True when what comes next should happen while the program waits for a
+  // key, not in passing: a screen or sound dump, or the end of the script.
+  bool nextWantsSteadyPoint() const {
+    if (finished()) return true;
+    ScriptAction::Kind k = actions_[next_].kind;
+    return k == ScriptAction::Kind::Shot || k == ScriptAction::Kind::Canvas ||
+           k == ScriptAction::Kind::Text || k == ScriptAction::Kind::Sounds;
+  }
 
  private:
   bool parseLine(const std::string& line, int number, std::vector<ScriptAction>& out,
