@@ -15,6 +15,7 @@
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
 #include "runtime/heap.h"
+#include "screens/main_screen.h"
 
 using namespace graphics;
 
@@ -142,3 +143,34 @@ static void PointerShowHide(benchmark::State& state) {
   }
 }
 BENCHMARK(PointerShowHide);
+
+// What a redraw of the main screen draws, without the pictures (they come
+// from the resource file): both canvas fills, the 42 entry buttons with their
+// letters and 20-cell names, the logo panel, the switch and command buttons.
+static void FullMenuRedraw(benchmark::State& state) {
+  Machine m;
+  const Rect others[] = {{14, 424, 209, 458},
+                         {267, 304, 417, 374},
+                         {429, 304, 579, 374},
+                         {267, 388, 417, 458},
+                         {429, 388, 579, 458}};
+  const std::string name = "Name of the program ";
+  for (auto _ : state) {
+    const Rect canvas{0, 0, screens::kCanvasWidth - 1, screens::kCanvasHeight - 1};
+    fillRectPattern(canvas, solidPattern, 0, 0);
+    fillRectPattern(canvas, checkerPattern, 6, 6);
+    for (uint8_t half = 0; half < 2; ++half) {
+      for (uint8_t p = 0; p < screens::kNamesPerHalf; ++p) {
+        const uint8_t column = screens::baseColumn(uint8_t(p / screens::kRowsPerColumn));
+        const uint8_t row = screens::entryRow(half, p);
+        drawButtonFace(screens::entryButtonRect(half, p), 0, 8, 7, 15, true, true, false);
+        const char label[2] = {char(kHighlightMarker), char('A' + p)};
+        drawText(uint8_t(column + 1), row, 7, 8, 4, std::string_view(label, 2));
+        drawText(uint8_t(column + 3), row, 7, 8, 4, name);
+      }
+    }
+    drawSunkenPanel({14, 304, 209, 412}, 0, 8, 7, 15, true);
+    for (const Rect& r : others) drawButtonFace(r, 0, 8, 7, 15, true, true, false);
+  }
+}
+BENCHMARK(FullMenuRedraw)->Unit(benchmark::kMicrosecond);

@@ -32,6 +32,11 @@ class PortDevice {
   virtual ~PortDevice() = default;
   virtual uint8_t in(uint16_t port) = 0;
   virtual void out(uint16_t port, uint8_t value) = 0;
+  // A 16-bit OUT to two ports of this device (an index/data pair in one go).
+  virtual void out16(uint16_t port, uint16_t value) {
+    out(port, uint8_t(value));
+    out(uint16_t(port + 1), uint8_t(value >> 8));
+  }
 };
 
 // Where the platform keeps its own code and data in the F000 segment.
@@ -77,6 +82,11 @@ class Pc {
   // A 16-bit OUT: the low byte to the port, the high byte to the next one,
   // as the VGA's index/data register pairs take it.
   void out16(uint16_t port, uint16_t value) {
+    PortDevice* d = port + 1u < ports_.size() ? ports_[port] : nullptr;
+    if (d != nullptr && ports_[port + 1u] == d) {
+      d->out16(port, value);
+      return;
+    }
     out8(port, uint8_t(value));
     out8(uint16_t(port + 1), uint8_t(value >> 8));
   }

@@ -20,31 +20,57 @@ Vga::Vga(Pc& pc) : pc_(pc) {
 Vga::~Vga() = default;
 
 void Vga::refreshWritePath() {
-  writeMode_ = gc_[kGcGraphicsMode] & 3;
-  readMode1_ = (gc_[kGcGraphicsMode] & 0x08) != 0;
-  rotate_ = gc_[kGcDataRotate] & 7;
-  function_ = (gc_[kGcDataRotate] >> 3) & 3;
-  readShift_ = uint8_t(8 * (gc_[kGcReadMapSelect] & 3));
-  bitMask_ = gc_[kGcBitMask];
-  bitMask32_ = bitMask_ * 0x01010101u;
-  enableSetReset32_ = expand(gc_[kGcEnableSetReset] & 0x0F);
-  setResetAll32_ = expand(gc_[kGcSetReset] & 0x0F);
-  setReset32_ = setResetAll32_ & enableSetReset32_;
-  compare32_ = expand(gc_[kGcColourCompare] & 0x0F);
-  dontCare32_ = expand(gc_[kGcColourDontCare] & 0x0F);
-  mapMask32_ = expand(seq_[kSeqMapMask] & 0x0F);
+  for (uint8_t i = 0; i < kGcCount; ++i) refreshGc(i);
+  mapMask32_ = expand(seq_[kSeqMapMask]);
+}
+
+// Only what depends on Graphics Controller register i: the drawing code
+// writes Set/Reset and Bit Mask for every line.
+void Vga::refreshGc(uint8_t i) {
+  uint8_t v = gc_[i];
+  switch (i) {
+    case kGcSetReset:
+    case kGcEnableSetReset:
+      enableSetReset32_ = expand(gc_[kGcEnableSetReset]);
+      setResetAll32_ = expand(gc_[kGcSetReset]);
+      setReset32_ = setResetAll32_ & enableSetReset32_;
+      break;
+    case kGcColourCompare:
+      compare32_ = expand(v);
+      break;
+    case kGcDataRotate:
+      rotate_ = v & 7;
+      function_ = (v >> 3) & 3;
+      break;
+    case kGcReadMapSelect:
+      readShift_ = uint8_t(8 * (v & 3));
+      break;
+    case kGcGraphicsMode:
+      writeMode_ = v & 3;
+      readMode1_ = (v & 0x08) != 0;
+      break;
+    case kGcColourDontCare:
+      dontCare32_ = expand(v);
+      break;
+    case kGcBitMask:
+      bitMask_ = v;
+      bitMask32_ = v * 0x01010101u;
+      break;
+    default:
+      break;
+  }
 }
 
 void Vga::setGc(uint8_t i, uint8_t v) {
   if (i >= kGcCount) return;
   gc_[i] = v;
-  refreshWritePath();
+  refreshGc(i);
 }
 
 void Vga::setSeq(uint8_t i, uint8_t v) {
   if (i >= kSeqCount) return;
   seq_[i] = v;
-  refreshWritePath();
+  if (i == kSeqMapMask) mapMask32_ = expand(v);
   bump();
 }
 
@@ -208,6 +234,20 @@ void Vga::out(uint16_t port, uint8_t value) {
       break;
     default:
       break;
+  }
+}
+
+void Vga::out16(uint16_t port, uint16_t value) {
+  // The drawing code sets a Graphics Controller or Sequencer register with
+  // one word OUT: index in the low byte, data in the high byte.
+  if (port == 0x3CE) {
+    gcIndex_ = value & 0x0F;
+    setGc(gcIndex_, uint8_t(value >> 8));
+  } else if (port == 0x3C4) {
+    seqIndex_ = value & 0x07;
+    setSeq(seqIndex_, uint8_t(value >> 8));
+  } else {
+    PortDevice::out16(port, value);
   }
 }
 

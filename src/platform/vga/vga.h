@@ -137,6 +137,7 @@ class Vga : public PortDevice {
 
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
+  void out16(uint16_t port, uint16_t value) override;
 
   // Direct plane access, past the latches and the write path.
   uint8_t planeByte(int p, uint16_t offset) const {
@@ -188,6 +189,7 @@ class Vga : public PortDevice {
   void clearPlanes();
 
  private:
+  // Bits 3-0 of a plane register as a byte per plane: bit p gives 0xFF in byte p.
   static uint32_t expand(uint8_t nibble) {
     return (nibble & 1 ? 0xFFu : 0) | (nibble & 2 ? 0xFF00u : 0) | (nibble & 4 ? 0xFF0000u : 0) |
            (nibble & 8 ? 0xFF000000u : 0);
@@ -208,6 +210,7 @@ class Vga : public PortDevice {
     return (data & mask32) | (latch_ & ~mask32);
   }
   void refreshWritePath();
+  void refreshGc(uint8_t i);
   uint16_t crtcPort() const { return (misc_ & 1) ? 0x3D4 : 0x3B4; }
   void renderPlanar(Picture& out);
   void renderText(Picture& out);
