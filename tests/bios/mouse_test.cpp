@@ -268,3 +268,31 @@ TEST(Mouse, CursorCounterSensitivityAndCounters) {
   EXPECT_EQ(m.mouse().hotSpotY(), 4);
   EXPECT_EQ(m.int33(0x0024).bx, 0x0820);
 }
+
+// A click quicker than the program's polling is still seen: the next two
+// position calls report the press, the one after them the release.
+TEST(MouseDriver, QuickClickIsReportedBeforeItsRelease) {
+  auto image = platform::PcImage::anonymous(platform::PcConfig{});
+  platform::Pc pc(*image);
+  platform::Regs r;
+  r.ax = 0x0000;
+  pc.interrupt(0x33, r);
+  auto buttons = [&] {
+    platform::Regs q;
+    q.ax = 0x0003;
+    pc.interrupt(0x33, q);
+    return q.bx;
+  };
+  buttons();
+  pc.mouse().hostButton(0, true);
+  pc.mouse().hostButton(0, false);
+  EXPECT_EQ(buttons(), 1);
+  EXPECT_EQ(buttons(), 1);
+  EXPECT_EQ(buttons(), 0);
+  // A press already seen is released at once.
+  pc.mouse().hostButton(1, true);
+  EXPECT_EQ(buttons(), 2);
+  EXPECT_EQ(buttons(), 2);
+  pc.mouse().hostButton(1, false);
+  EXPECT_EQ(buttons(), 0);
+}

@@ -219,6 +219,8 @@ TEST_F(SdlHostTest, QuickClickIsSeenDownThenUpAndMotionFollowsTheLetterbox) {
   EXPECT_EQ(m.cx, 320);
   EXPECT_EQ(m.dx, 240);
   idle();
+  // The driver reports a quick press to one more position call, then the release.
+  EXPECT_EQ(mouseState().bx & 1, 1);
   EXPECT_EQ(mouseState().bx & 1, 0);
 
   // In the bar left of the picture: its left edge.

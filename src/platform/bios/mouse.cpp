@@ -59,6 +59,7 @@ void Mouse::resetDriver() {
   glassX_ = x_;
   glassY_ = y_;
   buttons_ = 0;
+  pressReports_[0] = pressReports_[1] = 0;
   reportedX_ = x_;
   reportedY_ = y_;
   reportedButtons_ = 0;
@@ -128,6 +129,11 @@ void Mouse::hostButton(int button, bool down) {
   if (!present_ || button < 0 || button > 1) return;
   uint16_t bit = uint16_t(1 << button);
   if (bool(buttons_ & bit) == down) return;
+  // A click quicker than the program's polling: the next two position calls
+  // still report the press. A program reads the position for the pointer
+  // and the buttons in separate calls, so one report could go to the call
+  // that only wants the position.
+  if (down) pressReports_[button] = 2;
   buttons_ = uint16_t(down ? buttons_ | bit : buttons_ & ~bit);
   int kind = down ? 0 : 1;
   counts_[kind][button] = uint16_t(counts_[kind][button] + 1);
@@ -177,7 +183,12 @@ void Mouse::int33(Regs& r) {
       reportedX_ = x_;
       reportedY_ = y_;
       reportedButtons_ = buttons_;
-      r.bx = buttons_;
+      for (int b = 0; b < 2; ++b) {
+        if (pressReports_[b] == 0) continue;
+        --pressReports_[b];
+        reportedButtons_ = uint16_t(reportedButtons_ | (1 << b));
+      }
+      r.bx = reportedButtons_;
       r.cx = uint16_t(x_);
       r.dx = uint16_t(y_);
       break;

@@ -37,6 +37,7 @@ class Mouse {
   uint16_t textCursorMask() const { return textCursorMask_; }
 
  private:
+  uint8_t pressReports_[2] = {};  // position calls that still report a press
   // What functions 0000h and 0021h put back.
   void resetDriver();
   void clampPosition();
