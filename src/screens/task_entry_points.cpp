@@ -2,7 +2,6 @@
 
 namespace screens {
 
-void editEntry() {}
 void runTaskScreen() {}
 bool showHelp(uint8_t) {
   return false;

@@ -4,10 +4,12 @@
 // redraw; the real screen takes the name over.
 #include <cstdint>
 
+#include "editing/entry_editor.h"
+
 namespace screens {
 
-// Alt-E: choose an entry and edit it.
-void editEntry();
+// Alt-E: the entry editor.
+using editing::editEntry;
 // Alt-T: the task screen; returns after the menu screen has been redrawn.
 void runTaskScreen();
 // F1, Alt-H: firstPage 1 for the main help page, 0 for the task page.

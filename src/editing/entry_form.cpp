@@ -1,0 +1,219 @@
+#include "editing/entry_form.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "control/entries.h"
+#include "control/launch.h"
+#include "graphics/drawing.h"
+#include "graphics/pointer.h"
+#include "graphics/text.h"
+#include "input/events.h"
+#include "input/keyboard.h"
+#include "input/mouse_device.h"
+#include "input/zone_table.h"
+#include "machine/timing.h"
+
+namespace editing {
+
+namespace {
+
+constexpr uint8_t kBlank = ' ';
+constexpr uint8_t kFieldColumn = 18;
+constexpr uint8_t kFieldBackground = 7, kFieldText = 8;
+constexpr uint8_t kCursorColour = 8;
+constexpr uint8_t kReplace = 0, kXor = 3;
+
+// Extended keys.
+constexpr uint8_t kHome = 0x47, kEnd = 0x4F, kDelete = 0x53, kRight = 0x4D, kLeft = 0x4B;
+constexpr uint8_t kUp = 0x48, kDown = 0x50, kInsert = 0x52, kAltC = 0x2E;
+// Plain keys.
+constexpr uint8_t kBackspace = 0x08, kCtrlY = 0x19, kEnter = 0x0D, kEscape = 0x1B;
+constexpr uint8_t kFirstPrintable = 0x20;
+
+template <uint8_t N>
+void copyInto(CountedString<255>& line, const CountedString<N>& text, uint8_t width) {
+  // Only the field's width: what lies past it must stay blank, or a Delete
+  // would pull a hidden character of a long file name into the field.
+  std::memcpy(line.chars, text.chars, std::min(text.size(), width));
+}
+
+void moveToLine(EntryForm& form, uint8_t line) {
+  form.currentLine = line;
+  form.caretColumn = textEnd(form);
+}
+
+void checkFileName(EntryForm& form) {
+  // All 57 characters, trailing blanks too: the name look-up ignores them.
+  const CountedString<255> name = form.lines[2];
+  const bool found = control::fileExists(name);
+  graphics::drawText(43, 23, 7, 4, 4, found ? "File Found" : "Not Found ");
+}
+
+void applyExtended(uint8_t entryNumber, EntryForm& form, uint8_t key) {
+  switch (key) {
+    case kHome:
+      form.caretColumn = 1;
+      break;
+    case kEnd:
+      form.caretColumn = textEnd(form);
+      break;
+    case kDelete:
+      shiftLine(form, uint8_t(form.caretColumn + 1), form.caretColumn);
+      break;
+    case kRight:
+      if (textEnd(form) > form.caretColumn) ++form.caretColumn;
+      break;
+    case kLeft:
+      if (form.caretColumn > 1) --form.caretColumn;
+      break;
+    case kUp:
+      moveToLine(form, form.currentLine == 1 ? kFieldCount : uint8_t(form.currentLine - 1));
+      break;
+    case kDown:
+      moveToLine(form, form.currentLine == kFieldCount ? 1 : uint8_t(form.currentLine + 1));
+      break;
+    case kInsert:
+      storeForm(entryNumber, form);
+      break;
+    case kAltC:
+      checkFileName(form);
+      break;
+    default:
+      break;
+  }
+}
+
+void applyPlain(EntryForm& form, uint8_t key) {
+  CountedString<255>& line = form.line();
+  const uint8_t width = form.width();
+  if (key >= kFirstPrintable) {
+    if (form.caretColumn > width) return;
+    shiftLine(form, form.caretColumn, uint8_t(form.caretColumn + 1));
+    // The field's last character has been pushed out: it is dropped.
+    line.at(uint8_t(width + 1)) = kBlank;
+    line.at(form.caretColumn) = key;
+    ++form.caretColumn;
+    return;
+  }
+  switch (key) {
+    case kBackspace:
+      if (form.caretColumn > 1) {
+        shiftLine(form, form.caretColumn, uint8_t(form.caretColumn - 1));
+        --form.caretColumn;
+      }
+      break;
+    case kCtrlY:
+      machine::fillString(line, width, kBlank);
+      form.caretColumn = 1;
+      break;
+    case kEnter:
+      moveToLine(form, form.currentLine == kFieldCount ? 1 : uint8_t(form.currentLine + 1));
+      break;
+    default:
+      break;  // Escape ends the form; other control characters do nothing
+  }
+}
+
+}  // namespace
+
+void loadForm(uint8_t entryNumber, EntryForm& form) {
+  const control::MenuEntry& entry = control::entryTable[entryNumber];
+  form.currentLine = 1;
+  for (CountedString<255>& line : form.lines) machine::fillString(line, 255, kBlank);
+  copyInto(form.lines[1], entry.menuName, fieldWidths[1]);
+  copyInto(form.lines[2], entry.fileName, fieldWidths[2]);
+  copyInto(form.lines[3], entry.parameter, fieldWidths[3]);
+  for (uint8_t n = 1; n <= kFieldCount; ++n) form.lines[n].length = fieldWidths[n];
+  form.caretColumn = textEnd(form);
+}
+
+void applyFormKey(uint8_t entryNumber, EntryForm& form, uint8_t key) {
+  if (input::lastKeyExtended != 0) {
+    applyExtended(entryNumber, form, key);
+  } else {
+    applyPlain(form, key);
+  }
+}
+
+void storeForm(uint8_t entryNumber, EntryForm& form) {
+  for (uint8_t n = 1; n <= kFieldCount; ++n) machine::trimSpaces(form.lines[n]);
+  control::MenuEntry& entry = control::entryTable[entryNumber];
+  entry.menuName = form.lines[1];
+  entry.fileName = form.lines[2];
+  entry.parameter = form.lines[3];
+  control::entriesChanged = 1;
+}
+
+bool editEntryFields(uint8_t entryNumber, EntryForm& form) {
+  static const input::KeySet endExtended = input::keySet({kInsert});
+  static const input::KeySet endPlain = input::keySet({kEscape});
+  loadForm(entryNumber, form);
+  for (uint8_t n = 1; n <= kFieldCount; ++n) drawField(form, n);
+
+  uint8_t key = 0;
+  do {
+    drawCursor(form, true);
+    graphics::showDrawnPointer(graphics::pointer);
+    key = 0;
+    while (key == 0) {
+      if (input::keyPressed()) {
+        key = formKey();
+      } else if (graphics::pointer.buttonDown(input::kLeftButton)) {
+        key = input::clickToCommand(input::kEditorGroup, false);
+      } else {
+        graphics::moveDrawnPointer(graphics::pointer);
+      }
+    }
+    graphics::hideDrawnPointer(graphics::pointer);
+    drawCursor(form, false);
+    applyFormKey(entryNumber, form, key);
+    // After the action: a move to another line draws the line arrived at.
+    drawField(form, form.currentLine);
+  } while (!input::keyInSets(endExtended, endPlain, key));
+  return key == kInsert;
+}
+
+void drawField(EntryForm& form, uint8_t line) {
+  graphics::drawText(kFieldColumn, uint8_t(17 + line), kFieldBackground, kFieldText, kFieldText,
+                     form.lines[line]);
+}
+
+uint8_t textEnd(EntryForm& form) {
+  const CountedString<255>& line = form.line();
+  uint8_t p = form.width();
+  while (p >= 1 && line.at(p) == kBlank) --p;
+  return uint8_t(p + 1);
+}
+
+void shiftLine(EntryForm& form, uint8_t from, uint8_t to) {
+  const uint8_t count = uint8_t(kShiftEnd - form.caretColumn);
+  CountedString<255>& line = form.line();
+  std::memmove(&line.at(to), &line.at(from), count);
+}
+
+void drawCursor(EntryForm& form, bool on) {
+  if (on) {
+    const uint16_t x = uint16_t(8 * form.caretColumn + 127);
+    const uint16_t y = uint16_t(19 * form.currentLine + 322);
+    form.cursorBar = Rect{x, y, uint16_t(x + 8), uint16_t(y + 1)};
+  }
+  graphics::setDrawOperation(kXor);
+  graphics::drawRectOutline(form.cursorBar, kCursorColour);
+  graphics::setDrawOperation(kReplace);
+}
+
+uint8_t formKey() {
+  static const input::KeySet buttonExtended = input::keySet({kAltC, kInsert});
+  static const input::KeySet buttonPlain = input::keySet({kEscape});
+  uint8_t key = input::readKey();
+  if (input::keyInSets(buttonExtended, buttonPlain, key)) {
+    graphics::hideDrawnPointer(graphics::pointer);
+    input::zones.findByKey(input::lastKeyExtended, key, input::kEditorGroup);
+    input::flashZone(key);
+    graphics::showDrawnPointer(graphics::pointer);
+  }
+  return key;
+}
+
+}  // namespace editing
