@@ -2,7 +2,6 @@
 
 namespace screens {
 
-void runTaskScreen() {}
 bool showHelp(uint8_t) {
   return false;
 }
@@ -10,15 +9,11 @@ bool viewOsScreen() {
   return false;
 }
 void blankScreen() {}
-bool resetPartOfMenu() {
-  return false;
-}
 bool readDocumentation() {
   return false;
 }
 bool showAbout() {
   return false;
 }
-void parkHardDisks() {}
 
 }  // namespace screens
