@@ -2,18 +2,13 @@
 
 namespace screens {
 
-bool showHelp(uint8_t) {
+void runTaskScreen() {}
+bool resetPartOfMenu() {
   return false;
 }
-bool viewOsScreen() {
-  return false;
-}
-void blankScreen() {}
 bool readDocumentation() {
   return false;
 }
-bool showAbout() {
-  return false;
-}
+void parkHardDisks() {}
 
 }  // namespace screens

@@ -4,24 +4,23 @@
 // redraw; the real screen takes the name over.
 #include <cstdint>
 
+#include "screens/about.h"
+#include "screens/blank_and_dos.h"
+#include "screens/help.h"
+
 #include "editing/entry_editor.h"
-#include "screens/parking.h"
-#include "screens/reset_menu.h"
-#include "screens/task_screen.h"
 
 namespace screens {
 
 // Alt-E: the entry editor.
 using editing::editEntry;
-// F1, Alt-H: firstPage 1 for the main help page, 0 for the task page.
-bool showHelp(uint8_t firstPage);
-// F5: true when graphics mode was set up again and the caller must redraw.
-bool viewOsScreen();
-// F6.
-void blankScreen();
+// Alt-T: the task screen; returns after the menu screen has been redrawn.
+void runTaskScreen();
+// F7: true when a half was cleared (the display is then left hidden).
+bool resetPartOfMenu();
 // F8: true when the viewer was shown.
 bool readDocumentation();
-// F9: true when the About screen was shown.
-bool showAbout();
+// F10.
+void parkHardDisks();
 
 }  // namespace screens

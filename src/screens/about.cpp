@@ -1,0 +1,94 @@
+#include "screens/about.h"
+
+#include "common/counted_string.h"
+#include "common/rect.h"
+#include "control/message_boxes.h"
+#include "control/settings.h"
+#include "graphics/boxes.h"
+#include "graphics/display.h"
+#include "graphics/drawing.h"
+#include "graphics/pointer.h"
+#include "graphics/resource_file.h"
+#include "graphics/resources.h"
+#include "graphics/text.h"
+#include "input/events.h"
+#include "input/keyboard.h"
+#include "input/zone_table.h"
+#include "screens/blank_and_dos.h"
+
+namespace screens {
+
+namespace {
+
+constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+constexpr uint8_t kQuestionFace = 3;
+constexpr uint8_t kCtrlEnter = 0x0A;
+constexpr uint8_t kEscape = 27;
+
+void raisedButton(const Rect& rect) {
+  graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, true, true, false);
+}
+
+}  // namespace
+
+bool showAbout() {
+  if (!graphics::loadAboutResources()) {
+    control::errorBox(0, CountedString<255>("Cannot load overlay file"));
+    return false;
+  }
+  drawAboutScreen();
+  return true;
+}
+
+void drawAboutScreen() {
+  graphics::hideDisplay();
+  input::zones.freeZonesFrom(0);
+  uint16_t x = 0, y = 0;
+  graphics::pointer.readPosition(x, y);
+  graphics::fillRectPattern(Rect{0, 0, 639, 479}, graphics::solidPattern, kFace, kLight);
+  if (input::lowerShown == 1) input::flipHalf(false);
+  graphics::drawRleImage(350, 35, kLight, graphics::rleImageOfBlock(24));
+  graphics::drawRleImage(35, 20, kFace, graphics::rleImageOfBlock(25));
+  // On the screen now: the blocks are too large to keep.
+  graphics::freeResourceBlock(24);
+  graphics::freeResourceBlock(25);
+  graphics::showDisplay();
+  waitForUser();
+  if (input::keyPressed()) askOpeningScreen();
+  graphics::pointer.setPosition(x, y);
+  input::flushKeyboard();
+  graphics::hideDisplay();
+}
+
+void askOpeningScreen() {
+  // Only the code is looked at, not the extended flag.
+  if (input::readKey() != kCtrlEnter) return;
+  graphics::drawGroovedPanel(Rect{378, 362, 587, 454}, kOutline, kShadow, kQuestionFace, kLight,
+                             true);
+  graphics::drawSunkenPanel(Rect{389, 373, 577, 406}, kOutline, kShadow, kFace, kLight, true);
+  graphics::drawText(51, 21, kFace, 11, 4, "Show Opening Screen ?");
+
+  const Rect yes{389, 411, 433, 444};
+  raisedButton(yes);
+  graphics::drawText(51, 23, kFace, 8, 4, "Yes");
+  input::zones.addZone(yes, 0, 'y', 0);
+  input::zones.addZone(yes, 0, 'Y', 0);
+
+  const Rect no{437, 411, 473, 444};
+  raisedButton(no);
+  graphics::drawText(57, 23, kFace, 8, 4, "No");
+  input::zones.addZone(no, 0, 'n', 0);
+  input::zones.addZone(no, 0, 'N', 0);
+
+  const Rect cancel{509, 411, 577, 444};
+  raisedButton(cancel);
+  input::zones.addZone(cancel, 0, kEscape, 0);
+  graphics::drawText(66, 23, kFace, 8, 4, "Cancel");
+
+  uint8_t key = 0;
+  input::waitForCommand(0, false, key);
+  if (key > kEscape) control::settings.showOpening = (key == 'y' || key == 'Y') ? 1 : 0;
+  input::zones.freeZonesFrom(0);
+}
+
+}  // namespace screens
