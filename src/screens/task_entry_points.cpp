@@ -2,13 +2,8 @@
 
 namespace screens {
 
-void runTaskScreen() {}
-bool resetPartOfMenu() {
-  return false;
-}
 bool readDocumentation() {
   return false;
 }
-void parkHardDisks() {}
 
 }  // namespace screens

@@ -4,23 +4,19 @@
 // redraw; the real screen takes the name over.
 #include <cstdint>
 
+#include "editing/entry_editor.h"
 #include "screens/about.h"
 #include "screens/blank_and_dos.h"
 #include "screens/help.h"
-
-#include "editing/entry_editor.h"
+#include "screens/parking.h"
+#include "screens/reset_menu.h"
+#include "screens/task_screen.h"
 
 namespace screens {
 
 // Alt-E: the entry editor.
 using editing::editEntry;
-// Alt-T: the task screen; returns after the menu screen has been redrawn.
-void runTaskScreen();
-// F7: true when a half was cleared (the display is then left hidden).
-bool resetPartOfMenu();
 // F8: true when the viewer was shown.
 bool readDocumentation();
-// F10.
-void parkHardDisks();
 
 }  // namespace screens

@@ -4,6 +4,7 @@
 
 #include "machine/cpu.h"
 #include "machine/video.h"
+#include "textmode/clock.h"
 
 namespace textmode {
 
@@ -17,7 +18,9 @@ namespace {
 using SavedTextWindow = std::vector<uint8_t>;
 SavedTextWindow textWindows[kMaxTextWindows + 1];
 
-uint16_t cellOffset(uint8_t column, uint8_t row) { return machine::textCellOffset(column, row); }
+uint16_t cellOffset(uint8_t column, uint8_t row) {
+  return machine::textCellOffset(column, row);
+}
 
 void copyRows(SavedTextWindow& w, bool toScreen) {
   uint8_t column = w[0], row = w[1], width = w[2], height = w[3];
@@ -41,6 +44,7 @@ void initTextWindows() {
   for (auto& w : textWindows) w.clear();
   textWindowCount = 0;
   savedCursorColumn = savedCursorRow = 1;
+  initClock();
 }
 
 void pushTextWindow(uint8_t column, uint8_t row, uint8_t width, uint8_t height) {
@@ -118,8 +122,7 @@ void setTextAttributes(uint8_t column, uint8_t row, uint8_t width, uint8_t heigh
   }
 }
 
-void drawTextShadow(uint8_t column, uint8_t row, uint8_t width, uint8_t height,
-                    uint8_t attribute) {
+void drawTextShadow(uint8_t column, uint8_t row, uint8_t width, uint8_t height, uint8_t attribute) {
   setTextAttributes(uint8_t(column + width), uint8_t(row + 1), 2, height, attribute);
   setTextAttributes(uint8_t(column + 2), uint8_t(row + height), width, 1, attribute);
 }
@@ -143,6 +146,8 @@ void saveTextCursor() {
   savedCursorRow = machine::cursorRow();
 }
 
-void restoreTextCursor() { machine::setCursorPosition(savedCursorColumn, savedCursorRow); }
+void restoreTextCursor() {
+  machine::setCursorPosition(savedCursorColumn, savedCursorRow);
+}
 
 }  // namespace textmode

@@ -1,0 +1,223 @@
+#include "screens/task_screen.h"
+
+#include "control/dispatch.h"
+#include "control/message_boxes.h"
+#include "control/settings.h"
+#include "control/toggles.h"
+#include "graphics/boxes.h"
+#include "graphics/display.h"
+#include "graphics/drawing.h"
+#include "graphics/resources.h"
+#include "graphics/text.h"
+#include "input/events.h"
+#include "input/keyboard.h"
+#include "input/zone_table.h"
+#include "runtime/status.h"
+
+namespace screens {
+
+using namespace std::literals;
+
+const CountedString<20> taskNames[kTaskCount] = {
+    "Help on Tasks"sv,  "Save Menu Entries"sv, "Load Menu Entries"sv,  "Goto OS Shell"sv,
+    "View OS Screen"sv, "Blank Screen"sv,      "Reset Part of Menu"sv, "Read Documentation"sv,
+    "About Morvel"sv,   "Park Harddisks"sv,
+};
+
+namespace {
+
+constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+constexpr uint8_t kBackground = 3;
+constexpr uint8_t kEnter = 13, kEscape = 27;
+constexpr uint8_t kTaskHelpPage = 0;
+
+// BIOS scan codes of the extended keys the task screen knows.
+enum Scan : uint8_t {
+  kAltP = 0x19,
+  kAltA = 0x1E,
+  kAltX = 0x2D,
+  kAltM = 0x32,
+  kF1 = 0x3B,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+};
+constexpr uint8_t kOptionKeys[kOptionCount] = {kAltM, kAltA, kAltP};
+
+void raisedButton(const Rect& rect) {
+  graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, true, true, false);
+}
+
+void picture(uint8_t block, uint16_t x, uint16_t y, uint8_t transparent) {
+  graphics::drawRleImage(x, y, transparent, graphics::rleImageOfBlock(block));
+}
+
+uint16_t optionLeft(uint8_t j) {
+  return uint16_t(24 + 152 * j);
+}
+
+uint8_t optionValue(uint8_t j) {
+  const control::Settings& s = control::settings;
+  return j == 0 ? s.mono : j == 1 ? s.arrowMouse : s.verify;
+}
+
+// A full screen over the task screen empties the zone table itself; the
+// table is emptied here too, so that a screen which did not cannot leave a
+// second set of zones behind.
+void drawTaskScreenAgain() {
+  input::zones.freeZonesFrom(input::kMainGroup);
+  drawTaskScreen();
+}
+
+void actOnExtended(uint8_t scan) {
+  const control::MainCommands& c = control::mainCommands;
+  switch (scan) {
+    case kF1:
+      c.showHelp(kTaskHelpPage);
+      drawTaskScreenAgain();
+      break;
+    case kF2:
+      if (!c.saveEntries()) control::errorBox(lastError, CountedString<255>());
+      break;
+    case kF3:
+      // The menu screen shows the entries loaded when it is drawn on leaving.
+      c.reloadEntries();
+      break;
+    case kF4:
+      c.runShell();
+      break;
+    case kF5:
+      c.viewOsScreen();
+      drawTaskScreenAgain();
+      break;
+    case kF6:
+      c.blankScreen();
+      break;
+    case kF7:
+      // A clearing leaves the display hidden; the task screen shows no names.
+      if (c.resetPartOfMenu()) graphics::showDisplay();
+      break;
+    case kF8:
+      if (c.readDocumentation()) drawTaskScreenAgain();
+      break;
+    case kF9:
+      if (c.showAbout()) drawTaskScreenAgain();
+      break;
+    case kF10:
+      c.parkHardDisks();
+      break;
+    case kAltA:
+      c.toggleArrowMouse();
+      drawOptionFrame(1);
+      break;
+    case kAltM:
+      // Switching grey-scale off sets the mode again, which clears the screen.
+      if (control::toggleMono()) {
+        drawTaskScreenAgain();
+      } else {
+        drawOptionFrame(0);
+      }
+      break;
+    case kAltP:
+      control::toggleVerify();
+      drawOptionFrame(2);
+      break;
+    case kAltX:
+      c.exitProgram();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+CountedString<25> taskLabel(uint8_t task) {
+  CountedString<25> label("@F@");
+  const char digit = char('0' + (task + 1) % 10);
+  label.append(std::string_view(&digit, 1));
+  label.append("  ");
+  label.append(taskNames[task].view());
+  return label;
+}
+
+void drawTaskScreen() {
+  graphics::hideDisplay();
+  graphics::clearScreen(kBackground);
+  graphics::fillRectPattern(Rect{0, 0, 639, 479}, graphics::checkerPattern, 1, 1);
+  graphics::drawGroovedPanel(Rect{24, 29, 615, 258}, kOutline, kShadow, kBackground, kLight, true);
+  graphics::drawSunkenPanel(Rect{277, 84, 360, 203}, kOutline, kShadow, kFace, kLight, true);
+
+  const Rect returnButton{504, 330, 615, 411};
+  input::zones.addZone(returnButton, 0, kEnter, input::kMainGroup);
+  raisedButton(returnButton);
+  graphics::drawText(68, 20, kFace, 14, 15, "RETURN");
+  input::zones.addZone(returnButton, 0, kEscape, input::kMainGroup);
+
+  // The screen stands on the upper view whichever view was shown.
+  if (input::lowerShown == 1) input::flipHalf(false);
+
+  picture(19, 272, 100, kFace);
+  input::zones.addKeyZone(1, kAltX, input::kMainGroup);
+  graphics::drawText(38, 10, kFace, 14, 0, "TASKS");
+  graphics::fillRectPattern(Rect{362, 127, 375, 140}, graphics::solidPattern, kBackground,
+                            kBackground);
+
+  for (uint8_t i = 0; i < kTaskCount; ++i) {
+    const uint16_t c = i < 5 ? 7 : 48;
+    const uint16_t r = uint16_t(4 + 2 * (i % 5));
+    const Rect button{uint16_t(8 * c - 11), uint16_t(19 * r - 26), uint16_t(8 * c + 209),
+                      uint16_t(19 * r + 7)};
+    raisedButton(button);
+    graphics::drawText(uint8_t(c + 2), uint8_t(r), kFace, 8, 9, taskLabel(i));
+    input::zones.addZone(button, 1, uint8_t(kF1 + i), input::kMainGroup);
+  }
+
+  for (uint8_t j = 0; j < kOptionCount; ++j) {
+    const uint16_t x = optionLeft(j);
+    graphics::drawGroovedPanel(Rect{x, 308, uint16_t(x + 142), 411}, kOutline, kShadow, kBackground,
+                               kLight, true);
+    const Rect button{x, 416, uint16_t(x + 142), 447};
+    raisedButton(button);
+    picture(uint8_t(7 + j), uint16_t(x + 5), 320, kBackground);
+    drawOptionFrame(j);
+    input::zones.addZone(button, 1, kOptionKeys[j], input::kMainGroup);
+  }
+  graphics::showDisplay();
+}
+
+void drawOptionFrame(uint8_t j) {
+  const uint16_t x = optionLeft(j);
+  const Rect frame{x, 308, uint16_t(x + 142), 411};
+  if (optionValue(j) != 0) {
+    graphics::drawSunkenPanel(frame, kOutline, kShadow, kFace, kLight, false);
+  } else {
+    graphics::drawGroovedPanel(frame, kOutline, kShadow, kFace, kLight, false);
+  }
+}
+
+void runTaskScreen() {
+  input::zones.freeZonesFrom(input::kMainGroup);
+  drawTaskScreen();
+  control::taskScreenActive = 1;
+  for (;;) {
+    uint8_t key = 0;
+    input::waitForCommand(input::kMainGroup, false, key);
+    // The handlers wait for keys of their own; the flag is this key's.
+    const bool extended = input::lastKeyExtended != 0;
+    if (extended) actOnExtended(key);
+    if (!extended && (key == kEnter || key == kEscape)) break;
+  }
+  graphics::hideDisplay();
+  input::zones.freeZonesFrom(input::kMainGroup);
+  control::redrawMenuScreen();
+  control::taskScreenActive = 0;
+}
+
+}  // namespace screens
