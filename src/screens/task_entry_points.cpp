@@ -2,8 +2,4 @@
 
 namespace screens {
 
-bool readDocumentation() {
-  return false;
-}
-
 }  // namespace screens

@@ -11,12 +11,13 @@
 #include "screens/parking.h"
 #include "screens/reset_menu.h"
 #include "screens/task_screen.h"
+#include "textmode/doc_viewer.h"
 
 namespace screens {
 
 // Alt-E: the entry editor.
 using editing::editEntry;
-// F8: true when the viewer was shown.
-bool readDocumentation();
+// F8: the documentation viewer.
+using textmode::readDocumentation;
 
 }  // namespace screens
