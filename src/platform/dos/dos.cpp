@@ -56,7 +56,11 @@ bool Dos::readString(uint16_t seg, uint16_t off, std::string& out) const {
   out.clear();
   for (size_t i = 0; i < kMaxString; ++i) {
     uint8_t c = pc_.peek8(seg, uint16_t(off + i));
-    if (c == 0) return true;
+    if (c == 0) {
+      // As DOS does, blanks after a name end it: "A.TXT   " names A.TXT.
+      out.erase(out.find_last_not_of(' ') + 1);
+      return true;
+    }
     out += char(c);
   }
   return false;

@@ -46,7 +46,8 @@ class Dos {
     r.carry = true;
     r.ax = error;
   }
-  // An ASCIIZ string at seg:off; false when it has no end within reach.
+  // An ASCIIZ path at seg:off without its trailing blanks; false when it has
+  // no end within reach.
   bool readString(uint16_t seg, uint16_t off, std::string& out) const;
   // The path at seg:off, expanded and looked up.
   bool resolve(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup& found);
