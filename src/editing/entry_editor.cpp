@@ -65,6 +65,7 @@ uint8_t entryNumberOfKey(uint8_t key, uint8_t menuOneActive) {
 }
 
 void editEntry() {
+  const uint8_t menuAtStart = control::menuOneActive;
   graphics::saveRect(kPanelRect);
   drawPrompt();
 
@@ -88,6 +89,9 @@ void editEntry() {
   }
 
   graphics::restoreRect(0xFFFF, 0xFFFF);
+  // The area put back holds the switch button as it was before the prompt;
+  // after a switch of menus it would name the menu now shown.
+  if (control::menuOneActive != menuAtStart) screens::drawEntryNames();
   input::syncHalf(true, false);
   graphics::showDisplay();
 }

@@ -133,6 +133,15 @@ TEST_F(EntryEditor, SwitchingMenusAtThePromptChoosesFromTheOtherMenu) {
   }
 }
 
+TEST_F(EntryEditor, SwitchButtonNamesTheOtherMenuAfterASwitchAtThePrompt) {
+  typeKey({'\t', 0x0F});
+  settle();
+  typeKey(menu_test::kEscapeKey);
+  editing::editEntry();
+  ASSERT_EQ(control::menuOneActive, 0);
+  EXPECT_TRUE(showsPicture(5, 44, 432, 15));  // "Menu One"
+}
+
 TEST_F(EntryEditor, ShiftWithALetterChoosesFromTheLowerHalf) {
   scanCode(kLeftShiftDown);
   settle();
