@@ -193,6 +193,8 @@ TEST(Keyboard, CheckDoesNotRemoveAndReadRemoves) {
   EXPECT_EQ(m.int16(0x00).ax, 0x1E61);
   EXPECT_EQ(m.int16(0x00).ax, 0x3062);
   EXPECT_EQ(m.peek(0x01), kNone);
+  EXPECT_TRUE(m.host.polls.empty()) << "the first empty check is no wait (a flush ends there)";
+  EXPECT_EQ(m.peek(0x01), kNone);
   ASSERT_EQ(m.host.polls.size(), 1u);
   EXPECT_EQ(m.host.polls[0], Poll::Keyboard);
 }
@@ -200,6 +202,7 @@ TEST(Keyboard, CheckDoesNotRemoveAndReadRemoves) {
 TEST(Keyboard, EmptyCheckLetsTheHostDeliverBeforeAnswering) {
   Machine m;
   m.host.onIdle = [](Pc& pc) { pc.keyboardScanCode(0x1C); };
+  EXPECT_EQ(m.peek(0x01), kNone);
   EXPECT_EQ(m.peek(0x01), 0x1C0D);
 }
 

@@ -269,10 +269,14 @@ void Keyboard::int16(Regs& r) {
     case 0x11: {
       bool extended = r.ah() == 0x11;
       bool found = peekKey(extended, code);
-      if (!found) {
+      // Only a program that checks again and still finds nothing is waiting
+      // for a key: a flush of the buffer ends at its first empty check, and
+      // a key that arrived there would be thrown away.
+      if (!found && lastCheckEmpty_) {
         pc_.idle(Poll::Keyboard);
         found = peekKey(extended, code);
       }
+      lastCheckEmpty_ = !found;
       r.zero = !found;
       if (found) r.ax = code;
       break;

@@ -54,6 +54,7 @@ class Keyboard : public PortDevice {
   }
 
  private:
+  bool lastCheckEmpty_ = false;  // the last int 16h check found no key
   struct Bounds {
     uint16_t start, end;
   };
