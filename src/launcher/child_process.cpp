@@ -17,7 +17,7 @@ namespace launcher {
 namespace {
 
 // Between fork and exec only async-signal-safe calls.
-[[noreturn]] void execChild(const ChildSpec& spec, char* const* argv, char* const* envp,
+[[noreturn]] void execChild(const ChildSpec& job, char* const* argv, char* const* envp,
                             int errorPipe) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -27,7 +27,7 @@ namespace {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   int err = 0;
-  if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) {
+  if (!job.cwd.empty() && chdir(job.cwd.c_str()) != 0) {
     err = errno;
   } else {
     execve(argv[0], argv, envp);
@@ -53,16 +53,16 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
   return env;
 }
 
-ChildResult runChild(const ChildSpec& spec) {
+ChildResult runChild(const ChildSpec& job) {
   ChildResult result;
-  if (spec.argv.empty()) {
+  if (job.argv.empty()) {
     result.startErrno = ENOENT;
     return result;
   }
   std::vector<char*> argv, envp;
-  for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> env = spec.environment.empty() ? environmentWith({}) : spec.environment;
+  std::vector<std::string> env = job.environment.empty() ? environmentWith({}) : job.environment;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 
@@ -79,7 +79,7 @@ ChildResult runChild(const ChildSpec& spec) {
   sigaction(SIGQUIT, &ignore, &oldQuit);
 
   pid_t pid = fork();
-  if (pid == 0) execChild(spec, argv.data(), envp.data(), pipeFds[1]);
+  if (pid == 0) execChild(job, argv.data(), envp.data(), pipeFds[1]);
   close(pipeFds[1]);
   setRunningChild(pid > 0 ? pid : 0);
   if (pid < 0) {

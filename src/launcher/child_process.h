@@ -24,7 +24,7 @@ struct ChildSpec {
 
 // Runs the child to its end. The launcher ignores SIGINT and SIGQUIT
 // meanwhile, so the terminal's interrupt key goes to the child alone.
-ChildResult runChild(const ChildSpec& spec);
+ChildResult runChild(const ChildSpec& job);
 
 // The launcher's environment with some variables set or replaced.
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings);

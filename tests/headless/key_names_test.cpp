@@ -8,7 +8,7 @@ namespace {
 using Events = std::vector<ScanBytes>;
 
 struct StrokeCase {
-  const char* spec;
+  const char* keyText;
   Events events;
 };
 
@@ -35,18 +35,18 @@ TEST(KeyStroke, NamesBecomeSetOneEventsOneTransitionEach) {
   for (const StrokeCase& c : cases) {
     Events got;
     std::string error;
-    EXPECT_TRUE(keyStroke(c.spec, got, error)) << c.spec << ": " << error;
-    EXPECT_EQ(got, c.events) << c.spec;
+    EXPECT_TRUE(keyStroke(c.keyText, got, error)) << c.keyText << ": " << error;
+    EXPECT_EQ(got, c.events) << c.keyText;
   }
 }
 
 TEST(KeyStroke, RefusesWhatIsNoKey) {
-  for (const char* spec : {"", "shift+", "f11", "enterr", "shift+shift+a", "ctrl-a", "ab"}) {
+  for (const char* keyText : {"", "shift+", "f11", "enterr", "shift+shift+a", "ctrl-a", "ab"}) {
     Events got;
     std::string error;
-    EXPECT_FALSE(keyStroke(spec, got, error)) << spec;
-    EXPECT_FALSE(error.empty()) << spec;
-    EXPECT_TRUE(got.empty()) << spec;
+    EXPECT_FALSE(keyStroke(keyText, got, error)) << keyText;
+    EXPECT_FALSE(error.empty()) << keyText;
+    EXPECT_TRUE(got.empty()) << keyText;
   }
 }
 
@@ -90,8 +90,8 @@ TEST(TypedText, UsesTheUsLayoutWithShiftWhereNeeded) {
   for (const StrokeCase& c : cases) {
     Events got;
     std::string error;
-    EXPECT_TRUE(typedText(c.spec, got, error)) << c.spec << ": " << error;
-    EXPECT_EQ(got, c.events) << "\"" << c.spec << "\"";
+    EXPECT_TRUE(typedText(c.keyText, got, error)) << c.keyText << ": " << error;
+    EXPECT_EQ(got, c.events) << "\"" << c.keyText << "\"";
   }
 }
 

@@ -90,13 +90,13 @@ bool keyTransition(const std::string& name, bool down, ScanBytes& out, std::stri
   return true;
 }
 
-bool keyStroke(const std::string& spec, std::vector<ScanBytes>& out, std::string& error) {
+bool keyStroke(const std::string& keyText, std::vector<ScanBytes>& out, std::string& error) {
   static const struct {
     const char* prefix;
     const char* key;
   } kPrefixes[] = {{"shift+", "lshift"}, {"ctrl+", "ctrl"}, {"alt+", "alt"}};
   std::vector<std::string> held;
-  std::string rest = spec;
+  std::string rest = keyText;
   for (bool found = true; found;) {
     found = false;
     for (const auto& p : kPrefixes) {
@@ -104,7 +104,7 @@ bool keyStroke(const std::string& spec, std::vector<ScanBytes>& out, std::string
       if (rest.size() <= len || strncasecmp(rest.c_str(), p.prefix, len) != 0) continue;
       for (const std::string& h : held) {
         if (h == p.key) {
-          error = "the prefix " + std::string(p.prefix) + " is given twice in \"" + spec + "\"";
+          error = "the prefix " + std::string(p.prefix) + " is given twice in \"" + keyText + "\"";
           return false;
         }
       }
@@ -116,7 +116,7 @@ bool keyStroke(const std::string& spec, std::vector<ScanBytes>& out, std::string
   ScanBytes make, brk;
   if (rest.empty() || !keyTransition(rest, true, make, error) ||
       !keyTransition(rest, false, brk, error)) {
-    if (rest.empty()) error = "no key after the prefixes in \"" + spec + "\"";
+    if (rest.empty()) error = "no key after the prefixes in \"" + keyText + "\"";
     return false;
   }
   std::vector<ScanBytes> events;

@@ -17,7 +17,7 @@ bool keyTransition(const std::string& name, bool down, ScanBytes& out, std::stri
 
 // Press and release of "shift+ctrl+x" and the like: the modifiers go down in
 // order, the key goes down and up, the modifiers come up in reverse order.
-bool keyStroke(const std::string& spec, std::vector<ScanBytes>& out, std::string& error);
+bool keyStroke(const std::string& keyText, std::vector<ScanBytes>& out, std::string& error);
 
 // The events that type `text` on a US keyboard, Shift held around each
 // character that needs it. Printable ASCII and tab only.
