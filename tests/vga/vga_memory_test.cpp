@@ -104,6 +104,31 @@ TEST_F(VgaMemory, WriteModesThroughTheLatches) {
   }
 }
 
+// Each step changes one register only, so that a write path kept from the
+// previous state shows: plain replace, through the ALU and back.
+TEST_F(VgaMemory, WriteModeAndFunctionEachTakeEffectAlone) {
+  struct {
+    uint8_t index, value;
+    std::array<uint8_t, 4> expected;  // after a write of 3Ch over kOld
+  } steps[] = {
+      {kGcDataRotate, 0x18, {0xCC, 0xF0, 0x96, 0x33}},    // XOR
+      {kGcDataRotate, 0x00, {0x3C, 0x3C, 0x3C, 0x3C}},    // replace
+      {kGcGraphicsMode, 0x02, {0x00, 0x00, 0xFF, 0xFF}},  // colour 1100b
+      {kGcGraphicsMode, 0x00, {0x3C, 0x3C, 0x3C, 0x3C}},
+      {kGcDataRotate, 0x10, {0xFC, 0xFC, 0xBE, 0x3F}},    // OR
+      {kGcGraphicsMode, 0x03, {0xF0, 0xCC, 0xAA, 0x0F}},  // set/reset 0 ORed: unchanged
+      {kGcDataRotate, 0x00, {0xC0, 0xC0, 0x82, 0x03}},    // 0 in the 3Ch pixels
+  };
+  for (const auto& step : steps) {
+    gc(step.index, step.value);
+    loadOld(0x200);
+    pc.read8(kWindow + 0x200);
+    pc.write8(kWindow + 0x200, 0x3C);
+    EXPECT_EQ(hex(planesAt(0x200)), hex(step.expected))
+        << "register " << int(step.index) << " = " << int(step.value);
+  }
+}
+
 TEST_F(VgaMemory, WriteMode1CopiesTheLatchesElsewhere) {
   loadOld(0x10);
   gc(kGcGraphicsMode, 0x01);

@@ -41,6 +41,7 @@ void Vga::refreshGc(uint8_t i) {
     case kGcDataRotate:
       rotate_ = v & 7;
       function_ = (v >> 3) & 3;
+      plainWrite_ = writeMode_ == 0 && function_ == 0;
       break;
     case kGcReadMapSelect:
       readShift_ = uint8_t(8 * (v & 3));
@@ -48,6 +49,7 @@ void Vga::refreshGc(uint8_t i) {
     case kGcGraphicsMode:
       writeMode_ = v & 3;
       readMode1_ = (v & 0x08) != 0;
+      plainWrite_ = writeMode_ == 0 && function_ == 0;
       break;
     case kGcColourDontCare:
       dontCare32_ = expand(v);
@@ -59,6 +61,29 @@ void Vga::refreshGc(uint8_t i) {
     default:
       break;
   }
+}
+
+void Vga::writeThroughAlu(uint16_t offset, uint8_t value) {
+  uint32_t data;
+  switch (writeMode_) {
+    case 0: {
+      uint32_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7)) * 0x01010101u;
+      data = applyBitMask(alu((v & ~enableSetReset32_) | setReset32_), bitMask32_);
+      break;
+    }
+    case 1:
+      data = latch_;
+      break;
+    case 2:
+      data = applyBitMask(alu(expand(value)), bitMask32_);
+      break;
+    default: {
+      uint8_t m = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7)) & bitMask_;
+      data = applyBitMask(alu(setResetAll32_), m * 0x01010101u);
+      break;
+    }
+  }
+  store(offset, data);
 }
 
 void Vga::setGc(uint8_t i, uint8_t v) {

@@ -109,30 +109,12 @@ class Vga : public PortDevice {
     return uint8_t(~diff);
   }
 
+  // Write mode 0 with the replace function, which all drawing but copies and
+  // XOR outlines uses, is kept inline and small; the rest is a call away.
   void writeWindow(uint16_t offset, uint8_t value) {
-    uint32_t data;
-    switch (writeMode_) {
-      case 0: {
-        uint32_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7)) * 0x01010101u;
-        data = applyBitMask(alu((v & ~enableSetReset32_) | setReset32_), bitMask32_);
-        break;
-      }
-      case 1:
-        data = latch_;
-        break;
-      case 2:
-        data = applyBitMask(alu(expand(value)), bitMask32_);
-        break;
-      default: {
-        uint8_t m = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7)) & bitMask_;
-        data = applyBitMask(alu(setResetAll32_), m * 0x01010101u);
-        break;
-      }
-    }
-    // Map Mask: only the enabled planes take the data.
-    uint32_t& cell = cells_[offset];
-    cell = (cell & ~mapMask32_) | (data & mapMask32_);
-    changed_ = true;
+    if (!plainWrite_) return writeThroughAlu(offset, value);
+    uint32_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7)) * 0x01010101u;
+    store(offset, applyBitMask((v & ~enableSetReset32_) | setReset32_, bitMask32_));
   }
 
   uint8_t in(uint16_t port) override;
@@ -209,6 +191,13 @@ class Vga : public PortDevice {
   uint32_t applyBitMask(uint32_t data, uint32_t mask32) const {
     return (data & mask32) | (latch_ & ~mask32);
   }
+  // Map Mask: only the enabled planes take the data.
+  void store(uint16_t offset, uint32_t data) {
+    uint32_t& cell = cells_[offset];
+    cell = (cell & ~mapMask32_) | (data & mapMask32_);
+    changed_ = true;
+  }
+  void writeThroughAlu(uint16_t offset, uint8_t value);
   void refreshWritePath();
   void refreshGc(uint8_t i);
   uint16_t crtcPort() const { return (misc_ & 1) ? 0x3D4 : 0x3B4; }
@@ -226,6 +215,7 @@ class Vga : public PortDevice {
   uint8_t writeMode_ = 0, rotate_ = 0, function_ = 0, readShift_ = 0;
   uint8_t bitMask_ = 0xFF;
   bool readMode1_ = false;
+  bool plainWrite_ = true;  // write mode 0, function replace
   uint32_t setReset32_ = 0, setResetAll32_ = 0, enableSetReset32_ = 0, bitMask32_ = ~0u;
   uint32_t mapMask32_ = ~0u;
   uint32_t compare32_ = 0, dontCare32_ = 0;
