@@ -61,7 +61,9 @@ class DocViewer : public MenuFixture {
   // A step that waits for the text screen: the menu polls the mouse on its
   // way to the viewer, and those polls take steps too.
   void inText(std::function<void()> step) {
-    auto wait = std::make_shared<std::function<void()>>();
+    // The step re-queues itself until text mode is on; the fixture keeps it.
+    waits_.push_back(std::make_unique<std::function<void()>>());
+    std::function<void()>* wait = waits_.back().get();
     *wait = [this, step, wait] {
       if (machine::getVideoMode() == 0x03) {
         step();
@@ -71,6 +73,7 @@ class DocViewer : public MenuFixture {
     };
     then(*wait);
   }
+  std::vector<std::unique_ptr<std::function<void()>>> waits_;
   void snapshot(Screen& into) {
     inText([this, &into] { into.assign(pc_->memory() + 0xB8000, pc_->memory() + 0xB8000 + 4000); });
   }
