@@ -85,18 +85,22 @@ void Vga::renderPlanar(Picture& out) {
   uint16_t start = uint16_t(crtc_[kCrtcStartHigh] << 8 | crtc_[kCrtcStartLow]);
   uint16_t pitch = uint16_t(crtc_[kCrtcOffset] * 2);
   int pan = ac_[kAcPixelPanning] & 7;
-  int bytes = width_ / 8 + 1;
-  std::vector<uint32_t> line(size_t(bytes) * 8);
+  // Without panning, whole bytes go straight into the picture; with it, a
+  // line is built one byte wider and shifted.
+  bool direct = pan == 0 && width_ % 8 == 0;
+  int bytes = direct ? width_ / 8 : width_ / 8 + 1;
+  std::vector<uint32_t> line(direct ? 0 : size_t(bytes) * 8);
   for (int y = 0; y < height_; ++y) {
     uint16_t addr = uint16_t(start + y * pitch);
-    uint32_t* px = line.data();
+    uint32_t* px = direct ? &out.pixels[size_t(y) * width_] : line.data();
     for (int i = 0; i < bytes; ++i, ++addr, px += 8) {
       uint32_t c = cells_[addr];
       uint32_t n = kSpread.v[c & 0xFF] | kSpread.v[(c >> 8) & 0xFF] << 1 |
                    kSpread.v[(c >> 16) & 0xFF] << 2 | kSpread.v[c >> 24] << 3;
       for (int k = 0; k < 8; ++k) px[k] = rgb[(n >> (4 * k)) & 0xF];
     }
-    std::memcpy(&out.pixels[size_t(y) * width_], line.data() + pan, size_t(width_) * 4);
+    if (!direct)
+      std::memcpy(&out.pixels[size_t(y) * width_], line.data() + pan, size_t(width_) * 4);
   }
 }
 
