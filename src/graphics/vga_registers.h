@@ -37,7 +37,7 @@ inline void setSequencerRegister(uint8_t index, uint8_t value) {
 }
 
 // A read that loads the four latches, then a write of `value` through them.
-inline void latchAndWrite(uint16_t segment, uint16_t offset, uint8_t value) {
+[[gnu::always_inline]] inline void latchAndWrite(uint16_t segment, uint16_t offset, uint8_t value) {
   machine::peekB(segment, offset);
   machine::pokeB(segment, offset, value);
 }

@@ -28,12 +28,12 @@ void bindPc(platform::Pc* pc);
 
 // Video memory is the hot path of all drawing: a read and a write per byte
 // of the canvas. The A000 window goes straight to the adapter.
-inline uint8_t peekB(uint16_t seg, uint16_t off) {
+[[gnu::always_inline]] inline uint8_t peekB(uint16_t seg, uint16_t off) {
   uint32_t linear = platform::linearAddress(seg, off);
   if (linear - 0xA0000u < 0x10000u) return detail::boundVga->readWindow(uint16_t(linear));
   return pc().read8(linear);
 }
-inline void pokeB(uint16_t seg, uint16_t off, uint8_t v) {
+[[gnu::always_inline]] inline void pokeB(uint16_t seg, uint16_t off, uint8_t v) {
   uint32_t linear = platform::linearAddress(seg, off);
   if (linear - 0xA0000u < 0x10000u) {
     detail::boundVga->writeWindow(uint16_t(linear), v);
@@ -42,17 +42,35 @@ inline void pokeB(uint16_t seg, uint16_t off, uint8_t v) {
   pc().write8(linear, v);
 }
 
-inline void intr(uint8_t n, Regs& r) { pc().interrupt(n, r); }
-inline uint8_t inPort(uint16_t port) { return pc().in8(port); }
-inline void outPort(uint16_t port, uint8_t value) { pc().out8(port, value); }
-inline void outPortW(uint16_t port, uint16_t value) { pc().out16(port, value); }
-inline uint16_t peekW(uint16_t seg, uint16_t off) { return pc().peek16(seg, off); }
-inline void pokeW(uint16_t seg, uint16_t off, uint16_t v) { pc().poke16(seg, off, v); }
-inline void disableInterrupts() { pc().cli(); }
-inline void enableInterrupts() { pc().sti(); }
+inline void intr(uint8_t n, Regs& r) {
+  pc().interrupt(n, r);
+}
+inline uint8_t inPort(uint16_t port) {
+  return pc().in8(port);
+}
+inline void outPort(uint16_t port, uint8_t value) {
+  pc().out8(port, value);
+}
+inline void outPortW(uint16_t port, uint16_t value) {
+  pc().out16(port, value);
+}
+inline uint16_t peekW(uint16_t seg, uint16_t off) {
+  return pc().peek16(seg, off);
+}
+inline void pokeW(uint16_t seg, uint16_t off, uint16_t v) {
+  pc().poke16(seg, off, v);
+}
+inline void disableInterrupts() {
+  pc().cli();
+}
+inline void enableInterrupts() {
+  pc().sti();
+}
 // A host pointer to conventional memory at a far address (below A000:0000),
 // for buffers the program shares with the BIOS or the launcher.
-inline uint8_t* farToHost(FarPtr p) { return pc().memory() + p.linear(); }
+inline uint8_t* farToHost(FarPtr p) {
+  return pc().memory() + p.linear();
+}
 
 }  // namespace machine
 
@@ -62,5 +80,7 @@ namespace machine {
 inline FarPtr registerHandler(platform::Handler handler) {
   return pc().registerHandler(std::move(handler));
 }
-inline void chainTo(FarPtr saved, Regs& r) { pc().callFar(saved, r); }
+inline void chainTo(FarPtr saved, Regs& r) {
+  pc().callFar(saved, r);
+}
 }  // namespace machine
