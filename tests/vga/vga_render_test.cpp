@@ -2,6 +2,7 @@
 // modes with attributes, blink and cursor; when the picture counts as changed.
 #include <gtest/gtest.h>
 
+#include "platform/bios/mouse.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
 #include "platform/vga/rom_font.h"
@@ -152,3 +153,28 @@ TEST_F(VgaRender, GenerationFollowsTextMemoryAndBlinkPhase) {
 }
 
 }  // namespace
+
+// The mouse driver's software text cursor is drawn into the cell under the
+// pointer: the cell's word through the screen mask, then the cursor mask.
+TEST(TextPicture, DriverTextCursorInvertsTheCellUnderThePointer) {
+  auto image = platform::PcImage::anonymous(platform::PcConfig{});
+  platform::Pc pc(*image);
+  platform::Regs r;
+  r.ax = 0x0003;
+  pc.interrupt(0x10, r);
+  r = platform::Regs{};
+  r.ax = 0x0000;
+  pc.interrupt(0x33, r);
+  platform::Picture hidden, shown;
+  pc.vga().render(hidden);
+  r = platform::Regs{};
+  r.ax = 0x0001;  // show the driver's cursor
+  pc.interrupt(0x33, r);
+  pc.vga().render(shown);
+  int cx = pc.mouse().x() / 8, cy = pc.mouse().y() / 8;
+  // The default masks turn a blank grey-on-black cell into its inverse.
+  size_t at = size_t(cy * 16 + 8) * size_t(shown.width) + size_t(cx * 9 + 4);
+  EXPECT_NE(shown.pixels[at], hidden.pixels[at]);
+  size_t elsewhere = size_t(2 * 16 + 8) * size_t(shown.width) + 4;
+  EXPECT_EQ(shown.pixels[elsewhere], hidden.pixels[elsewhere]);
+}

@@ -248,6 +248,9 @@ class Vga : public PortDevice {
   mutable uint64_t generation_ = 1;
   mutable std::vector<uint8_t> textSnapshot_;
   mutable uint8_t blinkPhase_ = 0;
+  mutable int lastMouseCell_ = -1;
+  // The cell under the mouse driver's software text cursor, or -1.
+  int textMouseCell() const;
 };
 
 }  // namespace platform

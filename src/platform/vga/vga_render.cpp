@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bios/mouse.h"
 #include "platform/vga/rom_font.h"
 #include "platform/vga/vga.h"
 
@@ -133,6 +134,7 @@ void Vga::renderText(Picture& out) {
   int cursorEnd = crtc_[kCrtcCursorEnd] & 0x1F;
   bool cursorShown = !(crtc_[kCrtcCursorStart] & 0x20) && cursorPhaseOn(ticks);
   int underline = crtc_[kCrtcUnderline] & 0x1F;
+  int mouseCell = textMouseCell();
 
   for (int y = 0; y < height_; ++y) {
     int v = y + preset;
@@ -145,6 +147,13 @@ void Vga::renderText(Picture& out) {
       uint32_t at = uint32_t(cell * 2) & 0x7FFF;
       uint8_t ch = text[at];
       uint8_t attr = text[at + 1];
+      if (cell == mouseCell) {
+        // The driver's software text cursor: screen mask, then cursor mask.
+        const Mouse& m = pc_.mouse();
+        uint16_t word = uint16_t(((ch | attr << 8) & m.textScreenMask()) ^ m.textCursorMask());
+        ch = uint8_t(word);
+        attr = uint8_t(word >> 8);
+      }
       uint8_t fg = attr & 0x0F;
       uint8_t bg = attr >> 4;
       if (blink) {
@@ -168,6 +177,15 @@ void Vga::renderText(Picture& out) {
   }
 }
 
+int Vga::textMouseCell() const {
+  const Mouse& m = pc_.mouse();
+  if (!m.present() || !m.cursorShown() || m.textCursorType() != 0) return -1;
+  int cols = std::max(1, crtc_[kCrtcOffset] * 2);
+  uint16_t start = uint16_t(crtc_[kCrtcStartHigh] << 8 | crtc_[kCrtcStartLow]);
+  // The driver counts 8 of its pixels to a text cell either way.
+  return uint16_t(start + (m.y() / 8) * cols + m.x() / 8);
+}
+
 uint64_t Vga::displayGeneration() const {
   if (changed_) {
     changed_ = false;
@@ -176,8 +194,10 @@ uint64_t Vga::displayGeneration() const {
   if (kind_ == DisplayKind::Planar) return generation_;
   uint32_t ticks = biosTicks(pc_);
   uint8_t phase = uint8_t((cursorPhaseOn(ticks) ? 1 : 0) | (blinkPhaseOn(ticks) ? 2 : 0));
-  if (phase != blinkPhase_) {
+  int mouseCell = textMouseCell();
+  if (phase != blinkPhase_ || mouseCell != lastMouseCell_) {
     blinkPhase_ = phase;
+    lastMouseCell_ = mouseCell;
     ++generation_;
   }
   // Text memory is plain memory that anyone (this process or the launcher)
