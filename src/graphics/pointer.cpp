@@ -31,6 +31,11 @@ void setPointerShape(DrawnPointer& drawn, uint16_t saveOffset, uint16_t hotX, ui
                      uint8_t transparentColour) {
   if (!drawn.present) return;
   setDriverHotSpot(hotX, hotY);
+  // A picture whose background would not fit the save area (a damaged
+  // resource file) is not drawn: saving it would overwrite the screen above
+  // and take minutes a move.
+  const uint32_t rowBytes = uint32_t(drawn.pointerImage.width()) / 8 + 2;
+  if (rowBytes * drawn.pointerImage.height() > kPointerSaveCapacity) drawn.pointerImage = {};
   drawn.imageWidth = drawn.pointerImage.width();
   drawn.imageHeight = drawn.pointerImage.height();
   drawn.saveArea = {saveOffset, machine::videoSegment};

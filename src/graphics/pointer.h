@@ -12,6 +12,8 @@
 namespace graphics {
 
 constexpr uint16_t kPointerSaveOffset = 0xF000;
+// Bytes per plane from the save offset to the end of video memory.
+constexpr uint16_t kPointerSaveCapacity = 4096;
 
 struct DrawnPointer : input::MouseDevice {
   RleImage pointerImage{};

@@ -105,6 +105,35 @@ TEST_F(PointerTest, MoveRedrawsOnlyWhenThePositionChanged) {
   EXPECT_EQ(pixel(199, 296), 5);
 }
 
+// A damaged resource file can give any header; a save area that does not
+// hold the background would be written past F000h + 4096 into the screen.
+TEST_F(PointerTest, APictureTooBigForTheSaveAreaIsNotDrawn) {
+  const struct {
+    uint16_t width, height;
+    bool kept;
+  } cases[] = {{20, 16, true}, {640, 49, true}, {640, 50, false}, {0xFFFF, 0xFFFF, false},
+               {7, 2048, true}, {7, 2049, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<uint8_t> big = pointerImage();
+    big[0] = uint8_t(c.width >> 8);
+    big[1] = uint8_t(c.width);
+    big[2] = uint8_t(c.height >> 8);
+    big[3] = uint8_t(c.height);
+    setPointerImage(pointer, {big.data(), uint16_t(big.size())});
+    setPointerShape(pointer, kPointerSaveOffset, 3, 4, 0);
+    EXPECT_EQ(pointer.imageHeight, c.kept ? c.height : 0);
+    if (c.kept) continue;
+    paintBackground(0, 120);
+    const std::vector<uint8_t> before = canvas();
+    pointer.setPosition(300, 200);
+    showDrawnPointer(pointer);
+    EXPECT_EQ(canvas(), before);
+    hideDrawnPointer(pointer);
+    EXPECT_EQ(canvas(), before);
+  }
+}
+
 TEST_F(PointerTest, ReadPositionClampsToThePointerRange) {
   input::pointerRange = {14, 15, 607, 449};
   const struct {
