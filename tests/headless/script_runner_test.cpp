@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 
+#include "platform/bios/mouse.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screen_dumps.h"
 #include "platform/vga/vga.h"
@@ -67,6 +68,25 @@ TEST(ScriptRunner, WaitLetsTicksPassOnePerIdle) {
   EXPECT_EQ(m.idle(), ScanBytes{});
   EXPECT_EQ(m.idle(), ScanBytes{0x30});
   EXPECT_EQ(m.ticks, 5);
+}
+
+TEST(ScriptRunner, ASecondClickWaitsUntilTheFirstReleaseHasBeenSeen) {
+  ScriptedPc m("click left\nmove 5 5\nclick left\n");
+  ASSERT_TRUE(m.pc.mouse().present());
+  m.idle(Poll::Mouse);
+  EXPECT_EQ(m.pc.mouse().buttons(), 1);
+  m.idle(Poll::Mouse);
+  EXPECT_EQ(m.pc.mouse().buttons(), 0);
+  m.idle(Poll::Mouse);  // a move may come at once
+  EXPECT_EQ(m.ticks, 0);
+  // The press waits while the program may still be in the loop that waits
+  // for the release; the ticks pass meanwhile.
+  while (m.pc.mouse().buttons() == 0 && m.ticks < 100) m.idle(Poll::Mouse);
+  EXPECT_GE(m.ticks, 3);
+  EXPECT_LT(m.ticks, 10);
+  m.idle(Poll::Mouse);
+  EXPECT_EQ(m.pc.mouse().buttons(), 0);
+  EXPECT_TRUE(m.script.finished());
 }
 
 // A window front-end as the script sees it: it may or may not let a tick

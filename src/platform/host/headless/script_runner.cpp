@@ -16,6 +16,9 @@ namespace {
 
 constexpr size_t kMaxScriptSize = 16 << 20;
 constexpr uint32_t kMaxWaitTicks = 999999999;
+// Ticks between a release and the next press: the program must have seen the
+// button up in every loop that reads it before the next click comes.
+constexpr uint32_t kTicksAfterRelease = 4;
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
@@ -260,6 +263,13 @@ bool ScriptRunner::step(Pc& pc, bool steady) {
       ++next_;
       continue;
     }
+    // A press right after a release could land in the loop that still waits
+    // for that release, which then takes both clicks for one: a hand needs a
+    // moment between two clicks, and so does the script.
+    if (a.kind == ScriptAction::Kind::Button && a.down && ticksSinceRelease_ < kTicksAfterRelease) {
+      return false;
+    }
+    if (a.kind == ScriptAction::Kind::Button && !a.down) ticksSinceRelease_ = 0;
     ++next_;
     if (act(pc, a)) return true;
   }

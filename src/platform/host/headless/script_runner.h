@@ -50,7 +50,10 @@ class ScriptRunner {
   // wait for a steady point.
   bool step(Pc& pc, bool steady = true);
   // The host let `n` timer ticks pass.
-  void tickPassed(uint32_t n = 1) { ticksWaited_ = n > ~ticksWaited_ ? ~0u : ticksWaited_ + n; }
+  void tickPassed(uint32_t n = 1) {
+    ticksWaited_ = n > ~ticksWaited_ ? ~0u : ticksWaited_ + n;
+    ticksSinceRelease_ = n > ~ticksSinceRelease_ ? ~0u : ticksSinceRelease_ + n;
+  }
 
   // True once every action of the section has been done.
   bool finished() const { return next_ >= actions_.size(); }
@@ -75,6 +78,7 @@ class ScriptRunner {
   size_t next_ = 0;
   bool waiting_ = false;
   uint32_t ticksWaited_ = 0;
+  uint32_t ticksSinceRelease_ = ~0u;
 };
 
 }  // namespace platform
