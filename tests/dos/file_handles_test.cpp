@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "dos/dos_fixture.h"
@@ -200,3 +201,32 @@ TEST_F(DosTest, VectorsVersionAndStandardOutput) {
 
 }  // namespace
 }  // namespace dostest
+
+// Standard output is also the PC's text screen, so what a program printed is
+// there to look at later; in graphics modes only the host sees it.
+TEST(DosConsole, StandardOutputAlsoGoesToTheTextScreen) {
+  auto image = platform::PcImage::anonymous(platform::PcConfig{});
+  platform::Pc pc(*image);
+  auto print = [&](const char* text) {
+    size_t n = std::strlen(text);
+    std::memcpy(pc.memory() + 0x30000, text, n);
+    platform::Regs r;
+    r.ax = 0x4000;
+    r.bx = 1;
+    r.cx = uint16_t(n);
+    r.ds = 0x3000;
+    r.dx = 0;
+    pc.interrupt(0x21, r);
+  };
+  platform::Regs m;
+  m.ax = 0x0003;
+  pc.interrupt(0x10, m);
+  print("Hi\r\n");
+  EXPECT_EQ(pc.memory()[0xB8000], 'H');
+  EXPECT_EQ(pc.memory()[0xB8002], 'i');
+  EXPECT_EQ(pc.peek8(0x40, 0x51), 1) << "the cursor is on the next row";
+  m.ax = 0x0012;
+  pc.interrupt(0x10, m);
+  print("X");
+  EXPECT_EQ(pc.peek8(0x40, 0x50), 0) << "nothing is drawn in graphics mode";
+}

@@ -110,6 +110,16 @@ void Dos::writeConsole(uint16_t handle, const uint8_t* data, size_t n) {
   std::FILE* out = handle == 1 ? stdout : stderr;
   std::fwrite(data, 1, n, out);
   std::fflush(out);
+  // The console is also the PC's own text screen, as on DOS, so what a
+  // program printed is there when the screen is looked at later.
+  uint8_t mode = pc_.peek8(0x40, 0x49) & 0x7F;
+  if (handle != 1 || (mode > 3 && mode != 7)) return;
+  for (size_t i = 0; i < n; ++i) {
+    Regs t;
+    t.ax = uint16_t(0x0E00 | data[i]);
+    t.bx = 0x0007;
+    pc_.interrupt(0x10, t);
+  }
 }
 
 void Dos::int21(Regs& r) {
