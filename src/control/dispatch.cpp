@@ -10,7 +10,7 @@
 #include "input/keyboard.h"
 #include "runtime/status.h"
 #include "screens/main_screen.h"
-#include "screens/task_entry_points.h"
+#include "screens/screen_commands.h"
 
 namespace control {
 

@@ -1,7 +1,6 @@
 #pragma once
-// The commands of the main screen whose screens are still to come. Each does
-// nothing yet and returns the value that lets its caller go on without a
-// redraw; the real screen takes the name over.
+// The screens that the commands of the main screen and the task screen open,
+// gathered in one place for the dispatch.
 #include <cstdint>
 
 #include "editing/entry_editor.h"

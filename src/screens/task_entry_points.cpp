@@ -1,5 +1,0 @@
-#include "screens/task_entry_points.h"
-
-namespace screens {
-
-}  // namespace screens
