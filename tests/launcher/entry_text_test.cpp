@@ -7,15 +7,15 @@
 #include <iterator>
 
 #include "launcher/entry_store.h"
+#include "launcher/test_files.h"
 
 namespace {
 
+using launcher_test::readFile;
+using launcher_test::writeFile;
+
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Significant bytes: each field's length byte and the characters it counts.
 void expectSameSignificantBytes(const control::EntryTable& a, const control::EntryTable& b) {

@@ -14,19 +14,15 @@
 #include "launcher/program_dir.h"
 #include "platform/dos/dos_fs.h"
 #include "platform/image/pc_image.h"
+#include "launcher/test_files.h"
 
 namespace {
 
+using launcher_test::readFile;
+using launcher_test::writeFile;
+
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void writeFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  chmod(path.c_str(), mode);
-}
 int shell(const std::string& command, std::string* out = nullptr) {
   FILE* p = popen((command + " 2>&1").c_str(), "r");
   char buf[512];

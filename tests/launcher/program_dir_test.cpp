@@ -11,19 +11,16 @@
 #include "launcher/entry_store.h"
 #include "launcher/first_run.h"
 #include "platform/dos/dos_fs.h"
+#include "launcher/test_files.h"
 
 namespace {
+
+using launcher_test::readFile;
+using launcher_test::writeFile;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 class ProgramDir : public ::testing::Test {
  protected:
