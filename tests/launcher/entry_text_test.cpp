@@ -16,7 +16,6 @@ using launcher_test::writeFile;
 
 namespace fs = std::filesystem;
 
-
 // Significant bytes: each field's length byte and the characters it counts.
 void expectSameSignificantBytes(const control::EntryTable& a, const control::EntryTable& b) {
   for (uint8_t r = 1; r <= 84; ++r) {

@@ -12,9 +12,9 @@
 #include "launcher/entry_store.h"
 #include "launcher/handover.h"
 #include "launcher/program_dir.h"
+#include "launcher/test_files.h"
 #include "platform/dos/dos_fs.h"
 #include "platform/image/pc_image.h"
-#include "launcher/test_files.h"
 
 namespace {
 

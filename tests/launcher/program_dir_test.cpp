@@ -10,8 +10,8 @@
 
 #include "launcher/entry_store.h"
 #include "launcher/first_run.h"
-#include "platform/dos/dos_fs.h"
 #include "launcher/test_files.h"
+#include "platform/dos/dos_fs.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ using launcher_test::writeFile;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
 
 class ProgramDir : public ::testing::Test {
  protected:

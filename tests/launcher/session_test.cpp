@@ -13,9 +13,9 @@
 #include <iterator>
 
 #include "launcher/program_dir.h"
+#include "launcher/test_files.h"
 #include "platform/dos/dos_fs.h"
 #include "platform/image/pc_image.h"
-#include "launcher/test_files.h"
 
 namespace {
 
@@ -23,7 +23,6 @@ using launcher_test::readFile;
 using launcher_test::writeFile;
 
 namespace fs = std::filesystem;
-
 
 struct LauncherRun {
   int status = -1;
