@@ -55,43 +55,64 @@ struct Cursor {
   }
 };
 
-// Reads one field and the "|" after it (none after the last field).
+// Reads a field as plain text up to the next "|" (the whole rest for the
+// last field), without its trailing blanks.
+void readPlainField(Cursor& c, bool last, std::string& out) {
+  size_t end = last ? c.rest.size() : c.rest.find('|');
+  if (end == std::string_view::npos) end = c.rest.size();
+  std::string_view text = c.rest.substr(0, end);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  out = std::string(text);
+  c.rest.remove_prefix(end);
+}
+
+// Reads a quoted field and the blanks after it; false when it is not closed.
+bool readQuotedField(Cursor& c, std::string& out, std::string& error) {
+  c.rest.remove_prefix(1);
+  for (;;) {
+    if (c.rest.empty()) {
+      error = "a quoted field is not closed";
+      return false;
+    }
+    char ch = c.rest.front();
+    c.rest.remove_prefix(1);
+    if (ch == '"') {
+      if (c.rest.empty() || c.rest.front() != '"') break;
+      c.rest.remove_prefix(1);
+      out += '"';
+    } else if (ch == '^') {
+      if (c.rest.empty()) {
+        error = "a ^ ends a quoted field";
+        return false;
+      }
+      char code = c.rest.front();
+      c.rest.remove_prefix(1);
+      out += code == '^' ? '^' : char(static_cast<unsigned char>(code) ^ 0x40);
+    } else {
+      out += ch;
+    }
+  }
+  c.skipBlanks();
+  return true;
+}
+
+// Reads one field and the "|" after it (none after the last field). A quoted
+// part followed by more text ("my file.txt" -x, as a command tail often
+// reads) makes the field plain text: export quotes a field that starts with
+// a quote whole, so nothing it writes reads that way.
 bool readField(Cursor& c, bool last, std::string& out, std::string& error) {
   out.clear();
   c.skipBlanks();
   if (!c.rest.empty() && c.rest.front() == '"') {
-    c.rest.remove_prefix(1);
-    for (;;) {
-      if (c.rest.empty()) {
-        error = "a quoted field is not closed";
-        return false;
-      }
-      char ch = c.rest.front();
-      c.rest.remove_prefix(1);
-      if (ch == '"') {
-        if (c.rest.empty() || c.rest.front() != '"') break;
-        c.rest.remove_prefix(1);
-        out += '"';
-      } else if (ch == '^') {
-        if (c.rest.empty()) {
-          error = "a ^ ends a quoted field";
-          return false;
-        }
-        char code = c.rest.front();
-        c.rest.remove_prefix(1);
-        out += code == '^' ? '^' : char(static_cast<unsigned char>(code) ^ 0x40);
-      } else {
-        out += ch;
-      }
+    Cursor start = c;
+    if (!readQuotedField(c, out, error)) return false;
+    bool fieldEnds = last ? c.rest.empty() : !c.rest.empty() && c.rest.front() == '|';
+    if (!fieldEnds) {
+      c = start;
+      readPlainField(c, last, out);
     }
-    c.skipBlanks();
   } else {
-    size_t end = last ? c.rest.size() : c.rest.find('|');
-    if (end == std::string_view::npos) end = c.rest.size();
-    std::string_view text = c.rest.substr(0, end);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    out = std::string(text);
-    c.rest.remove_prefix(end);
+    readPlainField(c, last, out);
   }
   if (last) {
     if (!c.rest.empty()) {

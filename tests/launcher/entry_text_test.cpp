@@ -82,6 +82,18 @@ TEST(EntryText, LinesThatDoNotFitAreRefusedWithTheirLineNumber) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_EQ(t[1].menuName.view(), "Word Processor");  // unchanged
   }
+  // A quoted part followed by more text is plain text, as a command tail reads.
+  {
+    control::EntryTable t{};
+    std::string error;
+    ASSERT_TRUE(
+        launcher::importEntries("one upper a | Edit | C:\\BIN\\ED.EXE | \"my file.txt\" -x\n"
+                                "one upper b | \"Q\" tools | F | P\n",
+                                t, error))
+        << error;
+    EXPECT_EQ(t[1].parameter.view(), "\"my file.txt\" -x");
+    EXPECT_EQ(t[2].menuName.view(), "\"Q\" tools");
+  }
   std::string file71(71, 'F');
   control::EntryTable t{};
   std::string error;
