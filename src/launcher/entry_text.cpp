@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/printable.h"
+
 namespace launcher {
 namespace {
 
@@ -215,7 +217,7 @@ bool importEntries(std::string_view text, control::EntryTable& table, std::strin
       ok = false;
     }
     if (!ok) {
-      error = "line " + std::to_string(lineNumber) + ": " + why;
+      error = "line " + std::to_string(lineNumber) + ": " + printable(why);
       return false;
     }
     seenOn[*record] = lineNumber;

@@ -296,3 +296,15 @@ TEST_F(Dumps, FilesThatCannotBeWrittenAreReported) {
 
 }  // namespace
 }  // namespace platform
+
+// What a bad line quotes back is fit for a terminal: no raw control bytes,
+// and a huge line is cut short.
+TEST(ScriptRunner, ErrorsQuoteTheScriptPrintably) {
+  ScriptRunner script;
+  std::string error;
+  EXPECT_FALSE(script.parseText("key \x1b[2J\n", "t", error));
+  EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+  EXPECT_NE(error.find("\\x1B[2J"), std::string::npos) << error;
+  EXPECT_FALSE(script.parseText("key " + std::string(100000, 'q') + "\n", "t", error));
+  EXPECT_LT(error.size(), 400u);
+}

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/printable.h"
 #include "platform/bios/mouse.h"
 #include "platform/host/headless/screen_dumps.h"
 
@@ -124,7 +125,7 @@ bool ScriptRunner::parseText(const std::string& text, const std::string& name, s
     }
     std::string why;
     if (!parseLine(line, number, sections_.back(), why)) {
-      error = name + " line " + std::to_string(number) + ": " + why;
+      error = name + " line " + std::to_string(number) + ": " + printable(why);
       sections_.clear();
       selectSection(0);
       return false;
