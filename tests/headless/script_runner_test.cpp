@@ -33,7 +33,7 @@ class ScriptedPc {
     return bytes;
   }
 
-  ScriptRunner script;
+  platform::ScriptRunner script;
   ScriptedHost host{script};
   std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
   Pc pc{*image, &host};
@@ -104,7 +104,7 @@ class FakeWindow : public Host {
 };
 
 TEST(ScriptRunner, InRealTimeWaitsCountTheWindowsTicks) {
-  ScriptRunner script;
+  platform::ScriptRunner script;
   std::string error;
   ASSERT_TRUE(script.parseText("wait 2\nkey a\n", "t", error)) << error;
   FakeWindow window;
@@ -300,7 +300,7 @@ TEST_F(Dumps, FilesThatCannotBeWrittenAreReported) {
 // What a bad line quotes back is fit for a terminal: no raw control bytes,
 // and a huge line is cut short.
 TEST(ScriptRunner, ErrorsQuoteTheScriptPrintably) {
-  ScriptRunner script;
+  platform::ScriptRunner script;
   std::string error;
   EXPECT_FALSE(script.parseText("key \x1b[2J\n", "t", error));
   EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
