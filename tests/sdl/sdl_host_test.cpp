@@ -271,6 +271,28 @@ TEST_F(SdlHostTest, ClosingTheWindowAsksTheProgramToExitWithAltX) {
   EXPECT_EQ(shiftFlags() & 0x08, 0) << "Alt is released again";
 }
 
+TEST_F(SdlHostTest, OneClickOnTheCloseButtonIsOneRequestNotTwo) {
+  // SDL reports the close of its only window twice: the window's close event
+  // and then a quit event. Taken as two requests, the second one ends the
+  // process at once, without the question and without saving changes.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = 1;
+        SDL_PushEvent(&close);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        idle(8);
+        bool oneAltX = nextKey() == 0x2D00 && nextKey() == 0;
+        std::_Exit(oneAltX ? 42 : 1);
+      },
+      ::testing::ExitedWithCode(42), "");
+}
+
 }  // namespace
 }  // namespace platform
 #endif

@@ -102,6 +102,7 @@ class SdlHost : public Host {
   bool buttonDown_[2] = {false, false};
   Clock::time_point closeAsked_{};
   bool closeAskedOnce_ = false;
+  bool closeEventLast_ = false;  // the event taken last was the window's close
 
   bool captureMode_ = false;  // MORVEL_MOUSE=capture
   bool captured_ = false;

@@ -34,6 +34,10 @@ void SdlHost::pumpEvents(Pc& pc) {
 }
 
 void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
+  // SDL follows the close of its last window with a quit event of its own:
+  // one click on the close button, one request.
+  bool afterClose = closeEventLast_;
+  closeEventLast_ = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE;
   if (e.type == SDL_TEXTINPUT) {
     // The text a key press typed follows the press, in the same read; it is
     // kept beside its press, and text without one (an input method's) is
@@ -59,7 +63,7 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
   }
   switch (e.type) {
     case SDL_QUIT:
-      requestClose(pc);
+      if (!afterClose) requestClose(pc);
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
