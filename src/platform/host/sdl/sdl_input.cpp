@@ -293,6 +293,12 @@ void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
   // Only a pointer that is ours: over the window, with the window in focus.
   Uint32 flags = SDL_GetWindowFlags(window_);
   if (!(flags & SDL_WINDOW_INPUT_FOCUS) || SDL_GetMouseFocus() != window_) return;
+  // Already there (the view switch keeps the pointer on the same spot of the
+  // glass): no warp, whose late echo could undo a move the user made since.
+  int mx, my, hx, hy;
+  SDL_GetMouseState(&mx, &my);
+  windowToPicture(mx, my, hx, hy);
+  if (hx == px && hy == py) return;
   int outW, outH, winW, winH;
   sdl::Viewport v = viewport(outW, outH);
   SDL_GetWindowSize(window_, &winW, &winH);
