@@ -103,6 +103,12 @@ int Dos::freeHandle() const {
   return -1;
 }
 
+Dos::OpenFile* Dos::fileOrFail(Regs& r) {
+  OpenFile* f = file(r.bx);
+  if (f == nullptr) fail(r, dosError::kInvalidHandle);
+  return f;
+}
+
 void Dos::writeConsole(uint16_t handle, const uint8_t* data, size_t n) {
   // Handle 1 is the process's standard output, 2 its standard error; the
   // auxiliary and printer devices take what they are given.

@@ -52,6 +52,8 @@ class Dos {
   // The path at seg:off, expanded and looked up.
   bool resolve(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup& found);
   OpenFile* file(uint16_t handle);
+  // The open file of handle BX, or null after failing the call with 6.
+  OpenFile* fileOrFail(Regs& r);
   int freeHandle() const;
   DosCwd cwd() const;
 

@@ -74,11 +74,8 @@ void Dos::closeFile(Regs& r) {
     ok(r);  // the standard handles stay with the process
     return;
   }
-  OpenFile* f = file(r.bx);
-  if (f == nullptr) {
-    fail(r, dosError::kInvalidHandle);
-    return;
-  }
+  OpenFile* f = fileOrFail(r);
+  if (f == nullptr) return;
   int result = ::close(f->fd);
   int err = errno;
   *f = OpenFile{};
@@ -96,11 +93,8 @@ void Dos::commitFile(Regs& r) {
     ok(r);
     return;
   }
-  OpenFile* f = file(r.bx);
-  if (f == nullptr) {
-    fail(r, dosError::kInvalidHandle);
-    return;
-  }
+  OpenFile* f = fileOrFail(r);
+  if (f == nullptr) return;
   if (::fsync(f->fd) != 0 && errno != EINVAL) {
     fail(r, dosErrorFromErrno(errno, DosOp::Write));
     return;
@@ -115,11 +109,8 @@ void Dos::readFile(Regs& r) {
     ok(r);
     return;
   }
-  OpenFile* f = file(r.bx);
-  if (f == nullptr) {
-    fail(r, dosError::kInvalidHandle);
-    return;
-  }
+  OpenFile* f = fileOrFail(r);
+  if (f == nullptr) return;
   if (f->access == 1) {
     fail(r, dosError::kAccessDenied);
     return;
@@ -150,11 +141,8 @@ void Dos::writeFile(Regs& r) {
     ok(r);
     return;
   }
-  OpenFile* f = file(r.bx);
-  if (f == nullptr) {
-    fail(r, dosError::kInvalidHandle);
-    return;
-  }
+  OpenFile* f = fileOrFail(r);
+  if (f == nullptr) return;
   if (f->access == 0) {
     fail(r, dosError::kAccessDenied);
     return;
@@ -188,11 +176,8 @@ void Dos::writeFile(Regs& r) {
 }
 
 void Dos::seekFile(Regs& r) {
-  OpenFile* f = file(r.bx);
-  if (f == nullptr) {
-    fail(r, dosError::kInvalidHandle);
-    return;
-  }
+  OpenFile* f = fileOrFail(r);
+  if (f == nullptr) return;
   static const int whence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (r.al() > 2) {
     fail(r, dosError::kInvalidFunction);
@@ -213,11 +198,8 @@ void Dos::seekFile(Regs& r) {
 }
 
 void Dos::fileTime(Regs& r) {
-  OpenFile* f = file(r.bx);
-  if (f == nullptr) {
-    fail(r, dosError::kInvalidHandle);
-    return;
-  }
+  OpenFile* f = fileOrFail(r);
+  if (f == nullptr) return;
   if (r.al() == 0) {
     struct stat st {};
     if (fstat(f->fd, &st) != 0) {
