@@ -22,7 +22,8 @@ void ScriptedHost::idle(Pc& pc, Poll poll) {
     return;
   }
   uint32_t before = pc.timer().tickCount();
-  inner_->idle(pc, poll);
+  // The script's waits count real ticks: the front-end may never rest.
+  inner_->idle(pc, Poll::Clock);
   // Ticks the window raised while it slept (the count wraps at midnight).
   uint32_t after = pc.timer().tickCount();
   uint32_t passed = after >= before ? after - before : 1;

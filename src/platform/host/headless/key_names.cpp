@@ -22,10 +22,11 @@ constexpr KeyName kKeys[] = {
     {"f1", 0x3B, false},     {"f2", 0x3C, false},        {"f3", 0x3D, false},
     {"f4", 0x3E, false},     {"f5", 0x3F, false},        {"f6", 0x40, false},
     {"f7", 0x41, false},     {"f8", 0x42, false},        {"f9", 0x43, false},
-    {"f10", 0x44, false},    {"home", 0x47, true},       {"up", 0x48, true},
-    {"pgup", 0x49, true},    {"left", 0x4B, true},       {"right", 0x4D, true},
-    {"end", 0x4F, true},     {"down", 0x50, true},       {"pgdn", 0x51, true},
-    {"ins", 0x52, true},     {"del", 0x53, true},        {"kpenter", 0x1C, true},
+    {"f10", 0x44, false},    {"f11", 0x57, false},       {"f12", 0x58, false},
+    {"home", 0x47, true},    {"up", 0x48, true},         {"pgup", 0x49, true},
+    {"left", 0x4B, true},    {"right", 0x4D, true},      {"end", 0x4F, true},
+    {"down", 0x50, true},    {"pgdn", 0x51, true},       {"ins", 0x52, true},
+    {"del", 0x53, true},     {"kpenter", 0x1C, true},
 };
 
 constexpr uint8_t kLeftShift = 0x2A;

@@ -1,5 +1,11 @@
 #include "platform/host/select/boot.h"
 
+#include <fcntl.h>
+#include <glob.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +15,10 @@
 #if defined(MORVEL_HAVE_SDL) && __has_include("platform/host/sdl/sdl_host.h")
 #include "platform/host/sdl/sdl_host.h"
 #define MORVEL_WINDOW 1
+#endif
+#if defined(MORVEL_HAVE_TERMINAL) && __has_include("platform/host/terminal/terminal_host.h")
+#include "platform/host/terminal/terminal_host.h"
+#define MORVEL_TERMINAL 1
 #endif
 
 namespace platform {
@@ -27,7 +37,42 @@ std::string canonicalPath(const std::string& path) {
   return path;
 }
 
+// A Linux virtual console answers the console's own ioctl; a terminal
+// emulator or a pseudo-terminal does not.
+bool onVirtualConsole(int fd) {
+  int mode = 0;
+  return isatty(fd) && ioctl(fd, KDGETMODE, &mode) == 0;
+}
+
+bool drmDeviceUsable() {
+  glob_t g{};
+  bool usable = false;
+  if (glob("/dev/dri/card*", 0, nullptr, &g) == 0) {
+    for (size_t i = 0; i < g.gl_pathc && !usable; ++i) {
+      usable = access(g.gl_pathv[i], R_OK | W_OK) == 0;
+    }
+  }
+  globfree(&g);
+  return usable;
+}
+
 }  // namespace
+
+std::string chooseHost(const BootSettings& s, std::string& error) {
+  if (s.host == "sdl" || s.host == "terminal" || s.host == "headless") return s.host;
+  if (!s.host.empty()) {
+    error = "MORVEL_HOST must be sdl, terminal or headless, not \"" + s.host + "\"";
+    return "";
+  }
+#ifdef MORVEL_WINDOW
+  if (s.displayAvailable) return "sdl";
+  if (s.virtualConsole && s.drmAccess) return "console";
+#endif
+#ifdef MORVEL_TERMINAL
+  if (s.terminal) return "terminal";
+#endif
+  return "headless";
+}
 
 BootSettings bootSettingsFromEnvironment() {
   BootSettings s;
@@ -36,6 +81,9 @@ BootSettings bootSettingsFromEnvironment() {
   s.imagePath = environment("MORVEL_PC_IMAGE");
   s.pcOptions = environment("MORVEL_PC");
   s.displayAvailable = !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty();
+  s.terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  s.virtualConsole = s.terminal && !s.displayAvailable && onVirtualConsole(STDIN_FILENO);
+  s.drmAccess = s.virtualConsole && drmDeviceUsable();
   return s;
 }
 
@@ -69,27 +117,55 @@ bool chooseRunSection(ImageHeader& header, const std::string& scriptPath, Script
   return true;
 }
 
+namespace {
+
+// Opens the chosen front-end. The console is the window full-screen through
+// SDL's KMS/DRM driver; where that fails, the terminal takes its place.
+bool openFrontEnd(Machine& m, const std::string& host, std::string& error) {
+#ifdef MORVEL_WINDOW
+  if (host == "sdl") {
+    m.window = makeSdlHost(*m.pc, error);
+    if (!m.window) error = "MORVEL_HOST=sdl: " + error;
+    return m.window != nullptr;
+  }
+  if (host == "console") {
+    bool chosen = std::getenv("SDL_VIDEODRIVER") == nullptr;
+    if (chosen) setenv("SDL_VIDEODRIVER", "kmsdrm", 1);
+    std::string why;
+    m.window = makeSdlHost(*m.pc, why);
+    if (m.window) return true;
+    if (chosen) unsetenv("SDL_VIDEODRIVER");
+  }
+#endif
+#ifdef MORVEL_TERMINAL
+  m.window = makeTerminalHost(*m.pc, error);
+  if (!m.window && host == "terminal") error = "MORVEL_HOST=terminal: " + error;
+  return m.window != nullptr;
+#else
+  (void)m;
+  error = "no front-end could start for " + host;
+  return false;
+#endif
+}
+
+}  // namespace
+
 bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
   m.failureStatus = 1;
   PcConfig config;
   if (!parsePcConfig(settings.pcOptions, config, error)) return false;
 
-  bool useWindow = false;
-  if (settings.host == "sdl") {
-    useWindow = true;
-  } else if (settings.host == "headless") {
-    useWindow = false;
-  } else if (settings.host.empty()) {
-#ifdef MORVEL_WINDOW
-    useWindow = settings.displayAvailable;
-#endif
-  } else {
-    error = "MORVEL_HOST must be sdl or headless, not \"" + settings.host + "\"";
+  std::string host = chooseHost(settings, error);
+  if (host.empty()) return false;
+#ifndef MORVEL_WINDOW
+  if (host == "sdl") {
+    error = "MORVEL_HOST=sdl: this program was built without the window front-end";
     return false;
   }
-#ifndef MORVEL_WINDOW
-  if (useWindow) {
-    error = "MORVEL_HOST=sdl: this program was built without the window front-end";
+#endif
+#ifndef MORVEL_TERMINAL
+  if (host == "terminal") {
+    error = "MORVEL_HOST=terminal: this program was built without the terminal front-end";
     return false;
   }
 #endif
@@ -114,11 +190,8 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
     return false;
   }
 
-  if (useWindow) {
-#ifdef MORVEL_WINDOW
-    m.window = makeSdlHost(*m.pc, error);
-    if (!m.window) return false;
-#endif
+  if (host != "headless") {
+    if (!openFrontEnd(m, host, error)) return false;
     if (!settings.script.empty()) {
       m.host = std::make_unique<ScriptedHost>(*m.script, m.window.get());
       m.pc->setHost(m.host.get());

@@ -16,7 +16,7 @@ struct Machine {
   std::unique_ptr<PcImage> image;
   std::unique_ptr<Pc> pc;
   std::unique_ptr<ScriptRunner> script;
-  std::unique_ptr<Host> window;  // the SDL front-end, when chosen
+  std::unique_ptr<Host> window;  // the window or terminal front-end, when chosen
   std::unique_ptr<Host> host;    // what the PC calls
   // When booting fails: the status to exit with (1, or 2 for a bad script).
   int failureStatus = 1;
@@ -33,7 +33,15 @@ struct BootSettings {
   std::string imagePath;          // MORVEL_PC_IMAGE
   std::string pcOptions;          // MORVEL_PC
   bool displayAvailable = false;  // DISPLAY or WAYLAND_DISPLAY set
+  bool virtualConsole = false;    // standard input is a Linux virtual console
+  bool drmAccess = false;         // a DRM device may be opened for reading and writing
+  bool terminal = false;          // standard input and output are a terminal
 };
+
+// The front-end MORVEL_HOST names, or the one chosen when it is unset: a
+// display window, else the console full-screen through KMS/DRM, else the
+// terminal, else headless. "" with the reason in `error` for a bad name.
+std::string chooseHost(const BootSettings& settings, std::string& error);
 BootSettings bootSettingsFromEnvironment();
 bool bootMachine(Machine& m, const BootSettings& settings, std::string& error);
 

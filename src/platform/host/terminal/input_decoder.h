@@ -1,0 +1,75 @@
+#pragma once
+// The bytes a terminal sends, told apart: keys (plain bytes, xterm escape
+// sequences, the kitty keyboard protocol with its presses and releases),
+// SGR mouse reports, focus changes, and the terminal's answers to our
+// queries. Pure: fed bytes, it hands out events, so it can be replayed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/headless/key_names.h"
+
+namespace platform::term {
+
+namespace mods {
+constexpr uint8_t kShift = 1, kAlt = 2, kCtrl = 4;
+}
+
+struct InputEvent {
+  enum class Kind : uint8_t { Key, Mouse, Focus, Reply };
+  enum class Action : uint8_t { Stroke, Press, Release };
+  enum class Reply : uint8_t {
+    DeviceAttributes,  // CSI ? params c
+    KittyKeyboard,     // CSI ? flags u
+    TextAreaPixels,    // CSI 4 ; height ; width t
+    CellPixels,        // CSI 6 ; height ; width t
+    ModeReport,        // CSI ? mode ; value $ y
+    KittyGraphics,     // APC G ... ; OK / error
+    Other
+  };
+  Kind kind = Kind::Key;
+  // Key: a named key (keyTransition's names) or, for the main block's
+  // characters, `ch` (printable ASCII as typed, Shift included).
+  std::string key;
+  char ch = 0;
+  uint8_t mods = 0;
+  Action action = Action::Stroke;
+  // Mouse: button 0 left, 1 right, 2 middle, -1 none (motion); wheel ignored.
+  int button = -1;
+  bool down = false;
+  bool motion = false;
+  int x = 0, y = 0;  // as reported, 1-based
+  // Focus
+  bool focusIn = false;
+  // Reply
+  Reply reply = Reply::Other;
+  std::vector<int> params;
+  bool ok = false;  // KittyGraphics: OK
+};
+
+class InputDecoder {
+ public:
+  // Decodes what can be decoded; an incomplete sequence (a lone ESC among
+  // them) waits for more bytes or for flush().
+  void feed(const char* data, size_t n, std::vector<InputEvent>& out);
+  // True while bytes wait: the caller calls flush() after a short pause.
+  bool pending() const { return !buffer_.empty(); }
+  // The pause came: a lone ESC is the Esc key; a cut-off sequence is dropped.
+  void flush(std::vector<InputEvent>& out);
+
+ private:
+  // Decodes one item at the front of buffer_; returns the bytes used, 0 when
+  // more are needed.
+  size_t decodeOne(bool final, std::vector<InputEvent>& out);
+  size_t decodeEscape(bool final, std::vector<InputEvent>& out);
+  size_t decodeCsi(size_t start, uint8_t extraMods, std::vector<InputEvent>& out);
+  size_t decodeString(size_t start, std::vector<InputEvent>& out);
+  std::string buffer_;
+};
+
+// The key transitions (set-1 bytes) an event stands for. A stroke presses
+// its modifiers, the key, and lets them go; a press or release (kitty) is
+// that one transition. Empty for a key the PC keyboard lacks.
+std::vector<ScanBytes> keyTransitions(const InputEvent& e);
+
+}  // namespace platform::term

@@ -1,0 +1,345 @@
+#include "platform/host/terminal/picture_encoder.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::term {
+namespace {
+
+// Tiles are at least this many pixels wide and high, so that a pointer move
+// sends a small tile and a full frame not too many.
+constexpr int kTileMinW = 64, kTileMinH = 24;
+
+void moveTo(int row, int col, std::string& out) {
+  out += "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
+
+}  // namespace
+
+const char* graphicsName(Graphics g) {
+  switch (g) {
+    case Graphics::Sixel:
+      return "sixel";
+    case Graphics::Kitty:
+      return "kitty";
+    case Graphics::Iterm2:
+      return "iterm2";
+    case Graphics::Symbols:
+      break;
+  }
+  return "symbols";
+}
+
+PictureEncoder::PictureEncoder() {
+  // The fallback description knows every graphics protocol's sequences;
+  // which one is used is our choice, made from the terminal's answers.
+  termInfo_ = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+}
+
+PictureEncoder::~PictureEncoder() {
+  for (auto& [key, canvas] : canvases_) chafa_canvas_unref(canvas);
+  if (termInfo_) chafa_term_info_unref(termInfo_);
+}
+
+void PictureEncoder::configure(Graphics g, const TermSize& size, Colours colours) {
+  for (auto& [key, canvas] : canvases_) chafa_canvas_unref(canvas);
+  canvases_.clear();
+  graphics_ = g;
+  colours_ = colours;
+  size_ = size;
+  size_.rows = std::max(2, size_.rows);
+  size_.cols = std::max(1, size_.cols);
+  if (g != Graphics::Symbols && (size.cellW <= 0 || size.cellH <= 0)) graphics_ = Graphics::Symbols;
+  if (graphics_ == Graphics::Symbols) {
+    layoutSymbols(size_);
+  } else {
+    layoutPixels(size_);
+  }
+  valid_ = false;
+}
+
+void PictureEncoder::layoutSymbols(const TermSize& size) {
+  // Square pixels: a cell is twice as high as wide unless the terminal says.
+  double aspect = size.cellW > 0 && size.cellH > 0 ? double(size.cellH) / size.cellW : 2.0;
+  int usable = size.rows - 1;
+  prows_ = usable;
+  pcols_ = int(prows_ * aspect * srcW_ / srcH_ + 0.5);
+  if (pcols_ > size.cols) {
+    pcols_ = size.cols;
+    prows_ = std::max(1, int(pcols_ * srcH_ / (aspect * srcW_) + 0.5));
+  }
+  factor_ = 0;
+  col0_ = (size.cols - pcols_) / 2;
+  row0_ = (usable - prows_) / 2;
+  shownCells_ = CellGrid{};
+}
+
+void PictureEncoder::layoutPixels(const TermSize& size) {
+  int cw = size.cellW, ch = size.cellH;
+  // Tiles a whole number of sixel bands (6 pixels) high, so that no band
+  // is squeezed.
+  tileRows_ = 1;
+  while ((tileRows_ * ch) % 6 != 0 || tileRows_ * ch < kTileMinH) ++tileRows_;
+  tileCols_ = std::max(1, (kTileMinW + cw - 1) / cw);
+  int usable = size.rows - 1;
+  int imgW = 0, imgH = 0;
+  factor_ = 0;
+  for (int s = std::min(size.cols * cw / srcW_, usable * ch / srcH_); s >= 1; --s) {
+    int pc = (srcW_ * s + cw - 1) / cw;
+    int pr = (srcH_ * s + ch - 1) / ch;
+    pr = (pr + tileRows_ - 1) / tileRows_ * tileRows_;
+    if (pc <= size.cols && pr <= usable) {
+      factor_ = s;
+      imgW = srcW_ * s;
+      imgH = srcH_ * s;
+      pcols_ = pc;
+      prows_ = pr;
+      break;
+    }
+  }
+  if (factor_ == 0) {
+    // Too small for the picture at its own size: shrunk to fit, not sharp.
+    double f = std::min(double(size.cols * cw) / srcW_, double(usable * ch) / srcH_);
+    pcols_ = std::max(1, int(srcW_ * f) / cw);
+    prows_ = std::max(tileRows_, int(srcH_ * f) / ch / tileRows_ * tileRows_);
+    imgW = pcols_ * cw;
+    imgH = std::min(prows_ * ch, int(srcH_ * f));
+  }
+  bufW_ = pcols_ * cw;
+  bufH_ = prows_ * ch;
+  buffer_.assign(size_t(bufW_) * bufH_ * 3, 0);
+  // Where the scaled picture ends inside the buffer (the rest stays black).
+  imgW_ = imgW;
+  imgH_ = imgH;
+  last_ = Picture{};
+  tilesX_ = (pcols_ + tileCols_ - 1) / tileCols_;
+  tilesY_ = prows_ / tileRows_;
+  dirty_.assign(size_t(tilesX_) * tilesY_, 1);
+  col0_ = (size.cols - pcols_) / 2;
+  row0_ = (usable - prows_) / 2;
+}
+
+void PictureEncoder::encode(const Picture& pic, std::string& out) {
+  if (pic.width <= 0 || pic.height <= 0 ||
+      pic.pixels.size() < size_t(pic.width) * size_t(pic.height)) {
+    return;
+  }
+  if (!valid_) out += "\033[0m\033[2J";
+  if (graphics_ == Graphics::Symbols) {
+    encodeSymbols(pic, out);
+  } else {
+    encodePixels(pic, out);
+  }
+  valid_ = true;
+}
+
+void PictureEncoder::encodeSymbols(const Picture& pic, std::string& out) {
+  ChafaCanvas* canvas = canvasFor(pcols_, prows_);
+  if (!canvas) return;
+  // 0xRRGGBB words are B, G, R, 0 in memory: opaque BGRA once alpha is set.
+  std::vector<uint32_t> px(pic.pixels.begin(), pic.pixels.end());
+  for (uint32_t& p : px) p |= 0xFF000000u;
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
+                               reinterpret_cast<const guint8*>(px.data()), pic.width, pic.height,
+                               pic.width * 4);
+  CellGrid grid;
+  grid.cols = pcols_;
+  grid.rows = prows_;
+  grid.cells.resize(size_t(pcols_) * prows_);
+  for (int r = 0; r < prows_; ++r) {
+    for (int c = 0; c < pcols_; ++c) {
+      Cell& cell = grid.at(c, r);
+      gunichar u = chafa_canvas_get_char_at(canvas, c, r);
+      cell.ch = u ? char32_t(u) : U' ';
+      gint fg = 0, bg = 0;
+      if (colours_ == Colours::Direct) {
+        chafa_canvas_get_colors_at(canvas, c, r, &fg, &bg);
+      } else {
+        chafa_canvas_get_raw_colors_at(canvas, c, r, &fg, &bg);
+      }
+      cell.fg = uint32_t(std::max(fg, 0));
+      cell.bg = uint32_t(std::max(bg, 0));
+      if (colours_ == Colours::Ansi16) {
+        // ANSI's colour order to the PC's (red and blue swap places).
+        static constexpr uint8_t kSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        cell.fg = (cell.fg & 8) | kSwap[cell.fg & 7];
+        cell.bg = (cell.bg & 8) | kSwap[cell.bg & 7];
+      }
+    }
+  }
+  if (!valid_) shownCells_ = CellGrid{};
+  writeCells(grid, shownCells_, row0_, col0_, colours_, out);
+}
+
+void PictureEncoder::scaleTile(const Picture& pic, int tc, int tr) {
+  int x0 = tc * tileCols_ * size_.cellW, y0 = tr * tileRows_ * size_.cellH;
+  int x1 = std::min(bufW_, x0 + tileCols_ * size_.cellW);
+  int y1 = std::min(bufH_, y0 + tileRows_ * size_.cellH);
+  int imgW = imgW_, imgH = imgH_;
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* row = &buffer_[(size_t(y) * bufW_ + x0) * 3];
+    if (y >= imgH) {
+      std::memset(row, 0, size_t(x1 - x0) * 3);
+      continue;
+    }
+    int sy = std::min(pic.height - 1, int(int64_t(y) * pic.height / imgH));
+    const uint32_t* src = &pic.pixels[size_t(sy) * pic.width];
+    for (int x = x0; x < x1; ++x, row += 3) {
+      if (x >= imgW) {
+        row[0] = row[1] = row[2] = 0;
+        continue;
+      }
+      uint32_t p = src[std::min(pic.width - 1, int(int64_t(x) * pic.width / imgW))];
+      row[0] = uint8_t(p >> 16);
+      row[1] = uint8_t(p >> 8);
+      row[2] = uint8_t(p);
+    }
+  }
+}
+
+void PictureEncoder::encodePixels(const Picture& pic, std::string& out) {
+  bool sameSize = last_.width == pic.width && last_.height == pic.height &&
+                  last_.pixels.size() == pic.pixels.size() && valid_;
+  int imgW = imgW_, imgH = imgH_;
+  for (int tr = 0; tr < tilesY_; ++tr) {
+    for (int tc = 0; tc < tilesX_; ++tc) {
+      bool changed = !sameSize;
+      if (!changed) {
+        // The source rectangle behind the tile.
+        int x0 = tc * tileCols_ * size_.cellW, y0 = tr * tileRows_ * size_.cellH;
+        int x1 = std::min(bufW_, x0 + tileCols_ * size_.cellW);
+        int y1 = std::min(bufH_, y0 + tileRows_ * size_.cellH);
+        int sx0 = int(int64_t(x0) * pic.width / imgW), sy0 = int(int64_t(y0) * pic.height / imgH);
+        int sx1 = std::min(pic.width, int((int64_t(x1) * pic.width + imgW - 1) / imgW));
+        int sy1 = std::min(pic.height, int((int64_t(y1) * pic.height + imgH - 1) / imgH));
+        for (int y = sy0; y < sy1 && !changed; ++y) {
+          size_t at = size_t(y) * pic.width + sx0;
+          if (sx1 > sx0) {
+            changed = std::memcmp(&pic.pixels[at], &last_.pixels[at],
+                                  size_t(sx1 - sx0) * sizeof(uint32_t)) != 0;
+          }
+        }
+      }
+      dirty_[size_t(tr) * tilesX_ + tc] = changed;
+      if (changed) scaleTile(pic, tc, tr);
+    }
+  }
+  last_ = pic;
+  for (int tr = 0; tr < tilesY_; ++tr) {
+    int tc = 0;
+    while (tc < tilesX_) {
+      if (!dirty_[size_t(tr) * tilesX_ + tc]) {
+        ++tc;
+        continue;
+      }
+      int end = tc;
+      // Kitty places each tile under its own image number, which replaces
+      // the tile's last image; the others send runs of tiles as one image.
+      if (graphics_ == Graphics::Kitty) {
+        end = tc + 1;
+      } else {
+        while (end < tilesX_ && dirty_[size_t(tr) * tilesX_ + end]) ++end;
+      }
+      emitSpan(tr, tc, end, out);
+      tc = end;
+    }
+  }
+}
+
+ChafaCanvas* PictureEncoder::canvasFor(int cellCols, int cellRows) {
+  auto key = std::make_pair(cellCols, cellRows);
+  auto it = canvases_.find(key);
+  if (it != canvases_.end()) return it->second;
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, cellCols, cellRows);
+  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  switch (graphics_) {
+    case Graphics::Sixel:
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+      break;
+    case Graphics::Kitty:
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
+      break;
+    case Graphics::Iterm2:
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2);
+      break;
+    case Graphics::Symbols: {
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+      chafa_canvas_config_set_canvas_mode(
+          config, colours_ == Colours::Direct       ? CHAFA_CANVAS_MODE_TRUECOLOR
+                  : colours_ == Colours::Palette256 ? CHAFA_CANVAS_MODE_INDEXED_240
+                                                    : CHAFA_CANVAS_MODE_INDEXED_16);
+      ChafaSymbolMap* map = chafa_symbol_map_new();
+      chafa_symbol_map_add_by_tags(
+          map, ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+      chafa_canvas_config_set_symbol_map(config, map);
+      chafa_symbol_map_unref(map);
+      break;
+    }
+  }
+  if (graphics_ != Graphics::Symbols) {
+    chafa_canvas_config_set_cell_geometry(config, size_.cellW, size_.cellH);
+  }
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_config_unref(config);
+  if (canvas) canvases_[key] = canvas;
+  return canvas;
+}
+
+void PictureEncoder::emitSpan(int tr, int c0, int c1, std::string& out) {
+  int cellC0 = c0 * tileCols_;
+  int cellC1 = std::min(pcols_, c1 * tileCols_);
+  int cols = cellC1 - cellC0;
+  if (cols <= 0) return;
+  ChafaCanvas* canvas = canvasFor(cols, tileRows_);
+  if (!canvas) return;
+  int x0 = cellC0 * size_.cellW, y0 = tr * tileRows_ * size_.cellH;
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, &buffer_[(size_t(y0) * bufW_ + x0) * 3],
+                               cols * size_.cellW, tileRows_ * size_.cellH, bufW_ * 3);
+  GString* s = chafa_canvas_print(canvas, termInfo_);
+  if (!s) return;
+  moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);
+  std::string image(s->str, s->len);
+  g_string_free(s, TRUE);
+  if (graphics_ == Graphics::Kitty) {
+    // Each tile under its own number, with no replies; the cursor stays.
+    size_t at = image.find("a=T,");
+    if (at != std::string::npos) {
+      image.insert(at + 4, "i=" + std::to_string(tr * tilesX_ + c0 + 1) + ",q=2,C=1,");
+    }
+  }
+  out += image;
+}
+
+void PictureEncoder::cellToPicture(int col, int row, int& px, int& py) const {
+  double cx = (col - 1 - col0_) + 0.5, cy = (row - 1 - row0_) + 0.5;
+  if (graphics_ == Graphics::Symbols || factor_ == 0) {
+    px = int(cx * srcW_ / std::max(1, pcols_));
+    py = int(cy * srcH_ / std::max(1, prows_));
+    if (graphics_ != Graphics::Symbols) {
+      px = int(cx * size_.cellW * srcW_ / std::max(1, imgW_));
+      py = int(cy * size_.cellH * srcH_ / std::max(1, imgH_));
+    }
+  } else {
+    px = int(cx * size_.cellW / factor_);
+    py = int(cy * size_.cellH / factor_);
+  }
+  px = std::clamp(px, 0, srcW_ - 1);
+  py = std::clamp(py, 0, srcH_ - 1);
+}
+
+void PictureEncoder::pixelToPicture(int x, int y, int& px, int& py) const {
+  if (graphics_ == Graphics::Symbols || size_.cellW <= 0) {
+    cellToPicture(1 + (x - 1) / std::max(1, size_.cellW), 1 + (y - 1) / std::max(1, size_.cellH),
+                  px, py);
+    return;
+  }
+  int ox = x - 1 - col0_ * size_.cellW, oy = y - 1 - row0_ * size_.cellH;
+  px = std::clamp(int(int64_t(ox) * srcW_ / std::max(1, imgW_)), 0, srcW_ - 1);
+  py = std::clamp(int(int64_t(oy) * srcH_ / std::max(1, imgH_)), 0, srcH_ - 1);
+}
+
+}  // namespace platform::term

@@ -1,0 +1,87 @@
+#pragma once
+// A graphics mode's picture on the terminal, through libchafa: real pixels
+// (sixel, the kitty graphics protocol, iTerm2's inline images) scaled by a
+// whole factor, or Unicode block symbols where the terminal has no pixels.
+// The picture is cut into tiles of whole character cells; only the tiles
+// that changed since the last frame are encoded and sent.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host/terminal/cells.h"
+#include "platform/vga/vga.h"
+
+typedef struct ChafaCanvas ChafaCanvas;
+typedef struct ChafaCanvasConfig ChafaCanvasConfig;
+typedef struct ChafaTermInfo ChafaTermInfo;
+
+namespace platform::term {
+
+enum class Graphics : uint8_t { Symbols, Sixel, Kitty, Iterm2 };
+const char* graphicsName(Graphics g);
+
+// The terminal's size: cells, and the pixels of one cell (0 when unknown).
+struct TermSize {
+  int cols = 80, rows = 24;
+  int cellW = 0, cellH = 0;
+};
+
+class PictureEncoder {
+ public:
+  PictureEncoder();
+  ~PictureEncoder();
+  PictureEncoder(const PictureEncoder&) = delete;
+  PictureEncoder& operator=(const PictureEncoder&) = delete;
+
+  // Lays the picture out for this terminal; the next encode draws it all.
+  // `rows` of the terminal are used except the last, which holds notes.
+  void configure(Graphics g, const TermSize& size, Colours colours);
+  // Appends what brings the terminal from the last frame to `pic`.
+  void encode(const Picture& pic, std::string& out);
+  // The next encode draws everything again (the screen was cleared).
+  void invalidate() { valid_ = false; }
+
+  Graphics graphics() const { return graphics_; }
+  int factor() const { return factor_; }  // whole scale factor, 0 when shrunk
+  // The picture's place on the terminal in cells (0-based).
+  int col0() const { return col0_; }
+  int row0() const { return row0_; }
+  int cols() const { return pcols_; }
+  int rows() const { return prows_; }
+  // A mouse report to the picture pixel under it: by the cell (1-based, as
+  // reported; the cell's centre) or by the pixel (1016 reports, 1-based).
+  void cellToPicture(int col, int row, int& px, int& py) const;
+  void pixelToPicture(int x, int y, int& px, int& py) const;
+
+ private:
+  void layoutPixels(const TermSize& size);
+  void layoutSymbols(const TermSize& size);
+  void encodeSymbols(const Picture& pic, std::string& out);
+  void encodePixels(const Picture& pic, std::string& out);
+  // Scales the source rectangle of a tile into the output buffer.
+  void scaleTile(const Picture& pic, int tc, int tr);
+  void emitSpan(int tr, int c0, int c1, std::string& out);
+  ChafaCanvas* canvasFor(int cellCols, int cellRows);
+
+  Graphics graphics_ = Graphics::Symbols;
+  Colours colours_ = Colours::Direct;
+  TermSize size_;
+  bool valid_ = false;
+  int factor_ = 1;
+  int col0_ = 0, row0_ = 0, pcols_ = 0, prows_ = 0;
+  int srcW_ = 640, srcH_ = 480;
+  // Pixel modes: the scaled picture, tiles of tileCols x tileRows cells.
+  int bufW_ = 0, bufH_ = 0;
+  int imgW_ = 0, imgH_ = 0;      // the scaled picture inside the buffer
+  std::vector<uint8_t> buffer_;  // RGB
+  int tileCols_ = 8, tileRows_ = 3, tilesX_ = 0, tilesY_ = 0;
+  std::vector<uint8_t> dirty_;
+  Picture last_;
+  std::map<std::pair<int, int>, ChafaCanvas*> canvases_;
+  ChafaTermInfo* termInfo_ = nullptr;
+  // Symbols: the last grid written.
+  CellGrid shownCells_;
+};
+
+}  // namespace platform::term

@@ -1,0 +1,44 @@
+#pragma once
+// The terminal as the front-end takes it over: raw input, the modes it turns
+// on, and the promise to give everything back as it was found: at a normal
+// end, on every catchable signal that ends the process, around Ctrl-Z
+// (SIGTSTP, SIGCONT) and, through the launcher, after a crash.
+#include <string>
+
+namespace platform::term {
+
+// The sequence that undoes every mode the front-end may turn on: mouse
+// reporting, the kitty keyboard flags, focus reports, the alternate screen,
+// a hidden cursor, colours. Safe to send to a terminal that never saw them.
+const char* resetSequence();
+
+class Tty {
+ public:
+  // Takes over the terminal on `in` / `out` (raw, no echo) and installs the
+  // signal handlers that restore it. False with the reason when `in` is no
+  // terminal.
+  bool open(int in, int out, std::string& error);
+  // Writes `enter` now and again after every SIGCONT; `leave` is written
+  // before the terminal is given back (and from a signal handler).
+  void setModes(const std::string& enter, const std::string& leave);
+  // Gives the terminal back; idempotent.
+  void close();
+  ~Tty() { close(); }
+
+  int in() const { return in_; }
+  int out() const { return out_; }
+  // Writes all of `data` (blocking); false when the terminal is gone.
+  bool write(const std::string& data) const;
+  // Set by SIGWINCH and SIGCONT: the size may have changed, the screen may
+  // need drawing again. Reading clears it.
+  static bool takeRedrawRequest();
+  // The descriptor that becomes readable when a signal asks for a redraw,
+  // so that a sleep in poll() wakes for it.
+  static int wakeFd();
+
+ private:
+  int in_ = -1, out_ = -1;
+  bool open_ = false;
+};
+
+}  // namespace platform::term
