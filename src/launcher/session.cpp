@@ -9,6 +9,7 @@
 #include "launcher/options.h"
 #include "launcher/run_plan.h"
 #include "launcher/session_image.h"
+#include "launcher/terminal_keeper.h"
 #include "launcher/text_console.h"
 #include "platform/dos/dos_fs.h"
 
@@ -90,7 +91,10 @@ int runSession(const SessionSettings& settings) {
     uint16_t word = launcherWord(first, settings.assumeVga, settings.mono, runError);
     first = false;
     image.flush();
+    TerminalKeeper terminal;
+    terminal.save();
     ChildResult m = runChild({{menu, std::to_string(word)}, "", menuEnvironment});
+    if (m.signaled || m.status != 0) terminal.restore();
     if (!m.started) {
       report.say("cannot start " + menu + ": " + strerror(m.startErrno));
       return 1;

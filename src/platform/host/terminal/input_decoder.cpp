@@ -367,7 +367,7 @@ size_t InputDecoder::decodeCsi(size_t start, uint8_t extraMods, std::vector<Inpu
   }
   if (!prefix.empty()) return used;
   uint8_t m = uint8_t(modsFromParam(param(p, 1, 0, 1)) | extraMods);
-  Ev::Action a = actionFromParam(param(p, 1, 1, 0));
+  Ev::Action a = actionFromParam(param(p, 1, 1, kitty_ ? 1 : 0));
   switch (fin) {
     case 't':
       if (param(p, 0) == 4 || param(p, 0) == 6) {

@@ -56,6 +56,9 @@ class InputDecoder {
   bool pending() const { return !buffer_.empty(); }
   // The pause came: a lone ESC is the Esc key; a cut-off sequence is dropped.
   void flush(std::vector<InputEvent>& out);
+  // With the kitty keyboard protocol on, a key sequence without an event
+  // type is a press (its release follows by itself).
+  void setKittyKeys(bool on) { kitty_ = on; }
 
  private:
   // Decodes one item at the front of buffer_; returns the bytes used, 0 when
@@ -65,6 +68,7 @@ class InputDecoder {
   size_t decodeCsi(size_t start, uint8_t extraMods, std::vector<InputEvent>& out);
   size_t decodeString(size_t start, std::vector<InputEvent>& out);
   std::string buffer_;
+  bool kitty_ = false;
 };
 
 // The key transitions (set-1 bytes) an event stands for. A stroke presses

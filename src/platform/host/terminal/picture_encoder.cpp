@@ -11,6 +11,7 @@ namespace {
 // Tiles are at least this many pixels wide and high, so that a pointer move
 // sends a small tile and a full frame not too many.
 constexpr int kTileMinW = 64, kTileMinH = 24;
+constexpr int kMaxImageW = 1000;
 
 void moveTo(int row, int col, std::string& out) {
   out += "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -109,7 +110,7 @@ void PictureEncoder::layoutPixels(const TermSize& size) {
   }
   bufW_ = pcols_ * cw;
   bufH_ = prows_ * ch;
-  buffer_.assign(size_t(bufW_) * bufH_ * 3, 0);
+  buffer_.assign(size_t(bufW_) * bufH_ * 4, 0);
   // Where the scaled picture ends inside the buffer (the rest stays black).
   imgW_ = imgW;
   imgH_ = imgH;
@@ -179,22 +180,25 @@ void PictureEncoder::scaleTile(const Picture& pic, int tc, int tr) {
   int y1 = std::min(bufH_, y0 + tileRows_ * size_.cellH);
   int imgW = imgW_, imgH = imgH_;
   for (int y = y0; y < y1; ++y) {
-    uint8_t* row = &buffer_[(size_t(y) * bufW_ + x0) * 3];
+    // Outside the picture the pixels stay transparent, so the padding up
+    // to whole cells shows the terminal's own background.
+    uint8_t* row = &buffer_[(size_t(y) * bufW_ + x0) * 4];
     if (y >= imgH) {
-      std::memset(row, 0, size_t(x1 - x0) * 3);
+      std::memset(row, 0, size_t(x1 - x0) * 4);
       continue;
     }
     int sy = std::min(pic.height - 1, int(int64_t(y) * pic.height / imgH));
     const uint32_t* src = &pic.pixels[size_t(sy) * pic.width];
-    for (int x = x0; x < x1; ++x, row += 3) {
+    for (int x = x0; x < x1; ++x, row += 4) {
       if (x >= imgW) {
-        row[0] = row[1] = row[2] = 0;
+        row[0] = row[1] = row[2] = row[3] = 0;
         continue;
       }
       uint32_t p = src[std::min(pic.width - 1, int(int64_t(x) * pic.width / imgW))];
       row[0] = uint8_t(p >> 16);
       row[1] = uint8_t(p >> 8);
       row[2] = uint8_t(p);
+      row[3] = 0xFF;
     }
   }
 }
@@ -240,7 +244,9 @@ void PictureEncoder::encodePixels(const Picture& pic, std::string& out) {
       if (graphics_ == Graphics::Kitty) {
         end = tc + 1;
       } else {
-        while (end < tilesX_ && dirty_[size_t(tr) * tilesX_ + end]) ++end;
+        // xterm refuses images wider than 1000 pixels unless told otherwise.
+        int most = std::max(1, kMaxImageW / (tileCols_ * size_.cellW));
+        while (end < tilesX_ && end - tc < most && dirty_[size_t(tr) * tilesX_ + end]) ++end;
       }
       emitSpan(tr, tc, end, out);
       tc = end;
@@ -297,8 +303,9 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, std::string& out) {
   ChafaCanvas* canvas = canvasFor(cols, tileRows_);
   if (!canvas) return;
   int x0 = cellC0 * size_.cellW, y0 = tr * tileRows_ * size_.cellH;
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, &buffer_[(size_t(y0) * bufW_ + x0) * 3],
-                               cols * size_.cellW, tileRows_ * size_.cellH, bufW_ * 3);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
+                               &buffer_[(size_t(y0) * bufW_ + x0) * 4], cols * size_.cellW,
+                               tileRows_ * size_.cellH, bufW_ * 4);
   GString* s = chafa_canvas_print(canvas, termInfo_);
   if (!s) return;
   moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);

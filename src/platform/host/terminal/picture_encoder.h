@@ -74,7 +74,7 @@ class PictureEncoder {
   // Pixel modes: the scaled picture, tiles of tileCols x tileRows cells.
   int bufW_ = 0, bufH_ = 0;
   int imgW_ = 0, imgH_ = 0;      // the scaled picture inside the buffer
-  std::vector<uint8_t> buffer_;  // RGB
+  std::vector<uint8_t> buffer_;  // RGBA
   int tileCols_ = 8, tileRows_ = 3, tilesX_ = 0, tilesY_ = 0;
   std::vector<uint8_t> dirty_;
   Picture last_;

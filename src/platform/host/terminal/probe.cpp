@@ -2,12 +2,14 @@
 
 namespace platform::term {
 
-const char* probeQueries() {
-  return "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"  // kitty graphics
-         "\033[?u"                                     // kitty keyboard flags
-         "\033[?1016$p"                                // pixel mouse reports
-         "\033[14t\033[16t"                            // text area and cell in pixels
-         "\033[c";                                     // primary device attributes
+std::string probeQueries(bool multiplexer) {
+  std::string q =
+      multiplexer ? "" : "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";  // kitty graphics
+  return q +
+         "\033[?u"           // kitty keyboard flags
+         "\033[?1016$p"      // pixel mouse reports
+         "\033[14t\033[16t"  // text area and cell in pixels
+         "\033[c";           // primary device attributes
 }
 
 bool takeReply(const InputEvent& e, Capabilities& caps) {

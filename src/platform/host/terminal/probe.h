@@ -23,7 +23,9 @@ struct Capabilities {
 
 // The queries, in one write; the device attributes come last, since every
 // terminal answers them, so their answer ends the wait.
-const char* probeQueries();
+// Under tmux or screen the kitty graphics query is left out: they would
+// take it for a title.
+std::string probeQueries(bool multiplexer);
 // Takes one decoded reply into `caps`; true when it was the last one awaited.
 bool takeReply(const InputEvent& e, Capabilities& caps);
 

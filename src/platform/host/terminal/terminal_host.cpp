@@ -1,6 +1,7 @@
 #include "platform/host/terminal/terminal_host.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -85,6 +86,7 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
   graphics_ = term::chooseGraphics(caps_, s.graphics, s.term, s.termProgram);
   colours_ = term::chooseColours(s.term, s.colorTerm, s.termProgram, graphics_);
   kittyKeys_ = caps_.kittyKeyboard;
+  decoder_.setKittyKeys(kittyKeys_);
   std::string enter = "\033[?1049h\033[?25l\033[?7l\033[?1003h\033[?1006h\033[?1004h";
   if (caps_.pixelMouse && graphics_ != term::Graphics::Symbols) enter += "\033[?1016h";
   // Disambiguated keys, with releases, every key as an escape code: real
@@ -104,7 +106,9 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
 }
 
 void TerminalHost::probe(int timeoutMs) {
-  tty_.write(term::probeQueries());
+  bool multiplexer = !env("TMUX").empty() || settings_.term.rfind("screen", 0) == 0 ||
+                     settings_.term.rfind("tmux", 0) == 0;
+  tty_.write(term::probeQueries(multiplexer));
   Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::vector<term::InputEvent> keep;
   bool done = false;
@@ -174,6 +178,10 @@ void TerminalHost::takeEvents() {
   for (const term::InputEvent& e : events_) {
     switch (e.kind) {
       case term::InputEvent::Kind::Key: {
+        if (e.ch == 'z' && e.mods == term::mods::kCtrl &&
+            e.action != term::InputEvent::Action::Release && suspend()) {
+          break;
+        }
         std::vector<ScanBytes> t = term::keyTransitions(e);
         for (const ScanBytes& b : t) {
           input_.push_back({Pending::Kind::Scan, b, 0, false});
@@ -199,6 +207,17 @@ void TerminalHost::takeEvents() {
     }
   }
   events_.clear();
+}
+
+bool TerminalHost::suspend() {
+  // Ctrl-Z, as in any terminal program, when a shell with job control
+  // started us (in a process group of our own) and can bring us back. The
+  // whole group stops, the launcher with us; SIGCONT takes the terminal
+  // again and draws it afresh.
+  if (getpgrp() == getsid(0)) return false;
+  releaseHeld();
+  kill(0, SIGTSTP);
+  return true;
 }
 
 void TerminalHost::releaseHeld() {
@@ -250,12 +269,19 @@ void TerminalHost::onMouse(const term::InputEvent& e) {
 bool TerminalHost::deliverInput(Pc& pc) {
   if (!pc.interruptsEnabled() || input_.empty()) return false;
   Pending p = input_.front();
+  // A quick click comes in one read; the program sees a button as pressed
+  // only when a tick passes while it is down, as with a real hand.
+  if (p.kind == Pending::Kind::Button && !p.down && buttonDown_[p.button] &&
+      ticksRaised_ <= pressedAtTick_) {
+    return false;
+  }
   input_.pop_front();
   if (p.kind == Pending::Kind::Scan) {
     for (uint8_t b : p.bytes) pc.keyboardScanCode(b);
     logEvent("key");
   } else if (buttonDown_[p.button] != p.down) {
     buttonDown_[p.button] = p.down;
+    if (p.down) pressedAtTick_ = ticksRaised_;
     pc.mouse().hostButton(p.button, p.down);
     logEvent("key");
   }
@@ -300,13 +326,20 @@ void TerminalHost::idle(Pc& pc, Poll poll) {
   bool acted = deliverTicks(pc, !hooked);
   acted = deliverInput(pc) || acted;
   presentIfDue(pc, Clock::now());
+  Poll previous = lastPoll_;
+  lastPoll_ = poll;
   if (acted || actedLast_) {
     actedLast_ = acted;
     return;
   }
-  // How long to sleep: until input at rest, else the next tick; a frame
-  // held back by the pacing and a pending ESC wake sooner.
-  bool rest = poll != Poll::Clock && !hooked && input_.empty();
+  // A read of the mouse between two reads of the keyboard is the same wait
+  // for input, which the keyboard's idle sleeps for.
+  if (poll == Poll::Mouse && previous == Poll::Keyboard) return;
+  // How long to sleep: until input when the program waits for a key and no
+  // hook of its own counts ticks, else until the next tick (it may be
+  // waiting on the time, or reading the mouse in a loop); a frame held back
+  // by the pacing and a pending ESC wake sooner.
+  bool rest = poll == Poll::Keyboard && !hooked && input_.empty();
   Clock::time_point now = Clock::now();
   Clock::time_point wake = Clock::time_point::max();
   if (!rest) {

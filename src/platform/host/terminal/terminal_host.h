@@ -72,6 +72,7 @@ class TerminalHost : public Host {
   void drawText(Pc& pc, std::string& out);
   void drawGraphics(Pc& pc, std::string& out);
   void releaseHeld();
+  bool suspend();
   void logEvent(const char* what, size_t bytes = 0);
 
   Pc& pc_;
@@ -96,12 +97,14 @@ class TerminalHost : public Host {
   std::deque<Pending> input_;
   Clock::time_point escapeSince_{};
   bool buttonDown_[2] = {false, false};
+  uint64_t pressedAtTick_ = 0;
   std::vector<ScanBytes> held_;  // kitty presses whose release is owed
 
   // Time.
   Clock::time_point tickOrigin_{};
   uint64_t ticksRaised_ = 0;
   bool actedLast_ = false;
+  Poll lastPoll_ = Poll::Clock;
 
   // Picture.
   Picture picture_;

@@ -1,0 +1,117 @@
+#pragma once
+// A terminal for the front-end to drive: a pseudo-terminal whose far end
+// answers the front-end's queries as a sixel terminal (or a plain one) does
+// and keeps everything else the front-end writes.
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace platform::test {
+
+class FakeTerminal {
+ public:
+  struct Answers {
+    bool sixel = true;
+    bool kittyKeyboard = false;
+    bool pixelMouse = false;
+    int cellW = 8, cellH = 16;
+  };
+
+  FakeTerminal(int cols, int rows, Answers answers) : answers_(answers) {
+    winsize ws{};
+    ws.ws_col = uint16_t(cols);
+    ws.ws_row = uint16_t(rows);
+    ws.ws_xpixel = uint16_t(cols * answers.cellW);
+    ws.ws_ypixel = uint16_t(rows * answers.cellH);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
+    reader_ = std::thread([this] { readLoop(); });
+  }
+  ~FakeTerminal() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+  bool ok() const { return master_ >= 0; }
+  int slave() const { return slave_; }
+
+  // What the front-end wrote since the last take (queries included).
+  std::string take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string s;
+    s.swap(output_);
+    return s;
+  }
+  // Types bytes as the terminal would send them.
+  void type(const std::string& bytes) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    (void)n;
+  }
+  // Waits until the front-end has written nothing for `quiet`.
+  std::string drain(std::chrono::milliseconds quiet = std::chrono::milliseconds(60)) {
+    std::string all;
+    auto last = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - last < quiet) {
+      std::string s = take();
+      if (!s.empty()) {
+        all += s;
+        last = std::chrono::steady_clock::now();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return all;
+  }
+
+ private:
+  void readLoop() {
+    std::string pending;
+    while (!stop_) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      char buf[65536];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) continue;
+      std::string got(buf, size_t(n));
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        output_ += got;
+      }
+      pending += got;
+      answer(pending);
+      if (pending.size() > 64) pending.erase(0, pending.size() - 64);
+    }
+  }
+  void answer(std::string& pending) {
+    auto asked = [&](const char* q) {
+      size_t at = pending.find(q);
+      if (at == std::string::npos) return false;
+      pending.erase(0, at + std::string(q).size());
+      return true;
+    };
+    std::string reply;
+    if (asked("\033[?u") && answers_.kittyKeyboard) reply += "\033[?0u";
+    if (asked("\033[?1016$p")) reply += answers_.pixelMouse ? "\033[?1016;2$y" : "\033[?1016;0$y";
+    if (asked("\033[16t")) {
+      reply +=
+          "\033[6;" + std::to_string(answers_.cellH) + ";" + std::to_string(answers_.cellW) + "t";
+    }
+    if (asked("\033[c")) reply += answers_.sixel ? "\033[?62;4;22c" : "\033[?62;22c";
+    if (!reply.empty()) type(reply);
+  }
+
+  Answers answers_;
+  int master_ = -1, slave_ = -1;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string output_;
+};
+
+}  // namespace platform::test

@@ -1,0 +1,290 @@
+// The terminal front-end driving a pseudo-terminal: what it draws, decoded
+// as the terminal would, and what the terminal's keys and mouse reports
+// become on the PC.
+#include "platform/host/terminal/terminal_host.h"
+
+#include <gtest/gtest.h>
+#include <sixel/sixel.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "platform/bios/mouse.h"
+#include "platform/image/pc_image.h"
+#include "platform/pc.h"
+#include "platform/vga/vga.h"
+#include "terminal/fake_terminal.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Session {
+  explicit Session(int cols, int rows, test::FakeTerminal::Answers a = {})
+      : terminal(cols, rows, a) {
+    TerminalHost::Settings s;
+    s.in = s.out = terminal.slave();
+    s.term = "xterm-256color";
+    s.colorTerm = "truecolor";
+    std::string error;
+    host = TerminalHost::open(pc, s, error);
+    EXPECT_TRUE(host) << error;
+    if (host) pc.setHost(host.get());
+    terminal.drain();
+  }
+  ~Session() {
+    pc.setHost(nullptr);
+    host.reset();
+  }
+  void setMode(uint8_t mode) {
+    Regs r;
+    r.ax = mode;
+    pc.interrupt(0x10, r);
+  }
+  // Idles as the program's wait for input does, until `done` or a second.
+  template <typename Done>
+  void idleUntil(Done done) {
+    auto until = std::chrono::steady_clock::now() + 1s;
+    while (!done() && std::chrono::steady_clock::now() < until) host->idle(pc, Poll::Clock);
+  }
+
+  std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
+  Pc pc{*image};
+  test::FakeTerminal terminal;
+  std::unique_ptr<TerminalHost> host;
+};
+
+// The screen a sixel terminal shows after `out`: each image decoded where
+// the cursor stood, on a canvas of the terminal's pixels.
+struct Glass {
+  int w, h, cellW, cellH;
+  std::vector<uint32_t> px;
+  Glass(int cols, int rows, int cw, int ch)
+      : w(cols * cw), h(rows * ch), cellW(cw), cellH(ch), px(size_t(w) * h, 0xFF00FF) {}
+
+  int images = 0;
+  void apply(const std::string& out) {
+    int row = 0, col = 0;
+    size_t i = 0;
+    while (i < out.size()) {
+      if (out.compare(i, 2, "\033[") == 0) {
+        size_t end = out.find_first_of("ABCDEFGHJKSTfhlmnpqrstuc", i + 2);
+        if (end == std::string::npos) break;
+        if (out[end] == 'H') {
+          int r = 1, c = 1;
+          std::sscanf(out.c_str() + i + 2, "%d;%d", &r, &c);
+          row = r - 1;
+          col = c - 1;
+        }
+        i = end + 1;
+      } else if (out.compare(i, 2, "\033P") == 0) {
+        size_t end = out.find("\033\\", i);
+        if (end == std::string::npos) break;
+        decodeAt(out.substr(i, end + 2 - i), col * cellW, row * cellH);
+        i = end + 2;
+      } else {
+        ++i;
+      }
+    }
+  }
+  void decodeAt(std::string sixel, int x0, int y0) {
+    unsigned char *pixels = nullptr, *palette = nullptr;
+    int pw = 0, ph = 0, ncolors = 0;
+    SIXELSTATUS st =
+        sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels,
+                         &pw, &ph, &palette, &ncolors, nullptr);
+    ASSERT_TRUE(SIXEL_SUCCEEDED(st));
+    ++images;
+    for (int y = 0; y < ph && y0 + y < h; ++y) {
+      for (int x = 0; x < pw && x0 + x < w; ++x) {
+        int c = pixels[size_t(y) * pw + x];
+        const unsigned char* p = &palette[c * 3];
+        px[size_t(y0 + y) * w + x0 + x] = uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+      }
+    }
+    free(pixels);
+    free(palette);
+  }
+};
+
+// Sixel colours are in percent: equal within the rounding of that.
+bool close(uint32_t a, uint32_t b) {
+  for (int s = 0; s < 24; s += 8) {
+    if (std::abs(int(a >> s & 0xFF) - int(b >> s & 0xFF)) > 3) return false;
+  }
+  return true;
+}
+
+// Compares the decoded glass with the display scaled by the factor; the
+// number of pixels that differ.
+long mismatches(const Glass& g, const Picture& pic, const term::PictureEncoder& e) {
+  int s = e.factor(), x0 = e.col0() * g.cellW, y0 = e.row0() * g.cellH;
+  long bad = 0;
+  for (int y = 0; y < pic.height * s; ++y) {
+    for (int x = 0; x < pic.width * s; ++x) {
+      uint32_t want = pic.pixels[size_t(y / s) * pic.width + x / s];
+      if (!close(g.px[size_t(y0 + y) * g.w + x0 + x], want)) ++bad;
+    }
+  }
+  return bad;
+}
+
+// A picture with many colours and edges: stripes of every colour number
+// and a checker in one corner.
+void drawPattern(Vga& vga) {
+  for (int y = 0; y < 480; ++y) {
+    for (int b = 0; b < 80; ++b) {
+      int colour = (b / 5 + y / 30) & 15;
+      if (b < 8 && y < 64) colour = ((b + y) & 1) ? 15 : 1;
+      for (int p = 0; p < 4; ++p) {
+        vga.setPlaneByte(p, uint16_t(y * 80 + b), (colour >> p & 1) ? 0xFF : 0x00);
+      }
+    }
+  }
+}
+
+TEST(TerminalPicture, SixelFramesDecodeToTheDisplayScaledPixelForPixel) {
+  // 170 x 62 cells of 8 x 16: room for the picture twice its size.
+  Session s(170, 62);
+  ASSERT_TRUE(s.host);
+  EXPECT_TRUE(s.host->capabilities().sixel);
+  EXPECT_EQ(s.host->encoder().graphics(), term::Graphics::Sixel);
+  EXPECT_EQ(s.host->encoder().factor(), 2);
+  s.setMode(0x12);
+  drawPattern(s.pc.vga());
+  s.host->presentNow(s.pc);
+  Glass glass(170, 62, 8, 16);
+  glass.apply(s.terminal.drain());
+  Picture pic;
+  s.pc.vga().render(pic);
+  ASSERT_EQ(pic.width, 640);
+  EXPECT_EQ(mismatches(glass, pic, s.host->encoder()), 0);
+
+  // A small change (a pointer's worth) sends one small image.
+  for (int y = 200; y < 216; ++y) s.pc.vga().setPlaneByte(0, uint16_t(y * 80 + 40), 0x5A);
+  glass.images = 0;
+  s.host->presentNow(s.pc);
+  std::string out = s.terminal.drain();
+  EXPECT_LT(out.size(), 4096u);
+  glass.apply(out);
+  EXPECT_LE(glass.images, 2);
+  s.pc.vga().render(pic);
+  EXPECT_EQ(mismatches(glass, pic, s.host->encoder()), 0);
+}
+
+TEST(TerminalPicture, TextModeIsCellsInCodePage437) {
+  Session s(100, 30);
+  ASSERT_TRUE(s.host);
+  s.setMode(0x03);
+  uint8_t* text = s.pc.memory() + 0xB8000;
+  const uint8_t line[] = {0xC9, 0xCD, 'A', 0x82, 0xB0, 0x03};
+  for (size_t i = 0; i < sizeof line; ++i) {
+    text[i * 2] = line[i];
+    text[i * 2 + 1] = i == 2 ? 0x9E : 0x1F;  // blinking yellow on blue for the A
+  }
+  s.host->presentNow(s.pc);
+  std::string out = s.terminal.drain();
+  EXPECT_NE(out.find("\u2554\u2550"), std::string::npos);  // box drawing
+  EXPECT_NE(out.find("5;38;2;255;255;85;48;2;0;0;170mA"), std::string::npos);
+  EXPECT_NE(out.find("\u00E9\u2591\u2665"), std::string::npos);  // é, shade, heart
+}
+
+TEST(TerminalPicture, ATerminalTooSmallForTheTextScreenAsksToBeEnlarged) {
+  Session small(60, 20);
+  ASSERT_TRUE(small.host);
+  small.setMode(0x03);
+  small.host->presentNow(small.pc);
+  std::string out = small.terminal.drain();
+  EXPECT_NE(out.find("enlarge the terminal to 80 x 25"), std::string::npos);
+  EXPECT_EQ(out.find("\u2554"), std::string::npos);
+}
+
+// The bytes of set-1 scan codes that reach int 09h.
+struct ScanRecorder {
+  std::vector<uint8_t> codes;
+  explicit ScanRecorder(Pc& pc) {
+    FarPtr bios = pc.vector(0x09);
+    pc.setVector(0x09, pc.registerHandler([this, bios](Pc& p, Regs& r) {
+      codes.push_back(p.in8(0x60));
+      p.callFar(bios, r);
+    }));
+  }
+};
+
+std::string hex(const std::vector<uint8_t>& v) {
+  std::string s;
+  char b[4];
+  for (uint8_t c : v) {
+    std::snprintf(b, sizeof b, "%02X ", c);
+    s += b;
+  }
+  return s;
+}
+
+TEST(TerminalInput, KeysAndMouseReportsReachTheKeyboardBiosAndTheDriver) {
+  const struct {
+    const char* what;
+    bool kitty;
+    std::string bytes;
+    std::vector<uint8_t> codes;
+  } cases[] = {
+      {"a letter", false, "a", {0x1E, 0x9E}},
+      {"upper case: Shift around it", false, "A", {0x2A, 0x1E, 0x9E, 0xAA}},
+      {"Esc alone", false, "\033", {0x01, 0x81}},
+      {"Alt+X as ESC x", false, "\033x", {0x38, 0x2D, 0xAD, 0xB8}},
+      {"Alt+X as 8-bit meta", false, "\xF8", {0x38, 0x2D, 0xAD, 0xB8}},
+      {"Ctrl+Up", false, "\033[1;5A", {0x1D, 0xE0, 0x48, 0xE0, 0xC8, 0x9D}},
+      {"Shift+Tab", false, "\033[Z", {0x2A, 0x0F, 0x8F, 0xAA}},
+      {"F1 (SS3)", false, "\033OP", {0x3B, 0xBB}},
+      {"F12 with Shift", false, "\033[24;2~", {0x2A, 0x58, 0xD8, 0xAA}},
+      {"PgDn", false, "\033[6~", {0xE0, 0x51, 0xE0, 0xD1}},
+      {"Enter, Backspace", false, "\r\x7F", {0x1C, 0x9C, 0x0E, 0x8E}},
+      {"kitty: Shift press, u, Shift release",
+       true,
+       "\033[57441u\033[117;2u\033[117;2:3u\033[57441;2:3u",
+       {0x2A, 0x16, 0x96, 0xAA}},
+      {"kitty: Shift held shows the lower half: press alone", true, "\033[57441;2u", {0x2A}},
+      {"kitty: Enter press and release", true, "\033[13u\033[13;1:3u", {0x1C, 0x9C}},
+      {"kitty: F8 with its release", true, "\033[19~\033[19;1:3~", {0x42, 0xC2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::FakeTerminal::Answers a;
+    a.kittyKeyboard = c.kitty;
+    Session s(100, 40, a);
+    ASSERT_TRUE(s.host);
+    EXPECT_EQ(s.host->capabilities().kittyKeyboard, c.kitty);
+    ScanRecorder rec(s.pc);
+    s.terminal.type(c.bytes);
+    s.idleUntil([&] { return rec.codes.size() >= c.codes.size(); });
+    // A little more, so that nothing extra comes after.
+    for (int i = 0; i < 5; ++i) s.host->idle(s.pc, Poll::Clock);
+    EXPECT_EQ(hex(rec.codes), hex(c.codes));
+  }
+
+  // SGR mouse reports: cells mapped to the picture, the press held until
+  // the program has seen it for a tick, then the release.
+  Session s(100, 40);
+  ASSERT_TRUE(s.host);
+  s.setMode(0x12);
+  Regs r;
+  r.ax = 0;
+  s.pc.interrupt(0x33, r);
+  s.host->presentNow(s.pc);
+  const term::PictureEncoder& e = s.host->encoder();
+  int col = e.col0() + 12, row = e.row0() + 7;  // 1-based: the picture's cell 11, 6
+  s.terminal.type("\033[<35;" + std::to_string(col) + ";" + std::to_string(row) + "M");
+  s.idleUntil([&] { return s.pc.mouse().glassX() != 320; });
+  EXPECT_EQ(s.pc.mouse().glassX(), (11 * 8 + 4) / e.factor());
+  EXPECT_EQ(s.pc.mouse().glassY(), (6 * 16 + 8) / e.factor());
+  s.terminal.type("\033[<2;" + std::to_string(col) + ";" + std::to_string(row) + "M\033[<2;" +
+                  std::to_string(col) + ";" + std::to_string(row) + "m");
+  s.idleUntil([&] { return s.pc.mouse().buttons() != 0; });
+  EXPECT_EQ(s.pc.mouse().buttons(), 2);  // the right button, held
+  s.idleUntil([&] { return s.pc.mouse().buttons() == 0; });
+  EXPECT_EQ(s.pc.mouse().buttons(), 0);
+}
+
+}  // namespace
+}  // namespace platform
