@@ -1,6 +1,7 @@
 #include "platform/host/select/boot.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -127,7 +128,7 @@ TEST_F(Boot, RefusesBadSettingsWithAMessageAndStatus) {
          s.host = "x11";
          return s;
        }(),
-       1, "MORVEL_HOST must be sdl or headless, not \"x11\""},
+       1, "MORVEL_HOST must be sdl, terminal or headless, not \"x11\""},
       {"foreign image",
        [&] {
          auto s = settings();
@@ -161,6 +162,49 @@ TEST_F(Boot, RefusesBadSettingsWithAMessageAndStatus) {
   }
   // A refused script leaves the image untouched.
   EXPECT_NE(access(path("pc.img").c_str(), F_OK), 0);
+}
+
+TEST(ChooseHost, ADisplayThenTheConsoleThenATerminalThenHeadless) {
+  const struct {
+    const char* host;
+    bool display, console, drm, terminal;
+    const char* chosen;
+  } cases[] = {
+      {"", true, false, false, true, "sdl"},
+      {"", false, true, true, true, "console"},
+      {"", false, true, false, true, "terminal"},  // a console without DRM access
+      {"", false, false, false, true, "terminal"},
+      {"", false, false, false, false, "headless"},
+      {"terminal", true, false, false, false, "terminal"},  // forced: tried, and says why
+      {"headless", true, true, true, true, "headless"},
+      {"sdl", false, false, false, true, "sdl"},
+  };
+  for (const auto& c : cases) {
+    BootSettings s;
+    s.host = c.host;
+    s.displayAvailable = c.display;
+    s.virtualConsole = c.console;
+    s.drmAccess = c.drm;
+    s.terminal = c.terminal;
+    std::string error;
+    std::string chosen = chooseHost(s, error);
+#if !defined(MORVEL_HAVE_SDL)
+    if (std::string(c.chosen) == "sdl" || std::string(c.chosen) == "console") continue;
+#endif
+    EXPECT_EQ(chosen, c.chosen) << c.host << " " << c.display << c.console << c.drm << c.terminal;
+  }
+}
+
+TEST(ChooseHost, AForcedTerminalThatCannotStartSaysWhyAndFails) {
+  BootSettings s;
+  s.host = "terminal";
+  Machine m;
+  std::string error;
+  // The tests run with no terminal on standard input, or one that is not ours.
+  if (isatty(STDIN_FILENO)) GTEST_SKIP() << "standard input is a terminal";
+  EXPECT_FALSE(bootMachine(m, s, error));
+  EXPECT_EQ(m.failureStatus, 1);
+  EXPECT_EQ(error, "MORVEL_HOST=terminal: standard input is not a terminal");
 }
 
 }  // namespace

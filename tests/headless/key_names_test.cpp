@@ -22,6 +22,7 @@ TEST(KeyStroke, NamesBecomeSetOneEventsOneTransitionEach) {
       {"esc", {{0x01}, {0x81}}},
       {"backspace", {{0x0E}, {0x8E}}},
       {"f10", {{0x44}, {0xC4}}},
+      {"f12", {{0x58}, {0xD8}}},
       {"up", {{0xE0, 0x48}, {0xE0, 0xC8}}},
       {"pgdn", {{0xE0, 0x51}, {0xE0, 0xD1}}},
       {"del", {{0xE0, 0x53}, {0xE0, 0xD3}}},
@@ -41,7 +42,7 @@ TEST(KeyStroke, NamesBecomeSetOneEventsOneTransitionEach) {
 }
 
 TEST(KeyStroke, RefusesWhatIsNoKey) {
-  for (const char* keyText : {"", "shift+", "f11", "enterr", "shift+shift+a", "ctrl-a", "ab"}) {
+  for (const char* keyText : {"", "shift+", "f13", "enterr", "shift+shift+a", "ctrl-a", "ab"}) {
     Events got;
     std::string error;
     EXPECT_FALSE(keyStroke(keyText, got, error)) << keyText;

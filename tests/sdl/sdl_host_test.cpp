@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/bios/timer.h"
 #include "platform/host/sdl/tick_clock.h"
@@ -38,6 +39,10 @@ class SdlHostTest : public ::testing::Test {
     pc_->interrupt(0x10, r);
     r.ax = 0x0000;  // mouse driver reset
     pc_->interrupt(0x33, r);
+    // A program with a hook on the timer, as the window's wait for a key
+    // would otherwise sleep until input (the rest has its own test).
+    savedTimerHook_ = pc_->vector(0x1C);
+    pc_->setVector(0x1C, pc_->registerHandler([](Pc&, Regs&) {}));
     window_ = SDL_GetWindowFromID(1);
   }
   void TearDown() override {
@@ -47,6 +52,8 @@ class SdlHostTest : public ::testing::Test {
     unsetenv("MORVEL_FRAME_LOG");
     std::filesystem::remove_all(dir_);
   }
+
+  FarPtr savedTimerHook_{};
 
   void push(Uint32 type, SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
@@ -246,6 +253,40 @@ TEST_F(SdlHostTest, TicksFollowTheClockAndIdleSleepsInsteadOfSpinning) {
   EXPECT_LE(passed, 11u);
   // A few idles a tick (the one after a tick returns at once), not thousands.
   EXPECT_LT(idles, 60);
+}
+
+TEST_F(SdlHostTest, AtRestAKeyWaitSleepsUntilInputAndTheClockCatchesUp) {
+  idle(4);  // the first frame
+  pc_->setVector(0x1C, savedTimerHook_);
+  uint32_t start = pc_->timer().tickCount();
+  // A key arrives in 400 ms, from another thread, as the display connection would.
+  std::thread typist([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  });
+  auto t0 = std::chrono::steady_clock::now();
+  int idles = 0;
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(350)) {
+    pc_->idle(Poll::Keyboard);
+    ++idles;
+  }
+  typist.join();
+  // Asleep through the wait: no idle a tick, yet every tick counted on waking.
+  EXPECT_LE(idles, 4);
+  uint32_t passed = pc_->timer().tickCount() - start;
+  EXPECT_GE(passed, 6u);
+
+  // A hook of the program on int 1Ch needs its ticks: the same wait wakes
+  // for each of them.
+  uint32_t hookTicks = 0;
+  pc_->setVector(0x1C, pc_->registerHandler([&](Pc&, Regs&) { ++hookTicks; }));
+  t0 = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(330)) {
+    pc_->idle(Poll::Keyboard);
+  }
+  EXPECT_GE(hookTicks, 5u);
 }
 
 TEST_F(SdlHostTest, FramesArePresentedOnlyWhenTheDisplayChanged) {

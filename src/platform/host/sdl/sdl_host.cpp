@@ -128,27 +128,37 @@ void SdlHost::closeAll() {
   frameLog_ = nullptr;
 }
 
-void SdlHost::idle(Pc& pc, Poll) {
+void SdlHost::idle(Pc& pc, Poll poll) {
   if (!window_) return;
   pumpEvents(pc);
   bool acted = deliverInput(pc);
   acted = deliverTicks(pc) || acted;
   Clock::time_point now = Clock::now();
   presentIfDue(pc, now);
+  RestPolicy::Sleep sleep = rest_.decide(pc, poll);
   // The first idle after something happened returns at once: the program
   // gets to handle it (and draw) before anything waits.
-  if (acted || actedLast_) {
+  if (acted || actedLast_ || sleep == RestPolicy::Sleep::None) {
     actedLast_ = acted;
     return;
   }
-  auto wait = std::chrono::duration_cast<std::chrono::microseconds>(wakeTime() - now).count();
-  if (wait > 0) {
+  // At rest (a key awaited, no hook of the program on the timer) only input,
+  // a frame due and a quiet speaker wake the window.
+  resting_ = sleep == RestPolicy::Sleep::UntilInput && input_.empty();
+  Clock::time_point wake = wakeTime();
+  if (wake == Clock::time_point::max()) {
+    SDL_Event e;
+    if (SDL_WaitEvent(&e)) takeEvent(pc, e);
+    pumpEvents(pc);
+  } else if (auto wait = std::chrono::duration_cast<std::chrono::microseconds>(wake - now).count();
+             wait > 0) {
     // Round up, so that a wake-up never comes just before the deadline and spins.
     int ms = int(std::min<int64_t>((wait + 999) / 1000, 1000));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ms)) takeEvent(pc, e);
     pumpEvents(pc);
   }
+  resting_ = false;
   acted = deliverInput(pc);
   acted = deliverTicks(pc) || acted;
   presentIfDue(pc, Clock::now());
@@ -157,7 +167,9 @@ void SdlHost::idle(Pc& pc, Poll) {
 }
 
 SdlHost::Clock::time_point SdlHost::wakeTime() const {
-  Clock::time_point t = ticks_.nextDue();
+  Clock::time_point t = resting_ ? Clock::time_point::max() : ticks_.nextDue();
+  // The sound device closes after a quiet spell.
+  if (resting_ && audio_ != 0) t = std::min(t, Clock::now() + std::chrono::seconds(1));
   bool changed = pc_.vga().displayGeneration() != presentedGeneration_ || !presentedOnce_;
   if (changed || repaint_) t = std::min(t, lastPresent_ + framePeriod_);
   return t;
@@ -165,8 +177,11 @@ SdlHost::Clock::time_point SdlHost::wakeTime() const {
 
 bool SdlHost::deliverTicks(Pc& pc) {
   if (!pc.interruptsEnabled()) return false;
-  int n = ticks_.take(Clock::now(), kTickBatch);
-  for (int i = 0; i < n; ++i) pc.timerTick();
+  // With no hook of the program on them, the ticks missed while the window
+  // slept are raised at once, so the BIOS clock is right when it wakes.
+  uint64_t n = programHooksTimer(pc) ? uint64_t(ticks_.take(Clock::now(), kTickBatch))
+                                     : ticks_.takeAll(Clock::now());
+  for (uint64_t i = 0; i < n; ++i) pc.timerTick();
   return n > 0;
 }
 

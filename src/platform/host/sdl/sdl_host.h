@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/host/rest.h"
 #include "platform/host/sdl/scancodes.h"
 #include "platform/host/sdl/square_wave.h"
 #include "platform/host/sdl/tick_clock.h"
@@ -93,6 +94,8 @@ class SdlHost : public Host {
 
   sdl::TickClock ticks_;
   bool actedLast_ = false;
+  RestPolicy rest_;
+  bool resting_ = false;
 
   // Key presses each followed by their text, when the layout typed one.
   std::deque<SDL_Event> input_;

@@ -28,6 +28,17 @@ uint64_t ticksIn(int64_t ns) {
 
 }  // namespace
 
+uint64_t TickClock::takeAll(Clock::time_point now) {
+  int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - origin_).count();
+  if (elapsed < 0) return 0;
+  uint64_t due = ticksIn(elapsed);
+  if (due <= raised_) return 0;
+  if (due - raised_ > kTicksPerDay) raised_ = due - kTicksPerDay;
+  uint64_t n = due - raised_;
+  raised_ = due;
+  return n;
+}
+
 void TickClock::start(Clock::time_point now) {
   origin_ = now;
   raised_ = 0;

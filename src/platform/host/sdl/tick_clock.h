@@ -17,6 +17,9 @@ class TickClock {
   void start(Clock::time_point now);
   // How many ticks to raise now: those due by `now`, at most `maxBatch`.
   int take(Clock::time_point now, int maxBatch);
+  // All the ticks due by `now` (a day's at most), none dropped: for a clock
+  // nobody but the BIOS counts, which may have slept.
+  uint64_t takeAll(Clock::time_point now);
   // When the next tick falls due.
   Clock::time_point nextDue() const;
 

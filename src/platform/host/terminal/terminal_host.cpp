@@ -288,14 +288,6 @@ bool TerminalHost::deliverInput(Pc& pc) {
   return true;
 }
 
-bool TerminalHost::timerHooked(Pc& pc) const {
-  for (uint8_t n : {uint8_t(0x08), uint8_t(0x1C)}) {
-    FarPtr v = pc.vector(n);
-    if (pc.hasHandler(v) && v.linear() != pc.biosHandlerAddress(n).linear()) return true;
-  }
-  return false;
-}
-
 bool TerminalHost::deliverTicks(Pc& pc, bool catchUp) {
   if (!pc.interruptsEnabled()) return false;
   double elapsed = std::chrono::duration<double>(Clock::now() - tickOrigin_).count();
@@ -322,24 +314,19 @@ bool TerminalHost::deliverTicks(Pc& pc, bool catchUp) {
 
 void TerminalHost::idle(Pc& pc, Poll poll) {
   readInput(0);
-  bool hooked = timerHooked(pc);
+  bool hooked = programHooksTimer(pc);
   bool acted = deliverTicks(pc, !hooked);
   acted = deliverInput(pc) || acted;
   presentIfDue(pc, Clock::now());
-  Poll previous = lastPoll_;
-  lastPoll_ = poll;
+  RestPolicy::Sleep sleep = rest_.decide(pc, poll);
   if (acted || actedLast_) {
     actedLast_ = acted;
     return;
   }
-  // A read of the mouse between two reads of the keyboard is the same wait
-  // for input, which the keyboard's idle sleeps for.
-  if (poll == Poll::Mouse && previous == Poll::Keyboard) return;
-  // How long to sleep: until input when the program waits for a key and no
-  // hook of its own counts ticks, else until the next tick (it may be
-  // waiting on the time, or reading the mouse in a loop); a frame held back
-  // by the pacing and a pending ESC wake sooner.
-  bool rest = poll == Poll::Keyboard && !hooked && input_.empty();
+  if (sleep == RestPolicy::Sleep::None) return;
+  // How long to sleep: until input at rest, else until the next tick; a
+  // frame held back by the pacing and a pending ESC wake sooner.
+  bool rest = sleep == RestPolicy::Sleep::UntilInput && input_.empty();
   Clock::time_point now = Clock::now();
   Clock::time_point wake = Clock::time_point::max();
   if (!rest) {

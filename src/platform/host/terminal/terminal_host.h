@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/host/rest.h"
 #include "platform/host/terminal/cells.h"
 #include "platform/host/terminal/input_decoder.h"
 #include "platform/host/terminal/picture_encoder.h"
@@ -67,7 +68,6 @@ class TerminalHost : public Host {
   void onMouse(const term::InputEvent& e);
   bool deliverInput(Pc& pc);
   bool deliverTicks(Pc& pc, bool catchUp);
-  bool timerHooked(Pc& pc) const;
   void presentIfDue(Pc& pc, Clock::time_point now);
   void drawText(Pc& pc, std::string& out);
   void drawGraphics(Pc& pc, std::string& out);
@@ -104,7 +104,7 @@ class TerminalHost : public Host {
   Clock::time_point tickOrigin_{};
   uint64_t ticksRaised_ = 0;
   bool actedLast_ = false;
-  Poll lastPoll_ = Poll::Clock;
+  RestPolicy rest_;
 
   // Picture.
   Picture picture_;

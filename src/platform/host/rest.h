@@ -1,0 +1,30 @@
+#pragma once
+// When a real-time front-end may sleep until input arrives. The program
+// waits for a key and no hook of its own (int 08h, int 1Ch) counts the
+// ticks: nothing changes until the user acts, so no tick needs raising on
+// time; the ticks missed are raised when it wakes, so the clock stays right.
+#include "platform/host/host.h"
+#include "platform/pc.h"
+
+namespace platform {
+
+// True when a handler of the program stands in the timer's vectors.
+bool programHooksTimer(Pc& pc);
+
+class RestPolicy {
+ public:
+  enum class Sleep : uint8_t {
+    None,       // return at once: another idle of the same wait sleeps
+    UntilTick,  // the program may be waiting on the time
+    UntilInput  // at rest
+  };
+  // What an idle with nothing to do may do. A read of the mouse between two
+  // reads of the keyboard is part of the keyboard's wait; reads of the mouse
+  // alone (a button held, a loop on the time) get their ticks.
+  Sleep decide(Pc& pc, Poll poll);
+
+ private:
+  Poll last_ = Poll::Clock;
+};
+
+}  // namespace platform

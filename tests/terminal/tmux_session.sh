@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# A whole session in a terminal with no display, driven through tmux: the menu
+# drawn in symbols, Tab, a letter and Enter running a pager in the same
+# terminal, q bringing the menu back, F8 the documentation as text, Alt-X and
+# Enter leaving; the terminal settings (stty -a), modes and screen afterwards
+# as they were before. Then a menu killed outright: the launcher gives the
+# terminal back. Usage: tmux_session.sh DIST_DIR
+set -euo pipefail
+dist=$(cd "$1" && pwd)
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+
+work=$(mktemp -d /tmp/mvXXXXXX)  # short: a parameter holds 30 characters
+sock=morvel-test-$$
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+# A program directory of its own, with the pager as entry a.
+mkdir "$work/home"
+cp "$dist"/MV0192.EXE "$dist"/MV0192.OVL "$dist"/MORVEL.DOC "$dist"/COMMAND.COM "$work/home/"
+printf 'Pager test page\nsecond line of the page\n' > "$work/p.txt"
+printf 'one upper a | Pager | C:%s | %s\n' "$(echo /usr/bin/less | tr a-z/ A-Z\\\\)" \
+  "$work/p.txt" > "$work/entries.txt"
+"$dist/morvel" --home "$work/home" entries import "$work/entries.txt"
+
+screen() { tm capture-pane -p -t t; }
+# Waits until the screen shows the text (a fixed string), 15 s at most.
+await() {
+  for _ in $(seq 150); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  echo "never appeared: $1"
+  screen
+  exit 1
+}
+modes() {
+  tm display -p -t t '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag} #{wrap_flag}'
+}
+
+tm new-session -d -s t -x 120 -y 40 \
+  "env -u DISPLAY -u WAYLAND_DISPLAY -u MORVEL_HOST -u MORVEL_SCRIPT TERM=tmux-256color PS1='$ ' bash --norc --noprofile"
+tm send-keys -t t "cd $work && clear && echo before-the-menu && stty -a > stty-before" Enter
+await before-the-menu
+sleep 0.3
+before=$(screen)
+modesBefore=$(modes)
+
+tm send-keys -t t "'$dist/morvel' --home '$work/home'; stty -a > stty-after; echo after-the-menu" Enter
+await "Drawn in symbols"
+tm send-keys -t t Enter  # past the opening screen
+sleep 1
+first=$(screen)
+tm send-keys -t t Tab
+for _ in $(seq 50); do [ "$(screen)" != "$first" ] && break; sleep 0.1; done
+[ "$(screen)" != "$first" ] || { echo "Tab changed nothing"; exit 1; }
+tm send-keys -t t Tab
+sleep 1
+menu=$(screen)
+tm send-keys -t t a  # asks "Run Pager ?"
+for _ in $(seq 50); do [ "$(screen)" != "$menu" ] && break; sleep 0.1; done
+[ "$(screen)" != "$menu" ] || { echo "the letter asked nothing"; exit 1; }
+tm send-keys -t t Enter
+await "second line of the page"  # the pager, in the same terminal
+tm send-keys -t t q
+await "Drawn in symbols"
+tm send-keys -t t F8
+await "Documentation"  # text cells
+tm send-keys -t t Escape
+await "Drawn in symbols"
+tm send-keys -t t M-x
+sleep 1
+tm send-keys -t t Enter
+await after-the-menu
+
+diff "$work/stty-before" "$work/stty-after"
+[ "$(modes)" = "$modesBefore" ] || { echo "modes: $(modesBefore) before, $(modes) after"; exit 1; }
+after=$(screen)
+# The screen as it was, then only the launcher's lines and ours.
+[ "${after#"$before"}" != "$after" ] || { echo "the screen before the menu is gone:"; echo "$after"; exit 1; }
+if printf '%s' "${after#"$before"}" | grep -v -e '^morvel: ' -e '^\$' -e 'after-the-menu' -e '^$' | grep .; then
+  echo "unexpected lines after the menu"
+  exit 1
+fi
+
+# A menu killed outright leaves the terminal to the launcher, which restores it.
+tm send-keys -t t "clear; '$dist/morvel' --home '$work/home'; stty -a > stty-killed; echo after-the-kill" Enter
+await "Drawn in symbols"
+shell=$(tm display -p -t t '#{pane_pid}')
+launcher=$(pgrep -P "$shell")
+menuPid=$(pgrep -P "$launcher")
+kill -KILL "$menuPid"
+await after-the-kill
+diff "$work/stty-before" "$work/stty-killed"
+[ "$(modes)" = "$modesBefore" ] || { echo "modes after a kill: $(modes), not $modesBefore"; exit 1; }
+printf "%s\n" "$after"
+echo "the terminal came back as it was"
