@@ -11,10 +11,22 @@ bool programHooksTimer(Pc& pc) {
 }
 
 RestPolicy::Sleep RestPolicy::decide(Pc& pc, Poll poll) {
-  Poll previous = last_;
-  last_ = poll;
-  if (poll == Poll::Mouse && previous == Poll::Keyboard) return Sleep::None;
-  if (poll == Poll::Keyboard && !programHooksTimer(pc)) return Sleep::UntilInput;
+  switch (poll) {
+    case Poll::Keyboard:
+      mouseReads_ = 0;
+      return programHooksTimer(pc) ? Sleep::UntilTick : Sleep::UntilInput;
+    case Poll::Mouse:
+      // The menu's wait reads the mouse twice for each read of the
+      // keyboard; a longer run of mouse reads is a loop of its own.
+      if (mouseReads_ < kMouseReadsOfAKeyWait) {
+        ++mouseReads_;
+        return Sleep::None;
+      }
+      return Sleep::UntilTick;
+    case Poll::Clock:
+      mouseReads_ = kMouseReadsOfAKeyWait;
+      return Sleep::UntilTick;
+  }
   return Sleep::UntilTick;
 }
 

@@ -24,7 +24,8 @@ class RestPolicy {
   Sleep decide(Pc& pc, Poll poll);
 
  private:
-  Poll last_ = Poll::Clock;
+  static constexpr int kMouseReadsOfAKeyWait = 4;
+  int mouseReads_ = kMouseReadsOfAKeyWait;  // since the last read of the keyboard
 };
 
 }  // namespace platform

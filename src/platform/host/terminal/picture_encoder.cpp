@@ -303,6 +303,20 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, std::string& out) {
   ChafaCanvas* canvas = canvasFor(cols, tileRows_);
   if (!canvas) return;
   int x0 = cellC0 * size_.cellW, y0 = tr * tileRows_ * size_.cellH;
+  if (graphics_ == Graphics::Sixel) {
+    // libsixel with the image's own palette: exact and quick. Pictures of
+    // many colours go through chafa's quantiser instead. Only the picture's
+    // own pixels are sent; the padding to whole cells is left alone.
+    std::string image;
+    int w = std::min(cols * size_.cellW, imgW_ - x0);
+    int h = std::min(tileRows_ * size_.cellH, imgH_ - y0);
+    if (w <= 0 || h <= 0) return;
+    if (sixel_.encode(&buffer_[(size_t(y0) * bufW_ + x0) * 4], w, h, bufW_ * 4, image)) {
+      moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);
+      out += image;
+      return;
+    }
+  }
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
                                &buffer_[(size_t(y0) * bufW_ + x0) * 4], cols * size_.cellW,
                                tileRows_ * size_.cellH, bufW_ * 4);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/terminal/cells.h"
+#include "platform/host/terminal/sixel_writer.h"
 #include "platform/vga/vga.h"
 
 typedef struct ChafaCanvas ChafaCanvas;
@@ -80,6 +81,7 @@ class PictureEncoder {
   Picture last_;
   std::map<std::pair<int, int>, ChafaCanvas*> canvases_;
   ChafaTermInfo* termInfo_ = nullptr;
+  SixelWriter sixel_;
   // Symbols: the last grid written.
   CellGrid shownCells_;
 };

@@ -358,6 +358,7 @@ void TerminalHost::presentIfDue(Pc& pc, Clock::time_point now) {
 }
 
 void TerminalHost::presentNow(Pc& pc) {
+  Clock::time_point began = Clock::now();
   presentedGeneration_ = pc.vga().displayGeneration();
   std::string out;
   bool text = pc.vga().textMode();
@@ -378,8 +379,9 @@ void TerminalHost::presentNow(Pc& pc) {
   if (out.empty()) return;
   lastFrameBytes_ = out.size();
   bytesWritten_ += out.size();
+  auto encoded = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - began);
   tty_.write(out);
-  logEvent("frame", out.size());
+  logEvent("frame", out.size(), encoded.count());
 }
 
 void TerminalHost::drawText(Pc& pc, std::string& out) {
@@ -440,12 +442,12 @@ void TerminalHost::speakerChanged(Pc& pc) {
   speakerWasOn_ = on;
 }
 
-void TerminalHost::logEvent(const char* what, size_t bytes) {
+void TerminalHost::logEvent(const char* what, size_t bytes, int64_t encodeNs) {
   if (!frameLog_) return;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  std::fprintf(frameLog_, "%s %lld %zu\n", what, (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec,
-               bytes);
+  std::fprintf(frameLog_, "%s %lld %zu %lld\n", what,
+               (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec, bytes, (long long)encodeNs);
   std::fflush(frameLog_);
 }
 

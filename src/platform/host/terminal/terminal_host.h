@@ -8,8 +8,9 @@
 //
 // Environment: MORVEL_GRAPHICS=sixel|kitty|iterm2|symbols overrides the
 // choice made from the terminal's answers. MORVEL_FRAME_LOG=FILE appends a
-// line per frame written and per key delivered, with the real-time clock in
-// nanoseconds and the frame's size in bytes (for the benchmarks).
+// line per frame written and per key delivered: what, the real-time clock in
+// nanoseconds, the frame's size in bytes and the time it took to draw and
+// encode in nanoseconds (for the benchmarks).
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -73,7 +74,7 @@ class TerminalHost : public Host {
   void drawGraphics(Pc& pc, std::string& out);
   void releaseHeld();
   bool suspend();
-  void logEvent(const char* what, size_t bytes = 0);
+  void logEvent(const char* what, size_t bytes = 0, int64_t encodeNs = 0);
 
   Pc& pc_;
   term::Tty tty_;

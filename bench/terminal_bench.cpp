@@ -1,0 +1,182 @@
+// The terminal front-end with the real menu program on a pseudo-terminal
+// that answers as a sixel terminal (or as one without pixels): the bytes a
+// frame costs (the whole menu, a pointer move, a button pressed), the time
+// to draw and encode the whole menu, key to first byte of the changed
+// frame, and the wake-ups a second at rest on the main screen.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "terminal/fake_terminal.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Frame {
+  long long ns;
+  size_t bytes;
+  long long encodeNs;
+};
+
+class MenuInPty {
+ public:
+  MenuInPty(int cols, int rows, bool sixel) : terminal_(cols, rows, answers(sixel)) {
+    char dir[] = "/tmp/morvel-bench-XXXXXX";
+    dir_ = mkdtemp(dir);
+    log_ = dir_ + "/frames.log";
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      int tty = terminal_.slave();
+      ioctl(tty, TIOCSCTTY, 0);
+      dup2(tty, 0);
+      dup2(tty, 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      setenv("MORVEL_HOST", "terminal", 1);
+      setenv("MORVEL_FRAME_LOG", log_.c_str(), 1);
+      setenv("MORVEL_PC_IMAGE", (dir_ + "/pc.img").c_str(), 1);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("COLORTERM", "truecolor", 1);
+      unsetenv("MORVEL_SCRIPT");
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("TMUX");
+      std::string exe = std::string(MORVEL_DIST_DIR) + "/MV0192.EXE";
+      execl(exe.c_str(), exe.c_str(), "0", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    terminal_.drain(800ms);
+  }
+  ~MenuInPty() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::system(("rm -rf " + dir_).c_str());
+  }
+
+  // Sends bytes and returns the frames written in answer, once quiet.
+  std::vector<Frame> send(const std::string& bytes) {
+    size_t before = frames().size();
+    terminal_.type(bytes);
+    terminal_.drain(400ms);
+    std::vector<Frame> all = frames();
+    return std::vector<Frame>(all.begin() + long(std::min(before, all.size())), all.end());
+  }
+  // Time from typing `bytes` to the first byte the front-end writes back.
+  double firstByteMs(const std::string& bytes) {
+    terminal_.drain(50ms);
+    Clock::time_point t0 = Clock::now();
+    terminal_.type(bytes);
+    while (Clock::now() - t0 < 1s) {
+      if (!terminal_.take().empty()) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      }
+      std::this_thread::sleep_for(50us);
+    }
+    return 1000;
+  }
+  double wakeUpsPerSecond(std::chrono::milliseconds over) {
+    terminal_.drain(300ms);
+    long a = switches();
+    std::this_thread::sleep_for(over);
+    long b = switches();
+    return double(b - a) / std::chrono::duration<double>(over).count();
+  }
+
+ private:
+  static platform::test::FakeTerminal::Answers answers(bool sixel) {
+    platform::test::FakeTerminal::Answers a;
+    a.sixel = sixel;
+    return a;
+  }
+  std::vector<Frame> frames() const {
+    std::vector<Frame> out;
+    std::ifstream in(log_);
+    std::string what;
+    Frame f{};
+    while (in >> what >> f.ns >> f.bytes >> f.encodeNs) {
+      if (what == "frame") out.push_back(f);
+    }
+    return out;
+  }
+  long switches() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    long n = 0;
+    while (std::getline(in, line)) {
+      if (line.find("ctxt_switches") != std::string::npos) {
+        n += std::atol(line.substr(line.find(':') + 1).c_str());
+      }
+    }
+    return n;
+  }
+
+  platform::test::FakeTerminal terminal_;
+  std::string dir_, log_;
+  pid_t pid_ = -1;
+};
+
+size_t total(const std::vector<Frame>& f) {
+  size_t n = 0;
+  for (const Frame& x : f) n += x.bytes;
+  return n;
+}
+
+// One run of the menu: every figure as a counter.
+void menuFigures(benchmark::State& state, bool sixel) {
+  for (auto _ : state) {
+    // Sixel: 170 x 62 cells of 8 x 16 pixels, the picture at twice its size.
+    MenuInPty menu(sixel ? 170 : 120, sixel ? 62 : 40, sixel);
+    // Tab redraws the whole menu (the other one); its biggest frame counts.
+    std::vector<Frame> full = menu.send("\t");
+    Frame biggest{};
+    for (const Frame& f : full) {
+      if (f.bytes > biggest.bytes) biggest = f;
+    }
+    menu.send("\t");
+    // The pointer into the first entry button, then a move of a few pixels.
+    std::string at = sixel ? "\033[<35;40;8M" : "\033[<35;20;4M";
+    menu.send(at);
+    std::vector<Frame> move = menu.send(sixel ? "\033[<35;41;8M" : "\033[<35;21;4M");
+    std::vector<Frame> press = menu.send(sixel ? "\033[<0;41;8M" : "\033[<0;21;4M");
+    menu.send(sixel ? "\033[<32;80;60M\033[<0;80;60m"
+                    : "\033[<32;60;38M\033[<0;60;38m");  // off the button, up
+    menu.send("\033\033");
+    std::vector<double> lat;
+    for (int i = 0; i < 8; ++i) {
+      lat.push_back(menu.firstByteMs("\t"));
+      std::this_thread::sleep_for(100ms);
+    }
+    std::sort(lat.begin(), lat.end());
+    double rest = menu.wakeUpsPerSecond(3000ms);
+    state.counters["full_menu_bytes"] = double(biggest.bytes);
+    state.counters["full_menu_encode_ms"] = double(biggest.encodeNs) / 1e6;
+    state.counters["pointer_move_bytes"] = double(total(move));
+    state.counters["button_press_bytes"] = double(total(press));
+    state.counters["key_to_first_byte_ms"] = lat[lat.size() / 2];
+    state.counters["wakeups_per_s_at_rest"] = rest;
+  }
+}
+
+void BM_TerminalMenuSixel(benchmark::State& state) {
+  menuFigures(state, true);
+}
+void BM_TerminalMenuSymbols(benchmark::State& state) {
+  menuFigures(state, false);
+}
+BENCHMARK(BM_TerminalMenuSixel)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuSymbols)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
