@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace platform::term {
 namespace {
@@ -206,51 +207,84 @@ void PictureEncoder::scaleTile(const Picture& pic, int tc, int tr) {
 void PictureEncoder::encodePixels(const Picture& pic, std::string& out) {
   bool sameSize = last_.width == pic.width && last_.height == pic.height &&
                   last_.pixels.size() == pic.pixels.size() && valid_;
-  int imgW = imgW_, imgH = imgH_;
-  for (int tr = 0; tr < tilesY_; ++tr) {
-    for (int tc = 0; tc < tilesX_; ++tc) {
-      bool changed = !sameSize;
-      if (!changed) {
-        // The source rectangle behind the tile.
-        int x0 = tc * tileCols_ * size_.cellW, y0 = tr * tileRows_ * size_.cellH;
-        int x1 = std::min(bufW_, x0 + tileCols_ * size_.cellW);
-        int y1 = std::min(bufH_, y0 + tileRows_ * size_.cellH);
-        int sx0 = int(int64_t(x0) * pic.width / imgW), sy0 = int(int64_t(y0) * pic.height / imgH);
-        int sx1 = std::min(pic.width, int((int64_t(x1) * pic.width + imgW - 1) / imgW));
-        int sy1 = std::min(pic.height, int((int64_t(y1) * pic.height + imgH - 1) / imgH));
-        for (int y = sy0; y < sy1 && !changed; ++y) {
-          size_t at = size_t(y) * pic.width + sx0;
-          if (sx1 > sx0) {
-            changed = std::memcmp(&pic.pixels[at], &last_.pixels[at],
-                                  size_t(sx1 - sx0) * sizeof(uint32_t)) != 0;
-          }
-        }
+  std::vector<std::string> rows(static_cast<size_t>(tilesY_));
+  // Sixel rows are independent: a frame that changed much is encoded on a
+  // few threads, each with its own writer. chafa's canvases are shared, so
+  // the other protocols go one row after the other.
+  int workers = 1;
+  if (graphics_ == Graphics::Sixel && tilesY_ >= 2 * kWorkers) {
+    // Worth the threads when much changed: a quarter of the lines or more.
+    int changedLines = pic.height;
+    if (sameSize) {
+      changedLines = 0;
+      for (int y = 0; y < pic.height; ++y) {
+        size_t at = size_t(y) * pic.width;
+        changedLines += std::memcmp(&pic.pixels[at], &last_.pixels[at],
+                                    size_t(pic.width) * sizeof(uint32_t)) != 0;
       }
-      dirty_[size_t(tr) * tilesX_ + tc] = changed;
-      if (changed) scaleTile(pic, tc, tr);
     }
+    if (changedLines * 4 >= pic.height) workers = kWorkers;
+  }
+  if (workers <= 1) {
+    for (int tr = 0; tr < tilesY_; ++tr) encodeRow(pic, tr, sameSize, sixel_[0], rows[size_t(tr)]);
+  } else {
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+      threads.emplace_back([&, w] {
+        for (int tr = w; tr < tilesY_; tr += workers) {
+          encodeRow(pic, tr, sameSize, sixel_[size_t(w)], rows[size_t(tr)]);
+        }
+      });
+    }
+    for (std::thread& t : threads) t.join();
   }
   last_ = pic;
-  for (int tr = 0; tr < tilesY_; ++tr) {
-    int tc = 0;
-    while (tc < tilesX_) {
-      if (!dirty_[size_t(tr) * tilesX_ + tc]) {
-        ++tc;
-        continue;
+  for (const std::string& r : rows) out += r;
+}
+
+void PictureEncoder::encodeRow(const Picture& pic, int tr, bool sameSize, SixelWriter& sixel,
+                               std::string& out) {
+  int imgW = imgW_, imgH = imgH_;
+  uint8_t* dirty = &dirty_[size_t(tr) * tilesX_];
+  for (int tc = 0; tc < tilesX_; ++tc) {
+    bool changed = !sameSize;
+    if (!changed) {
+      // The source rectangle behind the tile.
+      int x0 = tc * tileCols_ * size_.cellW, y0 = tr * tileRows_ * size_.cellH;
+      int x1 = std::min(bufW_, x0 + tileCols_ * size_.cellW);
+      int y1 = std::min(bufH_, y0 + tileRows_ * size_.cellH);
+      int sx0 = int(int64_t(x0) * pic.width / imgW), sy0 = int(int64_t(y0) * pic.height / imgH);
+      int sx1 = std::min(pic.width, int((int64_t(x1) * pic.width + imgW - 1) / imgW));
+      int sy1 = std::min(pic.height, int((int64_t(y1) * pic.height + imgH - 1) / imgH));
+      for (int y = sy0; y < sy1 && !changed; ++y) {
+        size_t at = size_t(y) * pic.width + sx0;
+        if (sx1 > sx0) {
+          changed = std::memcmp(&pic.pixels[at], &last_.pixels[at],
+                                size_t(sx1 - sx0) * sizeof(uint32_t)) != 0;
+        }
       }
-      int end = tc;
-      // Kitty places each tile under its own image number, which replaces
-      // the tile's last image; the others send runs of tiles as one image.
-      if (graphics_ == Graphics::Kitty) {
-        end = tc + 1;
-      } else {
-        // xterm refuses images wider than 1000 pixels unless told otherwise.
-        int most = std::max(1, kMaxImageW / (tileCols_ * size_.cellW));
-        while (end < tilesX_ && end - tc < most && dirty_[size_t(tr) * tilesX_ + end]) ++end;
-      }
-      emitSpan(tr, tc, end, out);
-      tc = end;
     }
+    dirty[tc] = changed;
+    if (changed) scaleTile(pic, tc, tr);
+  }
+  int tc = 0;
+  while (tc < tilesX_) {
+    if (!dirty[tc]) {
+      ++tc;
+      continue;
+    }
+    int end = tc;
+    // Kitty places each tile under its own image number, which replaces
+    // the tile's last image; the others send runs of tiles as one image.
+    if (graphics_ == Graphics::Kitty) {
+      end = tc + 1;
+    } else {
+      // xterm refuses images wider than 1000 pixels unless told otherwise.
+      int most = std::max(1, kMaxImageW / (tileCols_ * size_.cellW));
+      while (end < tilesX_ && end - tc < most && dirty[end]) ++end;
+    }
+    emitSpan(tr, tc, end, sixel, out);
+    tc = end;
   }
 }
 
@@ -295,7 +329,7 @@ ChafaCanvas* PictureEncoder::canvasFor(int cellCols, int cellRows) {
   return canvas;
 }
 
-void PictureEncoder::emitSpan(int tr, int c0, int c1, std::string& out) {
+void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, std::string& out) {
   int cellC0 = c0 * tileCols_;
   int cellC1 = std::min(pcols_, c1 * tileCols_);
   int cols = cellC1 - cellC0;
@@ -311,7 +345,7 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, std::string& out) {
     int w = std::min(cols * size_.cellW, imgW_ - x0);
     int h = std::min(tileRows_ * size_.cellH, imgH_ - y0);
     if (w <= 0 || h <= 0) return;
-    if (sixel_.encode(&buffer_[(size_t(y0) * bufW_ + x0) * 4], w, h, bufW_ * 4, image)) {
+    if (sixel.encode(&buffer_[(size_t(y0) * bufW_ + x0) * 4], w, h, bufW_ * 4, image)) {
       moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);
       out += image;
       return;

@@ -4,6 +4,7 @@
 // whole factor, or Unicode block symbols where the terminal has no pixels.
 // The picture is cut into tiles of whole character cells; only the tiles
 // that changed since the last frame are encoded and sent.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -62,7 +63,10 @@ class PictureEncoder {
   void encodePixels(const Picture& pic, std::string& out);
   // Scales the source rectangle of a tile into the output buffer.
   void scaleTile(const Picture& pic, int tc, int tr);
-  void emitSpan(int tr, int c0, int c1, std::string& out);
+  // Finds the changed tiles of tile row `tr`, scales them and appends
+  // their images.
+  void encodeRow(const Picture& pic, int tr, bool sameSize, SixelWriter& sixel, std::string& out);
+  void emitSpan(int tr, int c0, int c1, SixelWriter& sixel, std::string& out);
   ChafaCanvas* canvasFor(int cellCols, int cellRows);
 
   Graphics graphics_ = Graphics::Symbols;
@@ -81,7 +85,8 @@ class PictureEncoder {
   Picture last_;
   std::map<std::pair<int, int>, ChafaCanvas*> canvases_;
   ChafaTermInfo* termInfo_ = nullptr;
-  SixelWriter sixel_;
+  static constexpr int kWorkers = 4;
+  SixelWriter sixel_[kWorkers];
   // Symbols: the last grid written.
   CellGrid shownCells_;
 };
