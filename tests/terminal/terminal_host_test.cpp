@@ -286,5 +286,21 @@ TEST(TerminalInput, KeysAndMouseReportsReachTheKeyboardBiosAndTheDriver) {
   EXPECT_EQ(s.pc.mouse().buttons(), 0);
 }
 
+TEST(TerminalSound, WithoutASoundDeviceTheBeepIsTheTerminalsBell) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Session s(100, 40);
+  ASSERT_TRUE(s.host);
+  auto beep = [&] {
+    s.pc.out8(0x43, 0xB6);
+    s.pc.out8(0x42, 0xA9);  // about 880 Hz
+    s.pc.out8(0x42, 0x04);
+    s.pc.out8(0x61, uint8_t(s.pc.in8(0x61) | 3));
+    s.pc.out8(0x61, uint8_t(s.pc.in8(0x61) & ~3));
+  };
+  beep();
+  EXPECT_EQ(s.terminal.drain(), "\a");
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
 }  // namespace platform

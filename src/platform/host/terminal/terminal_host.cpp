@@ -336,6 +336,8 @@ void TerminalHost::idle(Pc& pc, Poll poll) {
   bool changed = pc.vga().displayGeneration() != presentedGeneration_ || !presented_ || redraw_;
   if (changed) wake = std::min(wake, lastPresent_ + framePeriod_);
   if (decoder_.pending()) wake = std::min(wake, escapeSince_ + kEscapeWait);
+  // An open sound device is closed after a quiet spell.
+  if (speaker_.open()) wake = std::min(wake, now + std::chrono::seconds(1));
   int timeout = -1;
   if (wake != Clock::time_point::max()) {
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(wake - now).count();
@@ -345,6 +347,7 @@ void TerminalHost::idle(Pc& pc, Poll poll) {
   acted = deliverTicks(pc, !hooked);
   acted = deliverInput(pc) || acted;
   presentIfDue(pc, Clock::now());
+  speaker_.closeWhenQuiet();
   actedLast_ = acted;
 }
 
@@ -435,7 +438,9 @@ void TerminalHost::drawGraphics(Pc& pc, std::string& out) {
 
 void TerminalHost::speakerChanged(Pc& pc) {
   bool on = pc.timer().speakerOn();
-  if (on && !speakerWasOn_ && Clock::now() - lastBell_ > kBellGap) {
+  // The sound device where there is one; else the terminal's bell, once a tone.
+  if (!speaker_.setTone(on, pc.timer().channel2Divisor()) && on && !speakerWasOn_ &&
+      Clock::now() - lastBell_ > kBellGap) {
     lastBell_ = Clock::now();
     tty_.write("\a");
   }

@@ -4,7 +4,8 @@
 // character cells), the terminal's keys and mouse reports as the PC's
 // keyboard and mouse, timer ticks on the real clock, and the bell for the
 // speaker. At rest (a key awaited and no hook of the program on the timer)
-// it sleeps until input arrives.
+// it sleeps until input arrives. The speaker sounds through SDL's audio
+// where a sound device exists, else as the terminal's bell.
 //
 // Environment: MORVEL_GRAPHICS=sixel|kitty|iterm2|symbols overrides the
 // choice made from the terminal's answers. MORVEL_FRAME_LOG=FILE appends a
@@ -23,6 +24,7 @@
 #include "platform/host/terminal/input_decoder.h"
 #include "platform/host/terminal/picture_encoder.h"
 #include "platform/host/terminal/probe.h"
+#include "platform/host/terminal/speaker.h"
 #include "platform/host/terminal/tty.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
@@ -118,6 +120,7 @@ class TerminalHost : public Host {
   term::CellGrid shownCells_;
   Clock::time_point lastPresent_{};
   Clock::duration framePeriod_ = std::chrono::microseconds(16667);
+  term::Speaker speaker_;
   Clock::time_point lastBell_{};
   bool speakerWasOn_ = false;
 
