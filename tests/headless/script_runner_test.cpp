@@ -281,6 +281,9 @@ TEST_F(Dumps, SoundsListsEachToneWithItsLength) {
     for (int i = 0; i < ticks; ++i) pc.timerTick();
     pc.out8(0x61, uint8_t(pc.in8(0x61) & ~3));
   };
+  // Before any tone: an empty file (no null buffer handed to the C library).
+  ASSERT_TRUE(writeSounds(pc, path("t.txt"), error)) << error;
+  EXPECT_EQ(readAll(path("t.txt")), "");
   tone(1193, 3);
   tone(0x2000, 1);
   ASSERT_TRUE(writeSounds(pc, path("t.txt"), error)) << error;
