@@ -11,6 +11,30 @@
 
 namespace platform {
 
+namespace {
+
+// A FIFO or a device is no file of a DOS disk: opening one must not wait for
+// a writer, and reading one could wait or never end. Opened without
+// blocking, it is closed again and refused as access denied; a regular file
+// is then given back its ordinary blocking reads and writes.
+int openRegular(const std::string& host, int flags, mode_t mode, DosOp op, uint16_t& error) {
+  int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+  if (fd < 0) {
+    error = errno == ENXIO ? dosError::kAccessDenied : dosErrorFromErrno(errno, op);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = dosError::kAccessDenied;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 void Dos::createFile(Regs& r) {
   DosPath path;
   HostLookup found;
@@ -26,9 +50,16 @@ void Dos::createFile(Regs& r) {
     return;
   }
   mode_t mode = (r.cx & dosAttr::kReadOnly) ? 0444 : 0666;
-  int fd = ::open(found.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  // A FIFO or a device in the way is refused before O_TRUNC could reach it.
+  struct stat st {};
+  if (::stat(found.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    fail(r, dosError::kAccessDenied);
+    return;
+  }
+  uint16_t error = 0;
+  int fd = openRegular(found.host, O_RDWR | O_CREAT | O_TRUNC, mode, DosOp::Write, error);
   if (fd < 0) {
-    fail(r, dosErrorFromErrno(errno, DosOp::Write));
+    fail(r, error);
     return;
   }
   files_[h] = OpenFile{fd, 2};
@@ -59,9 +90,10 @@ void Dos::openFile(Regs& r) {
     return;
   }
   static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
-  int fd = ::open(found.host.c_str(), flags[access] | O_CLOEXEC);
+  uint16_t error = 0;
+  int fd = openRegular(found.host, flags[access], 0, DosOp::Other, error);
   if (fd < 0) {
-    fail(r, dosErrorFromErrno(errno));
+    fail(r, error);
     return;
   }
   files_[h] = OpenFile{fd, access};
