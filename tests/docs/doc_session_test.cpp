@@ -90,4 +90,22 @@ TEST(DocSession, ADocumentationFileThatIsNoFileIsReportedNotWaitedFor) {
   }
 }
 
+// A run that ends inside the viewer leaves its clock hook in the image's
+// int 08h. The next start on that image keeps time and draws the same menu
+// as a start on a fresh image (no clock cells written into video memory).
+TEST(DocSession, AStartAfterARunThatEndedInTheViewerKeepsTime) {
+  // A minute of ticks, then a button flash that waits two ticks.
+  const std::string script =
+      "wait 1100\nkey a\nkey esc\nkey f8\ntext doc.bin\nkey esc\ncanvas menu.pgm\n";
+  Session fresh;
+  ASSERT_EQ(fresh.run("0", script, "timeout 60"), 3);
+  Session s;
+  ASSERT_EQ(s.run("0", "key f8\n", "timeout 60"), 3) << "the script runs out in the viewer";
+  EXPECT_EQ(s.run("0", script, "timeout 60"), 3) << "not a hang (124)";
+  EXPECT_TRUE(Session::read(s.dir / "menu.pgm") == Session::read(fresh.dir / "menu.pgm"));
+  // Below the title row, whose clock shows the time of day.
+  EXPECT_TRUE(Session::read(s.dir / "doc.bin").substr(160) ==
+              Session::read(fresh.dir / "doc.bin").substr(160));
+}
+
 }  // namespace
