@@ -141,6 +141,7 @@ void Pc::timerTick() {
 }
 
 void Pc::keyboardScanCode(uint8_t code) {
+  noteInput();
   keyboard_->latch(code);
   Regs r;
   interrupt(0x09, r);

@@ -121,6 +121,10 @@ class Pc {
   // --- hardware events, raised by the host ----------------------------------
   void timerTick();                     // IRQ 0: INT 08h
   void keyboardScanCode(uint8_t code);  // a set-1 byte at port 60h, then IRQ 1: INT 09h
+  // Key bytes, mouse moves and button changes so far (the devices count
+  // theirs), so that a poll can tell whether input came since the last one.
+  uint32_t inputEvents() const { return inputEvents_; }
+  void noteInput() { ++inputEvents_; }
 
   // A poll that found nothing new: the host may deliver events, let time pass
   // and present a frame.
@@ -157,6 +161,7 @@ class Pc {
   std::array<bool, 256> biosHandlerSet_{};
   uint16_t nextDynamic_ = kDynamicHandlerBase;
   int idleDepth_ = 0;
+  uint32_t inputEvents_ = 0;
 
   std::unique_ptr<Vga> vga_;
   std::unique_ptr<VideoBios> videoBios_;

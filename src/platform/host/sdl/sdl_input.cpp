@@ -96,8 +96,8 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
   }
 }
 
-bool SdlHost::deliverInput(Pc& pc) {
-  if (!pc.interruptsEnabled()) return false;
+bool SdlHost::deliverInput(Pc& pc, Poll poll) {
+  if (!pc.interruptsEnabled() || poll == Poll::Clock) return false;
   // One key or button change an idle point, with the motion that followed it.
   bool acted = false;
   while (!input_.empty()) {
