@@ -6,6 +6,7 @@
 #include "platform/bios/disks.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "platform/bios/system_services.h"
 #include "platform/bios/timer.h"
 #include "platform/dos/dos.h"
 #include "platform/vga/vga.h"
@@ -30,6 +31,7 @@ Pc::Pc(PcImage& image, Host* host)
   mouse_ = std::make_unique<Mouse>(*this);
   disks_ = std::make_unique<Disks>(*this);
   dos_ = std::make_unique<Dos>(*this);
+  systemServices_ = std::make_unique<SystemServices>(*this);
 
   if (!image_.header().poweredOn) {
     for (int n = 0; n < 256; ++n) {
@@ -145,6 +147,11 @@ void Pc::keyboardScanCode(uint8_t code) {
   keyboard_->latch(code);
   Regs r;
   interrupt(0x09, r);
+}
+
+void Pc::requestClose() {
+  noteInput();
+  systemServices_->requestClose();
 }
 
 void Pc::idle(Poll poll) {

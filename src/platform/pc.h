@@ -23,6 +23,7 @@ class Timer;
 class Mouse;
 class Disks;
 class Dos;
+class SystemServices;
 
 using Handler = std::function<void(Pc&, Regs&)>;
 
@@ -125,6 +126,8 @@ class Pc {
   // theirs), so that a poll can tell whether input came since the last one.
   uint32_t inputEvents() const { return inputEvents_; }
   void noteInput() { ++inputEvents_; }
+  // The user asked the machine to close the program (int 15h tells it).
+  void requestClose();
 
   // A poll that found nothing new: the host may deliver events, let time pass
   // and present a frame.
@@ -140,6 +143,7 @@ class Pc {
   Mouse& mouse() { return *mouse_; }
   Disks& disks() { return *disks_; }
   Dos& dos() { return *dos_; }
+  SystemServices& systemServices() { return *systemServices_; }
   const PcConfig& config() const { return config_; }
 
   // Ends the process: flushes the image, lets the host close, then exits.
@@ -170,6 +174,7 @@ class Pc {
   std::unique_ptr<Mouse> mouse_;
   std::unique_ptr<Disks> disks_;
   std::unique_ptr<Dos> dos_;
+  std::unique_ptr<SystemServices> systemServices_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/bios/key_codes.h"
 #include "platform/bios/mouse.h"
+#include "platform/bios/system_services.h"
 
 namespace platform {
 
@@ -252,8 +253,10 @@ void Keyboard::int09(Regs&) {
 // --- int 16h ------------------------------------------------------------------
 
 Poll Keyboard::waitKind() {
-  // Mouse input the program has not read yet keeps it from being at rest.
-  return pc_.mouse().pending() ? Poll::Mouse : Poll::Keyboard;
+  // Mouse input or a close request the program has not read yet keeps it
+  // from being at rest.
+  bool pending = pc_.mouse().pending() || pc_.systemServices().closePending();
+  return pending ? Poll::Mouse : Poll::Keyboard;
 }
 
 void Keyboard::int16(Regs& r) {

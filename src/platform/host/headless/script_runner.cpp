@@ -232,9 +232,9 @@ bool ScriptRunner::parseLine(const std::string& line, int number, std::vector<Sc
                                    : ScriptAction::Kind::Sounds;
     a.file = restOfLine(line, command);
     out.push_back(a);
-  } else if (command == "quit") {
+  } else if (command == "quit" || command == "close") {
     if (!arguments(0, 0)) return false;
-    a.kind = ScriptAction::Kind::Quit;
+    a.kind = command == "quit" ? ScriptAction::Kind::Quit : ScriptAction::Kind::Close;
     out.push_back(a);
   } else {
     error = "unknown command \"" + command + "\"";
@@ -317,6 +317,10 @@ bool ScriptRunner::act(Pc& pc, const ScriptAction& a) {
       return true;
     case Kind::Button:
       pc.mouse().hostButton(a.button, a.down);
+      return true;
+    case Kind::Close:
+      // As the window's close button: the program is told, and answers.
+      pc.requestClose();
       return true;
     case Kind::Quit:
       pc.exitProcess(3);

@@ -14,7 +14,7 @@
 namespace platform {
 
 struct ScriptAction {
-  enum class Kind : uint8_t { Key, Move, Button, Wait, Shot, Canvas, Text, Sounds, Quit };
+  enum class Kind : uint8_t { Key, Move, Button, Close, Wait, Shot, Canvas, Text, Sounds, Quit };
   Kind kind = Kind::Quit;
   int line = 0;      // line of the script it came from
   ScanBytes bytes;   // Key: the bytes of one key transition

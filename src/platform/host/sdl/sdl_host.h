@@ -102,8 +102,6 @@ class SdlHost : public Host {
   std::bitset<SDL_NUM_SCANCODES> sent_;       // make sent, break owed
   std::bitset<SDL_NUM_SCANCODES> swallowed_;  // a host shortcut: its release is ours too
   bool buttonDown_[2] = {false, false};
-  Clock::time_point closeAsked_{};
-  bool closeAskedOnce_ = false;
   bool closeEventLast_ = false;  // the event taken last was the window's close
 
   bool captureMode_ = false;  // MORVEL_MOUSE=capture
