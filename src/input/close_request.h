@@ -3,7 +3,7 @@
 // close button), read through the system services when the program polls
 // for input. While it is being answered, every screen and dialog is left as
 // Escape leaves it (keyPressed and waitForCommand offer that key), until the
-// main screen, which asks "Exit Morvel ?" (Part of the application frame).
+// main screen, which asks "Exit Morvel ?".
 // A second request while one is answered, or soon after one, forces the
 // close: the entries are saved and the program ends without questions.
 #include <cstdint>
