@@ -68,8 +68,8 @@ TEST(MenuSession, LowerHalfKeysAndExitLeavesTheOtherWords) {
   Session s;
   touch(s.dir / "P42.EXE");
   touch(s.dir / "P84.EXE");
-  s.writeEntries({{42, Entry{"Forty-two", "D:\\P42.EXE", ""}},
-                  {84, Entry{"Eighty-four", "D:\\P84.EXE", ""}}});
+  s.writeEntries(
+      {{42, Entry{"Forty-two", "D:\\P42.EXE", ""}}, {84, Entry{"Eighty-four", "D:\\P84.EXE", ""}}});
   ASSERT_EQ(s.run("0", "key shift+u\nkey enter\n"), 0);
   EXPECT_EQ(s.stringAt(kHandover), "D:\\P42.EXE");
   ASSERT_EQ(s.run("0", "key tab\nkey shift+u\nkey enter\n"), 0);

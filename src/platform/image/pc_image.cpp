@@ -20,8 +20,11 @@ bool parseAdapter(const std::string& v, Adapter& a) {
   static const struct {
     const char* name;
     Adapter adapter;
-  } names[] = {{"vga", Adapter::Vga}, {"ega", Adapter::Ega}, {"ega64k", Adapter::Ega64k},
-               {"cga", Adapter::Cga}, {"mda", Adapter::Mda}};
+  } names[] = {{"vga", Adapter::Vga},
+               {"ega", Adapter::Ega},
+               {"ega64k", Adapter::Ega64k},
+               {"cga", Adapter::Cga},
+               {"mda", Adapter::Mda}};
   for (const auto& n : names) {
     if (v == n.name) {
       a = n.adapter;
