@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/code_page.h"
+
 inline std::string printable(std::string_view text, size_t most = 200) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -19,6 +21,29 @@ inline std::string printable(std::string_view text, size_t most = 200) {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;
+    }
+  }
+  return out;
+}
+
+// A text of the PC (code page 437, as the entries hold it) for a UTF-8
+// terminal: its characters in UTF-8, the control codes as \xNN, so that a
+// shared menu file cannot retitle or clear the terminal.
+inline std::string printableCp437(std::string_view text, size_t most = 200) {
+  std::string out;
+  size_t shown = 0;
+  for (char b : text) {
+    if (shown++ >= most) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(b);
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      cp437::appendUtf8(out, cp437::glyphOf(c));
     }
   }
   return out;
