@@ -15,6 +15,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/printable.h"
 #include "launcher/entry_store.h"
 #include "launcher/entry_text.h"
 #include "launcher/first_run.h"
@@ -160,7 +161,9 @@ int main(int argc, char** argv) {
 
   const char* pc = std::getenv("MORVEL_PC");
   platform::PcConfig drives;
-  if (!platform::parsePcConfig(pc != nullptr ? pc : "", drives, error)) return fail(error);
+  if (!platform::parsePcConfig(pc != nullptr ? pc : "", drives, error)) {
+    return fail(printable(error, 400));
+  }
   bool written = false;
   if (!launcher::ensureEntryFile(dir, drives, error, written)) return fail(error);
   if (written) std::fprintf(stderr, "morvel: wrote a first data file %s/MORVEL.DAT\n", dir.c_str());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/printable.h"
 #include "launcher/child_process.h"
 #include "launcher/handover.h"
 #include "launcher/options.h"
@@ -16,11 +17,14 @@ namespace launcher {
 namespace {
 
 // What the launcher says goes to the terminal and onto the PC's text screen.
+// Its lines carry the entries' text in the PC's code page; the terminal gets
+// them in UTF-8 with the control codes quoted, so that a shared menu file
+// cannot retitle or clear it.
 class Reporter {
  public:
   explicit Reporter(platform::PcImage& image) : console_(image) {}
   void say(const std::string& line) {
-    std::fprintf(stderr, "morvel: %s\n", line.c_str());
+    std::fprintf(stderr, "morvel: %s\n", printableCp437(line, 1000).c_str());
     console_.writeLine(line);
   }
 
@@ -36,7 +40,7 @@ std::string howItEnded(const ChildResult& r) {
 }
 
 std::string quotedText(const std::string& s) {
-  return "\"" + s + "\"";
+  return "\"" + printableCp437(s) + "\"";
 }
 
 }  // namespace
@@ -45,7 +49,7 @@ int runSession(const SessionSettings& settings) {
   platform::PcConfig config;
   std::string error;
   if (!platform::parsePcConfig(settings.pcOptions, config, error)) {
-    std::fprintf(stderr, "morvel: %s\n", error.c_str());
+    std::fprintf(stderr, "morvel: %s\n", printable(error, 400).c_str());
     return 1;
   }
   std::string runtimeDir;
@@ -118,7 +122,7 @@ int runSession(const SessionSettings& settings) {
     if (settings.dryRun) {
       std::printf("request: program %s, command tail %s\n", quotedText(h.programPath).c_str(),
                   quotedText(h.commandTail).c_str());
-      std::printf("would run: %s\n", describePlan(plan).c_str());
+      std::printf("would run: %s\n", printableCp437(describePlan(plan), 1000).c_str());
       return 0;
     }
     if (plan.kind == RunPlan::Kind::Refused) {

@@ -181,6 +181,22 @@ TEST_F(Session, DryRunShowsTheCommandAndRunsNothing) {
   EXPECT_FALSE(fs::exists(root + "/out"));
 }
 
+TEST_F(Session, PrintsTheEntrysTextInUtf8WithControlCodesQuoted) {
+  // A shared menu file's tail: code page 437 letters, and a title-setting escape.
+  const std::string tail = "Caf\x82 \x1B]0;owned\x07";
+  for (const char* option : {"--dry-run", ""}) {
+    SetUp();
+    request(1, dos.toDos(work + "/writer") + ".EXE", tail, workDos());
+    exitAt(2);
+    LauncherRun r = launch(option);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << option << ": " << r.out;
+    EXPECT_NE(r.out.find("Caf\xC3\xA9 \\x1B]0;owned\\x07"), std::string::npos)
+        << option << ": " << r.out;
+    TearDown();
+  }
+}
+
 TEST(StagedProgramDirectory, HoldsEverythingTheLauncherNeeds) {
   std::string error;
   EXPECT_TRUE(launcher::checkProgramDir(MORVEL_DIST_DIR, error)) << error;
