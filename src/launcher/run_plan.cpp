@@ -233,8 +233,11 @@ RunPlan planRun(platform::PcImage& image, const std::string& programPath,
       return plan;
     }
     if (call.kind == ProcessorCall::Kind::Interactive) {
+      // Through Morvel's own COMMAND.COM, in whose shell EXIT returns as exit does.
       plan.kind = RunPlan::Kind::Shell;
-      plan.argv = {tools.shell};
+      plan.argv = tools.commandProcessor.empty()
+                      ? std::vector<std::string>{tools.shell}
+                      : std::vector<std::string>{"/bin/sh", tools.commandProcessor};
       return plan;
     }
     Mapped batch = mapFile(fs, cwd, call.file);

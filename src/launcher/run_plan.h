@@ -21,9 +21,10 @@ struct RunPlan {
 };
 
 struct HostTools {
-  std::string shell;            // the interactive shell: $SHELL, else /bin/sh
-  std::string dosbox;           // empty when dosbox is not installed
-  std::string dosRunnerFolder;  // where RUN.COM goes for a DOS program (mounted as Y:)
+  std::string shell;             // the interactive shell: $SHELL, else /bin/sh
+  std::string dosbox;            // empty when dosbox is not installed
+  std::string commandProcessor;  // Morvel's COMMAND.COM, which starts the shell
+  std::string dosRunnerFolder;   // where RUN.COM goes for a DOS program (mounted as Y:)
 };
 
 // Looks up the tools on this host (SHELL, PATH).

@@ -113,6 +113,7 @@ int runSession(const SessionSettings& settings) {
   report.say(std::string("Morvel ") + kVersion + ": " + dir);
 
   HostTools tools = findHostTools();
+  tools.commandProcessor = dir + "/COMMAND.COM";
   tools.dosRunnerFolder = runtimeDir + "/dos-" + std::to_string(getpid());
   const std::string menu = dir + "/MV0192.EXE";
   const std::vector<std::string> menuEnvironment =

@@ -62,6 +62,9 @@ TEST_F(Plans, CommandProcessorGivesAShellOrRunsABatchFile) {
   RunPlan shell = plan("C:\\TOOLS\\COMMAND.COM", "");
   EXPECT_EQ(shell.kind, RunPlan::Kind::Shell);
   EXPECT_EQ(shell.argv, (Args{"/bin/myshell"}));
+  tools.commandProcessor = "/usr/lib/morvel/COMMAND.COM";
+  EXPECT_EQ(plan("C:\\TOOLS\\COMMAND.COM", "").argv,
+            (Args{"/bin/sh", "/usr/lib/morvel/COMMAND.COM"}));
 
   RunPlan batch = plan("C:\\TOOLS\\COMMAND.COM", "/C C:\\TOOLS\\RUN.BAT x \"y z\"");
   ASSERT_EQ(batch.kind, RunPlan::Kind::Batch) << batch.problem;
