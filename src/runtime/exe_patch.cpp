@@ -43,8 +43,11 @@ class CopyGuard {
     struct sigaction sa {};
     sa.sa_handler = onSignalDuringCopy;
     sigemptyset(&sa.sa_mask);
-    for (size_t i = 0; i < std::size(kCleanupSignals); ++i)
+    for (size_t i = 0; i < std::size(kCleanupSignals); ++i) {
       sigaction(kCleanupSignals[i], &sa, &previous_[i]);
+      // A signal the process was told to ignore stays ignored.
+      if (previous_[i].sa_handler == SIG_IGN) sigaction(kCleanupSignals[i], &previous_[i], nullptr);
+    }
   }
   ~CopyGuard() {
     copyForSignals[0] = 0;
