@@ -130,6 +130,12 @@ int runSession(const SessionSettings& settings) {
       report.say("cannot start " + menu + ": " + strerror(m.startErrno));
       return 1;
     }
+    // Nothing of the image is touched before its size is checked: a menu
+    // that shortened it would otherwise end the launcher with SIGBUS.
+    if (!session->intact(error)) {
+      std::fprintf(stderr, "morvel: %s; ending\n", error.c_str());
+      return 1;
+    }
     if (m.signaled || m.status != 0) {
       report.say("the menu program " + howItEnded(m) + "; ending");
       return 1;
@@ -168,6 +174,10 @@ int runSession(const SessionSettings& settings) {
     std::optional<int> dosCode;
     ChildResult r = plan.kind == RunPlan::Kind::Dos ? runDos(plan, tools, dosCode, report)
                                                     : runChild({plan.argv, plan.cwd, {}});
+    if (!session->intact(error)) {
+      std::fprintf(stderr, "morvel: %s; ending\n", error.c_str());
+      return 1;
+    }
     if (plan.kind == RunPlan::Kind::Dos && r.started && !r.signaled && dosCode) {
       report.say(h.programPath + " ended with status " + std::to_string(*dosCode) +
                  (*dosCode == 255 ? " (DOSBox could not start it)" : ""));

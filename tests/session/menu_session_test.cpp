@@ -130,3 +130,30 @@ TEST(MenuSession, LaunchersErrorIsShownAndTheBoxLeavesNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu started by hand finds no MORVEL.DAT but its backup: it shows the
+// backup's entries (and says so), where it once showed empty menus and the
+// next F2 erased the backup. What killed writes left behind goes.
+TEST(MenuSession, StartWithoutDataFileShowsTheBackupAndClearsLeftovers) {
+  Session s;
+  touch(s.dir / "P.EXE");
+  s.writeEntries({{1, Entry{"Program", "D:\\P.EXE", ""}}});
+  fs::rename(s.prog() / "MORVEL.DAT", s.prog() / "MORVEL.BAK");
+  const std::string backup = Session::read(s.prog() / "MORVEL.BAK");
+  for (const char* left : {"MV0192.EXE.a1B2c3", "MV12AB34.TMP"}) {
+    touch(s.prog() / left);
+    fs::last_write_time(s.prog() / left, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  EXPECT_EQ(s.run("0", "key a\nkey enter\n"), 0);
+  EXPECT_EQ(s.stringAt(kHandover), "D:\\P.EXE");
+  EXPECT_NE(Session::read(s.dir / "err.txt").find("restored it from MORVEL.BAK"),
+            std::string::npos);
+  EXPECT_EQ(Session::read(s.prog() / "MORVEL.DAT"), backup);
+  EXPECT_EQ(Session::read(s.prog() / "MORVEL.BAK"), backup);
+  EXPECT_FALSE(fs::exists(s.prog() / "MV0192.EXE.a1B2c3"));
+  EXPECT_FALSE(fs::exists(s.prog() / "MV12AB34.TMP"));
+}
+
+}  // namespace

@@ -60,6 +60,10 @@ struct ImageHeader {
 };
 static_assert(sizeof(ImageHeader) == kImageHeaderSize);
 
+// Whether the drive folders fit the header's drive map; parsePcConfig
+// refuses options that do not, and an image keeps only what fits.
+bool driveMapFits(const PcConfig& config);
+
 class PcImage {
  public:
   ~PcImage();
