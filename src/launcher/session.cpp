@@ -23,14 +23,14 @@ namespace launcher {
 namespace {
 
 // What the launcher says goes to the terminal and onto the PC's text screen.
-// Its lines carry the entries' text in the PC's code page; the terminal gets
-// them in UTF-8 with the control codes quoted, so that a shared menu file
-// cannot retitle or clear it.
+// Its lines carry the entries' text in the PC's code page beside host paths;
+// the terminal gets them in UTF-8 with the control codes quoted, so that a
+// shared menu file cannot retitle or clear it.
 class Reporter {
  public:
   explicit Reporter(platform::PcImage& image) : console_(image) {}
   void say(const std::string& line) {
-    std::fprintf(stderr, "morvel: %s\n", printableCp437(line, 1000).c_str());
+    std::fprintf(stderr, "morvel: %s\n", printableMixed(line).c_str());
     console_.writeLine(line);
   }
 
@@ -159,7 +159,7 @@ int runSession(const SessionSettings& settings) {
     if (settings.dryRun) {
       std::printf("request: program %s, command tail %s\n", quotedText(h.programPath).c_str(),
                   quotedText(h.commandTail).c_str());
-      std::printf("would run: %s\n", printableCp437(describePlan(plan), 1000).c_str());
+      std::printf("would run: %s\n", printableMixed(describePlan(plan)).c_str());
       return 0;
     }
     if (plan.kind == RunPlan::Kind::Refused) {
