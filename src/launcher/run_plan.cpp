@@ -278,6 +278,8 @@ std::string describePlan(const RunPlan& plan) {
   }
   std::string s = "cd " + quoted(plan.cwd) + " &&";
   for (const std::string& a : plan.argv) s += " " + quoted(a);
+  // What RUN.COM starts inside DOSBox, which its command line does not show.
+  if (plan.kind == RunPlan::Kind::Dos) s += "  # in DOSBox: " + plan.dosProgram + plan.dosTail;
   return s;
 }
 

@@ -96,6 +96,8 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
   EXPECT_EQ(p.argv, expected);
   EXPECT_EQ(p.dosProgram, "C:\\DOSPROG.EXE");
   EXPECT_EQ(p.dosTail, " /X > OUT.TXT | MORE");
+  const std::string shown = launcher::describePlan(p);
+  EXPECT_EQ(shown.substr(shown.find("  #")), "  # in DOSBox: C:\\DOSPROG.EXE /X > OUT.TXT | MORE");
 
   // A configuration beside the program: NAME.CONF first, else dosbox.conf.
   file("tools/DosBox.Conf", "[cpu]\ncycles=max\n", 0644);
