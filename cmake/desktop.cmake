@@ -5,6 +5,8 @@ set(MORVEL_APP_ID org.morvel.Morvel)
 set(MORVEL_ICON_SIZES 16 32 48 64 128 256)
 set(desktop_dir ${CMAKE_SOURCE_DIR}/assets/desktop)
 set(staged ${CMAKE_BINARY_DIR}/desktop)
+# The compressed pages are written straight into it, whichever rule runs first.
+file(MAKE_DIRECTORY ${staged})
 
 file(GLOB icon_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/resources/*)
 set(icon_files)
