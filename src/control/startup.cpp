@@ -1,5 +1,6 @@
 #include "control/startup.h"
 
+#include "control/data_file.h"
 #include "control/dispatch.h"
 #include "control/entries.h"
 #include "control/launch.h"
@@ -12,6 +13,7 @@
 #include "graphics/resources.h"
 #include "graphics/saved_image.h"
 #include "graphics/text.h"
+#include "input/close_request.h"
 #include "input/events.h"
 #include "input/keyboard.h"
 #include "input/mouse_device.h"
@@ -148,6 +150,8 @@ void enterGraphics() {
 }
 
 void runMenuProgram() {
+  // Before anything is drawn: no empty menus while a whole copy is there.
+  recoverProgramFiles();
   enterGraphics();
   if (!loadEntries()) clearQuarters(15);
   screens::drawMenuScreen();
@@ -159,7 +163,13 @@ void runMenuProgram() {
   for (;;) {
     uint8_t key = 0;
     input::waitForCommand(input::kMainGroup, true, key);
-    dispatchKey(key);
+    // The main screen has no key that leaves it: a close request comes back
+    // as no key, and is answered here.
+    if (key == 0 && input::closeLeaving()) {
+      answerCloseRequest();
+    } else {
+      dispatchKey(key);
+    }
   }
 }
 
@@ -179,7 +189,9 @@ void leaveGraphics() {
   saveSettings();
 }
 
-void endProgram() { machine::pc().exitProcess(0); }
+void endProgram() {
+  machine::pc().exitProcess(0);
+}
 
 void programMain() {
   initModules();

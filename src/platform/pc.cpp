@@ -6,6 +6,7 @@
 #include "platform/bios/disks.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "platform/bios/system_services.h"
 #include "platform/bios/timer.h"
 #include "platform/dos/dos.h"
 #include "platform/vga/vga.h"
@@ -13,10 +14,14 @@
 
 namespace platform {
 
-void Host::idle(Pc& pc, Poll) { pc.timerTick(); }
+void Host::idle(Pc& pc, Poll) {
+  pc.timerTick();
+}
 
 Pc::Pc(PcImage& image, Host* host)
-    : image_(image), mem_(image.memory()), config_(image.config()),
+    : image_(image),
+      mem_(image.memory()),
+      config_(image.config()),
       host_(host ? host : &defaultHost_) {
   // The order of construction fixes the handler addresses; keep it.
   vga_ = std::make_unique<Vga>(*this);
@@ -26,6 +31,7 @@ Pc::Pc(PcImage& image, Host* host)
   mouse_ = std::make_unique<Mouse>(*this);
   disks_ = std::make_unique<Disks>(*this);
   dos_ = std::make_unique<Dos>(*this);
+  systemServices_ = std::make_unique<SystemServices>(*this);
 
   if (!image_.header().poweredOn) {
     for (int n = 0; n < 256; ++n) {
@@ -39,12 +45,30 @@ Pc::Pc(PcImage& image, Host* host)
     image_.header().poweredOn = 1;
   } else {
     videoBios_->resume();
+    repairVectors();
+  }
+}
+
+void Pc::repairVectors() {
+  // A hook is a native function of the process that installed it; a vector
+  // left in the image by a process that is gone names an address in the
+  // handler area that this one has not registered (or has registered for
+  // something else by the time it is called). Such a vector gets back its
+  // power-on value: the BIOS's handler, or nothing.
+  constexpr uint32_t first = uint32_t(kBiosSegment) * 16 + kBiosHandlerBase;
+  constexpr uint32_t end = uint32_t(kBiosSegment) * 16 + kDynamicHandlerEnd;
+  for (int n = 0; n < 256; ++n) {
+    uint32_t at = vector(uint8_t(n)).linear();
+    if (at < first || at >= end || handlers_.count(at) != 0) continue;
+    setVector(uint8_t(n), biosHandlerSet_[n] ? biosHandlerAddress(uint8_t(n)) : FarPtr{});
   }
 }
 
 Pc::~Pc() = default;
 
-void Pc::setHost(Host* host) { host_ = host ? host : &defaultHost_; }
+void Pc::setHost(Host* host) {
+  host_ = host ? host : &defaultHost_;
+}
 
 uint8_t Pc::read8(uint32_t linear) {
   linear &= 0xFFFFF;
@@ -80,7 +104,8 @@ void Pc::mapPorts(uint16_t first, uint16_t last, PortDevice* device) {
 void Pc::interrupt(uint8_t n, Regs& regs) {
   FarPtr target = vector(n);
   auto it = handlers_.find(target.linear());
-  if (it == handlers_.end() && biosHandlerSet_[n]) it = handlers_.find(biosHandlerAddress(n).linear());
+  if (it == handlers_.end() && biosHandlerSet_[n])
+    it = handlers_.find(biosHandlerAddress(n).linear());
   if (it == handlers_.end()) return;
   // Copy: a handler may install or remove handlers while it runs.
   Handler h = it->second;
@@ -118,9 +143,15 @@ void Pc::timerTick() {
 }
 
 void Pc::keyboardScanCode(uint8_t code) {
+  noteInput();
   keyboard_->latch(code);
   Regs r;
   interrupt(0x09, r);
+}
+
+void Pc::requestClose() {
+  noteInput();
+  systemServices_->requestClose();
 }
 
 void Pc::idle(Poll poll) {

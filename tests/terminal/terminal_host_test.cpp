@@ -31,6 +31,9 @@ struct Session {
     host = TerminalHost::open(pc, s, error);
     EXPECT_TRUE(host) << error;
     if (host) pc.setHost(host.get());
+    // The tests idle as the program's key wait does, which never sleeps
+    // past a tick with this.
+    if (host) host->keepTicking();
     terminal.drain();
   }
   ~Session() {
@@ -46,7 +49,7 @@ struct Session {
   template <typename Done>
   void idleUntil(Done done) {
     auto until = std::chrono::steady_clock::now() + 1s;
-    while (!done() && std::chrono::steady_clock::now() < until) host->idle(pc, Poll::Clock);
+    while (!done() && std::chrono::steady_clock::now() < until) host->idle(pc, Poll::Keyboard);
   }
 
   std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
@@ -259,7 +262,7 @@ TEST(TerminalInput, KeysAndMouseReportsReachTheKeyboardBiosAndTheDriver) {
     s.terminal.type(c.bytes);
     s.idleUntil([&] { return rec.codes.size() >= c.codes.size(); });
     // A little more, so that nothing extra comes after.
-    for (int i = 0; i < 5; ++i) s.host->idle(s.pc, Poll::Clock);
+    for (int i = 0; i < 5; ++i) s.host->idle(s.pc, Poll::Keyboard);
     EXPECT_EQ(hex(rec.codes), hex(c.codes));
   }
 

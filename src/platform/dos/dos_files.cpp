@@ -1,5 +1,6 @@
 // int 21h: files by handle, delete, rename and attributes.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,33 @@
 
 namespace platform {
 
-void Dos::createFile(Regs& r) {
+namespace {
+
+// A FIFO or a device is no file of a DOS disk: opening one must not wait for
+// a writer, and reading one could wait or never end. Opened without
+// blocking, it is closed again and refused as access denied; a regular file
+// is then given back its ordinary blocking reads and writes.
+int openRegular(const std::string& host, int flags, mode_t mode, DosOp op, uint16_t& error) {
+  int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+  if (fd < 0) {
+    error = errno == ENXIO ? dosError::kAccessDenied : dosErrorFromErrno(errno, op);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = dosError::kAccessDenied;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+// 3Ch truncates an existing file; 5Bh creates a new one only, and never
+// through a symbolic link of the name.
+void Dos::createFile(Regs& r, bool onlyNew) {
   DosPath path;
   HostLookup found;
   if (!resolve(r.ds, r.dx, r, path, found)) return;
@@ -26,9 +53,18 @@ void Dos::createFile(Regs& r) {
     return;
   }
   mode_t mode = (r.cx & dosAttr::kReadOnly) ? 0444 : 0666;
-  int fd = ::open(found.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  // A FIFO or a device in the way is refused before O_TRUNC could reach it
+  // (a new file only is refused by O_EXCL as existing).
+  struct stat st {};
+  if (!onlyNew && ::stat(found.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    fail(r, dosError::kAccessDenied);
+    return;
+  }
+  const int how = onlyNew ? O_EXCL | O_NOFOLLOW : O_TRUNC;
+  uint16_t error = 0;
+  int fd = openRegular(found.host, O_RDWR | O_CREAT | how, mode, DosOp::Write, error);
   if (fd < 0) {
-    fail(r, dosErrorFromErrno(errno, DosOp::Write));
+    fail(r, error);
     return;
   }
   files_[h] = OpenFile{fd, 2};
@@ -59,9 +95,10 @@ void Dos::openFile(Regs& r) {
     return;
   }
   static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
-  int fd = ::open(found.host.c_str(), flags[access] | O_CLOEXEC);
+  uint16_t error = 0;
+  int fd = openRegular(found.host, flags[access], 0, DosOp::Other, error);
   if (fd < 0) {
-    fail(r, dosErrorFromErrno(errno));
+    fail(r, error);
     return;
   }
   files_[h] = OpenFile{fd, access};
@@ -262,6 +299,69 @@ void Dos::renameFile(Regs& r) {
   if (::rename(oldFile.host.c_str(), newFile.host.c_str()) != 0) {
     fail(r, dosErrorFromErrno(errno, DosOp::Write));
     return;
+  }
+  ok(r);
+}
+
+// Morvel's own: as 56h, but the new name may exist and is then replaced in
+// one step (AL=00h), or must not exist, checked in the same step (AL=01h).
+// The folder of the new name is committed before it returns, so that the
+// change survives the machine stopping.
+void Dos::moveIntoPlace(Regs& r) {
+  if (r.al() > 1) {
+    fail(r, dosError::kInvalidFunction);
+    return;
+  }
+  const bool replace = r.al() == 0;
+  DosPath from, to;
+  HostLookup oldFile, newFile;
+  if (!resolve(r.ds, r.dx, r, from, oldFile)) return;
+  if (!oldFile.exists) {
+    fail(r, dosError::kFileNotFound);
+    return;
+  }
+  if (!resolve(r.es, r.di, r, to, newFile)) return;
+  if (from.drive != to.drive) {
+    fail(r, dosError::kNotSameDevice);
+    return;
+  }
+  if (oldFile.isDirectory || newFile.isDirectory || to.parts.empty()) {
+    fail(r, dosError::kAccessDenied);
+    return;
+  }
+  if (!replace && newFile.exists) {
+    fail(r, dosError::kFileExists);
+    return;
+  }
+  int result = replace ? ::rename(oldFile.host.c_str(), newFile.host.c_str())
+                       : ::renameat2(AT_FDCWD, oldFile.host.c_str(), AT_FDCWD, newFile.host.c_str(),
+                                     RENAME_NOREPLACE);
+  if (result != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the one-step check: a hard link cannot replace
+    // either, and the old name then goes. Without links, look, then rename.
+    result = ::link(oldFile.host.c_str(), newFile.host.c_str());
+    if (result == 0) {
+      ::unlink(oldFile.host.c_str());
+    } else if (errno == EPERM || errno == EOPNOTSUPP) {
+      struct stat st {};
+      result = ::lstat(newFile.host.c_str(), &st) == 0
+                   ? (errno = EEXIST, -1)
+                   : ::rename(oldFile.host.c_str(), newFile.host.c_str());
+    }
+  }
+  if (result != 0) {
+    fail(r, dosErrorFromErrno(errno, DosOp::Write));
+    return;
+  }
+  int dir = ::open(newFile.hostParent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    int synced = ::fsync(dir);
+    int err = errno;
+    ::close(dir);
+    if (synced != 0 && err != EINVAL) {
+      fail(r, dosErrorFromErrno(err, DosOp::Write));
+      return;
+    }
   }
   ok(r);
 }

@@ -25,6 +25,9 @@ class Host {
   virtual void speakerChanged(Pc&) {}
   // The process is about to end (exit code given): flush what must be kept.
   virtual void shutdown(Pc&, int /*exitCode*/) {}
+  // A script plays its waits on this front-end's real clock: it must never
+  // sleep past a tick, even while the program is at rest.
+  virtual void keepTicking() {}
 };
 
 }  // namespace platform

@@ -5,7 +5,9 @@ namespace platform {
 bool programHooksTimer(Pc& pc) {
   for (uint8_t n : {uint8_t(0x08), uint8_t(0x1C)}) {
     FarPtr v = pc.vector(n);
-    if (pc.hasHandler(v) && v.linear() != pc.biosHandlerAddress(n).linear()) return true;
+    // At power-on (and after a start that repaired the vectors of a gone
+    // process) the timer's vectors hold the BIOS's handler or nothing.
+    if (v.linear() != 0 && v.linear() != pc.biosHandlerAddress(n).linear()) return true;
   }
   return false;
 }
@@ -14,7 +16,7 @@ RestPolicy::Sleep RestPolicy::decide(Pc& pc, Poll poll) {
   switch (poll) {
     case Poll::Keyboard:
       mouseReads_ = 0;
-      return programHooksTimer(pc) ? Sleep::UntilTick : Sleep::UntilInput;
+      return keepTicking_ || programHooksTimer(pc) ? Sleep::UntilTick : Sleep::UntilInput;
     case Poll::Mouse:
       // The menu's wait reads the mouse twice for each read of the
       // keyboard; a longer run of mouse reads is a loop of its own.

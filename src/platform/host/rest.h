@@ -22,10 +22,13 @@ class RestPolicy {
   // reads of the keyboard is part of the keyboard's wait; reads of the mouse
   // alone (a button held, a loop on the time) get their ticks.
   Sleep decide(Pc& pc, Poll poll);
+  // Never UntilInput (a script counts real ticks).
+  void keepTicking() { keepTicking_ = true; }
 
  private:
   static constexpr int kMouseReadsOfAKeyWait = 4;
   int mouseReads_ = kMouseReadsOfAKeyWait;  // since the last read of the keyboard
+  bool keepTicking_ = false;
 };
 
 }  // namespace platform

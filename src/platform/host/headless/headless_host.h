@@ -13,7 +13,9 @@ class ScriptedHost : public Host {
  public:
   // `script` and `inner` must outlive the host; `inner` null: virtual time.
   explicit ScriptedHost(ScriptRunner& script, Host* inner = nullptr)
-      : script_(script), inner_(inner) {}
+      : script_(script), inner_(inner) {
+    if (inner_) inner_->keepTicking();
+  }
 
   // An input idle goes to the script first. In virtual time every idle the
   // script does not use lets one tick pass; in real time the window sleeps
@@ -24,10 +26,8 @@ class ScriptedHost : public Host {
   void shutdown(Pc& pc, int exitCode) override;
 
  private:
-  static constexpr int kMouseIdlesBeforeSteady = 64;
   ScriptRunner& script_;
   Host* inner_;
-  int mouseIdles_ = 0;
 };
 
 }  // namespace platform

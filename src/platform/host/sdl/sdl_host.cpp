@@ -131,7 +131,7 @@ void SdlHost::closeAll() {
 void SdlHost::idle(Pc& pc, Poll poll) {
   if (!window_) return;
   pumpEvents(pc);
-  bool acted = deliverInput(pc);
+  bool acted = deliverInput(pc, poll);
   acted = deliverTicks(pc) || acted;
   Clock::time_point now = Clock::now();
   presentIfDue(pc, now);
@@ -159,7 +159,7 @@ void SdlHost::idle(Pc& pc, Poll poll) {
     pumpEvents(pc);
   }
   resting_ = false;
-  acted = deliverInput(pc);
+  acted = deliverInput(pc, poll);
   acted = deliverTicks(pc) || acted;
   presentIfDue(pc, Clock::now());
   closeAudioWhenQuiet(pc);

@@ -266,8 +266,10 @@ void TerminalHost::onMouse(const term::InputEvent& e) {
   input_.push_back({Pending::Kind::Button, {}, e.button, e.down});
 }
 
-bool TerminalHost::deliverInput(Pc& pc) {
-  if (!pc.interruptsEnabled() || input_.empty()) return false;
+bool TerminalHost::deliverInput(Pc& pc, Poll poll) {
+  // Keys and buttons reach the program when it reads its input, not while
+  // it waits on the time (a beep, a flash).
+  if (!pc.interruptsEnabled() || poll == Poll::Clock || input_.empty()) return false;
   Pending p = input_.front();
   // A quick click comes in one read; the program sees a button as pressed
   // only when a tick passes while it is down, as with a real hand.
@@ -316,7 +318,7 @@ void TerminalHost::idle(Pc& pc, Poll poll) {
   readInput(0);
   bool hooked = programHooksTimer(pc);
   bool acted = deliverTicks(pc, !hooked);
-  acted = deliverInput(pc) || acted;
+  acted = deliverInput(pc, poll) || acted;
   presentIfDue(pc, Clock::now());
   RestPolicy::Sleep sleep = rest_.decide(pc, poll);
   if (acted || actedLast_) {
@@ -345,7 +347,7 @@ void TerminalHost::idle(Pc& pc, Poll poll) {
   }
   readInput(timeout);
   acted = deliverTicks(pc, !hooked);
-  acted = deliverInput(pc) || acted;
+  acted = deliverInput(pc, poll) || acted;
   presentIfDue(pc, Clock::now());
   speaker_.closeWhenQuiet();
   actedLast_ = acted;

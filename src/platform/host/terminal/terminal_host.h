@@ -50,6 +50,7 @@ class TerminalHost : public Host {
   void idle(Pc& pc, Poll poll) override;
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
+  void keepTicking() override { rest_.keepTicking(); }
 
   // For the tests and benchmarks.
   const term::Capabilities& capabilities() const { return caps_; }
@@ -69,7 +70,7 @@ class TerminalHost : public Host {
   void readInput(int timeoutMs);
   void takeEvents();
   void onMouse(const term::InputEvent& e);
-  bool deliverInput(Pc& pc);
+  bool deliverInput(Pc& pc, Poll poll);
   bool deliverTicks(Pc& pc, bool catchUp);
   void presentIfDue(Pc& pc, Clock::time_point now);
   void drawText(Pc& pc, std::string& out);
