@@ -29,7 +29,7 @@ const char* const kUsage =
     "keeping the old file as MORVEL.BAK, and says how many entries changed.\n"
     "\n"
     "Environment: MORVEL_HOME, MORVEL_PC (power-on options of the PC),\n"
-    "MORVEL_HOST (sdl or headless), MORVEL_SCRIPT (an input script).\n";
+    "MORVEL_HOST (sdl, terminal or headless), MORVEL_SCRIPT (an input script).\n";
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   std::vector<std::string> words;
