@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace platform::term {
@@ -91,7 +92,6 @@ void PictureEncoder::layoutPixels(const TermSize& size) {
   for (int s = std::min(size.cols * cw / srcW_, usable * ch / srcH_); s >= 1; --s) {
     int pc = (srcW_ * s + cw - 1) / cw;
     int pr = (srcH_ * s + ch - 1) / ch;
-    pr = (pr + tileRows_ - 1) / tileRows_ * tileRows_;
     if (pc <= size.cols && pr <= usable) {
       factor_ = s;
       imgW = srcW_ * s;
@@ -105,19 +105,20 @@ void PictureEncoder::layoutPixels(const TermSize& size) {
     // Too small for the picture at its own size: shrunk to fit, not sharp.
     double f = std::min(double(size.cols * cw) / srcW_, double(usable * ch) / srcH_);
     pcols_ = std::max(1, int(srcW_ * f) / cw);
-    prows_ = std::max(tileRows_, int(srcH_ * f) / ch / tileRows_ * tileRows_);
+    prows_ = std::max(1, int(srcH_ * f) / ch);
     imgW = pcols_ * cw;
     imgH = std::min(prows_ * ch, int(srcH_ * f));
   }
+  // The last row of tiles may be short; the buffer holds whole tiles.
+  tilesY_ = (prows_ + tileRows_ - 1) / tileRows_;
   bufW_ = pcols_ * cw;
-  bufH_ = prows_ * ch;
+  bufH_ = tilesY_ * tileRows_ * ch;
   buffer_.assign(size_t(bufW_) * bufH_ * 4, 0);
   // Where the scaled picture ends inside the buffer (the rest stays black).
   imgW_ = imgW;
   imgH_ = imgH;
   last_ = Picture{};
   tilesX_ = (pcols_ + tileCols_ - 1) / tileCols_;
-  tilesY_ = prows_ / tileRows_;
   dirty_.assign(size_t(tilesX_) * tilesY_, 1);
   col0_ = (size.cols - pcols_) / 2;
   row0_ = (usable - prows_) / 2;
@@ -333,9 +334,9 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, std::s
   int cellC0 = c0 * tileCols_;
   int cellC1 = std::min(pcols_, c1 * tileCols_);
   int cols = cellC1 - cellC0;
-  if (cols <= 0) return;
-  ChafaCanvas* canvas = canvasFor(cols, tileRows_);
-  if (!canvas) return;
+  // The last row of tiles may be short.
+  int rows = std::min(tileRows_, prows_ - tr * tileRows_);
+  if (cols <= 0 || rows <= 0) return;
   int x0 = cellC0 * size_.cellW, y0 = tr * tileRows_ * size_.cellH;
   if (graphics_ == Graphics::Sixel) {
     // libsixel with the image's own palette: exact and quick. Pictures of
@@ -343,7 +344,7 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, std::s
     // own pixels are sent; the padding to whole cells is left alone.
     std::string image;
     int w = std::min(cols * size_.cellW, imgW_ - x0);
-    int h = std::min(tileRows_ * size_.cellH, imgH_ - y0);
+    int h = std::min(rows * size_.cellH, imgH_ - y0);
     if (w <= 0 || h <= 0) return;
     if (sixel.encode(&buffer_[(size_t(y0) * bufW_ + x0) * 4], w, h, bufW_ * 4, image)) {
       moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);
@@ -351,9 +352,14 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, std::s
       return;
     }
   }
+  // chafa's canvases are shared: one span at a time (a worker gets here only
+  // for a picture of too many colours).
+  std::lock_guard<std::mutex> lock(chafaMutex_);
+  ChafaCanvas* canvas = canvasFor(cols, rows);
+  if (!canvas) return;
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
                                &buffer_[(size_t(y0) * bufW_ + x0) * 4], cols * size_.cellW,
-                               tileRows_ * size_.cellH, bufW_ * 4);
+                               rows * size_.cellH, bufW_ * 4);
   GString* s = chafa_canvas_print(canvas, termInfo_);
   if (!s) return;
   moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ class PictureEncoder {
   Picture last_;
   std::map<std::pair<int, int>, ChafaCanvas*> canvases_;
   ChafaTermInfo* termInfo_ = nullptr;
+  std::mutex chafaMutex_;
   static constexpr int kWorkers = 4;
   SixelWriter sixel_[kWorkers];
   // Symbols: the last grid written.
