@@ -38,7 +38,7 @@ modes() {
   tm display -p -t t '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag} #{wrap_flag}'
 }
 
-tm new-session -d -s t -x 120 -y 40 \
+tm new-session -d -s t -x 250 -y 50 \
   "env -u DISPLAY -u WAYLAND_DISPLAY -u MORVEL_HOST -u MORVEL_SCRIPT TERM=tmux-256color PS1='$ ' bash --norc --noprofile"
 tm send-keys -t t "cd $work && clear && echo before-the-menu && stty -a > stty-before" Enter
 await before-the-menu
