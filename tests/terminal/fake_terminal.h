@@ -49,6 +49,16 @@ class FakeTerminal {
     s.swap(output_);
     return s;
   }
+  // The window changes size (the kernel tells the foreground with SIGWINCH;
+  // here the caller raises it).
+  void resize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = uint16_t(cols);
+    ws.ws_row = uint16_t(rows);
+    ws.ws_xpixel = uint16_t(cols * answers_.cellW);
+    ws.ws_ypixel = uint16_t(rows * answers_.cellH);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
   // Types bytes as the terminal would send them.
   void type(const std::string& bytes) {
     ssize_t n = write(master_, bytes.data(), bytes.size());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sixel/sixel.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <regex>
 
@@ -193,14 +194,34 @@ TEST(TerminalPicture, TextModeIsCellsInCodePage437) {
   EXPECT_NE(out.find("\u00E9\u2591\u2665"), std::string::npos);  // é, shade, heart
 }
 
-TEST(TerminalPicture, ATerminalTooSmallForTheTextScreenAsksToBeEnlarged) {
+TEST(TerminalPicture, ATerminalTooSmallForTheTextScreenAsksToBeEnlargedAndWaits) {
   Session small(60, 20);
   ASSERT_TRUE(small.host);
   small.setMode(0x03);
+  small.pc.memory()[0xB8000] = 0xC9;
   small.host->presentNow(small.pc);
   std::string out = small.terminal.drain();
   EXPECT_NE(out.find("enlarge the terminal to 80 x 25"), std::string::npos);
   EXPECT_EQ(out.find("\u2554"), std::string::npos);
+
+  // A key typed meanwhile waits: what it does could not be seen.
+  FarPtr bios = small.pc.vector(0x09);
+  std::vector<uint8_t> codes;
+  small.pc.setVector(0x09, small.pc.registerHandler([&](Pc& p, Regs& r) {
+    codes.push_back(p.in8(0x60));
+    p.callFar(bios, r);
+  }));
+  small.terminal.type("a");
+  for (int i = 0; i < 10; ++i) small.host->idle(small.pc, Poll::Keyboard);
+  EXPECT_TRUE(codes.empty());
+
+  // Enlarged: the screen is drawn and the key arrives.
+  small.terminal.resize(100, 30);
+  raise(SIGWINCH);
+  small.idleUntil([&] { return codes.size() >= 2; });
+  EXPECT_EQ(codes.size(), 2u);
+  out = small.terminal.drain();
+  EXPECT_NE(out.find("\u2554"), std::string::npos);
 }
 
 // The bytes of set-1 scan codes that reach int 09h.

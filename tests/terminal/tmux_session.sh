@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A whole session in a terminal with no display, driven through tmux: the menu
 # drawn in symbols, Tab, a letter and Enter running a pager in the same
-# terminal, q bringing the menu back, F8 the documentation as text, Alt-X and
-# Enter leaving; the terminal settings (stty -a), modes and screen afterwards
+# terminal, q bringing the menu back, F8 the documentation as text, Ctrl-Z
+# and fg, Alt-X and Enter leaving; the terminal settings (stty -a), modes and screen afterwards
 # as they were before. Then a menu killed outright: the launcher gives the
 # terminal back. Usage: tmux_session.sh DIST_DIR
 set -euo pipefail
@@ -68,6 +68,14 @@ tm send-keys -t t F8
 await "Documentation"  # text cells
 tm send-keys -t t Escape
 await "Drawn in symbols"
+# Ctrl-Z stops the menu and the launcher with the terminal given back; fg
+# brings the menu back.
+tm send-keys -t t C-z
+await Stopped
+[ "$(modes)" = "$modesBefore" ] || { echo "modes while stopped: $(modes), not $modesBefore"; exit 1; }
+tm send-keys -t t fg Enter
+sleep 1
+await "Drawn in symbols"
 tm send-keys -t t M-x
 sleep 1
 tm send-keys -t t Enter
@@ -78,7 +86,7 @@ diff "$work/stty-before" "$work/stty-after"
 after=$(screen)
 # The screen as it was, then only the launcher's lines and ours.
 [ "${after#"$before"}" != "$after" ] || { echo "the screen before the menu is gone:"; echo "$after"; exit 1; }
-if printf '%s' "${after#"$before"}" | grep -v -e '^morvel: ' -e '^\$' -e 'after-the-menu' -e '^$' | grep .; then
+if printf '%s' "${after#"$before"}" | grep -v -e '^morvel: ' -e '^\$' -e 'after-the-menu' -e '^$' -e '^\[1\]+ *Stopped' -e "^'" | grep .; then
   echo "unexpected lines after the menu"
   exit 1
 fi

@@ -268,8 +268,9 @@ void TerminalHost::onMouse(const term::InputEvent& e) {
 
 bool TerminalHost::deliverInput(Pc& pc, Poll poll) {
   // Keys and buttons reach the program when it reads its input, not while
-  // it waits on the time (a beep, a flash).
-  if (!pc.interruptsEnabled() || poll == Poll::Clock || input_.empty()) return false;
+  // it waits on the time (a beep, a flash); and not while the terminal is
+  // too small to show what they do.
+  if (!pc.interruptsEnabled() || poll == Poll::Clock || input_.empty() || tooSmall_) return false;
   Pending p = input_.front();
   // A quick click comes in one read; the program sees a button as pressed
   // only when a tick passes while it is down, as with a real hand.
@@ -406,12 +407,21 @@ void TerminalHost::drawText(Pc& pc, std::string& out) {
   }
   if (tooSmall_) out += "\033[0m\033[2J";
   tooSmall_ = false;
-  out += "\033[?25l";
-  writeCells(screen.grid, shownCells_, 0, 0, colours_, out);
+  std::string cells;
+  writeCells(screen.grid, shownCells_, 0, 0, colours_, cells);
+  // The cursor is written again only when something moved it: a blink or
+  // a tick alone sends nothing.
+  bool cursorSame = screen.cursorShown == cursorShown_ && screen.cursorRow == cursorRow_ &&
+                    screen.cursorCol == cursorCol_;
+  if (cells.empty() && cursorSame) return;
+  out += "\033[?25l" + cells;
   if (screen.cursorShown) {
     moveTo(screen.cursorRow, screen.cursorCol, out);
     out += "\033[?25h";
   }
+  cursorShown_ = screen.cursorShown;
+  cursorRow_ = screen.cursorRow;
+  cursorCol_ = screen.cursorCol;
 }
 
 void TerminalHost::drawGraphics(Pc& pc, std::string& out) {

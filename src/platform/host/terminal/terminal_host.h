@@ -118,6 +118,8 @@ class TerminalHost : public Host {
   bool shownText_ = false;
   bool noteShown_ = false;
   bool tooSmall_ = false;
+  bool cursorShown_ = false;
+  int cursorRow_ = -1, cursorCol_ = -1;
   term::CellGrid shownCells_;
   Clock::time_point lastPresent_{};
   Clock::duration framePeriod_ = std::chrono::microseconds(16667);
