@@ -39,7 +39,9 @@ class PictureEncoder {
 
   // Lays the picture out for this terminal; the next encode draws it all.
   // `rows` of the terminal are used except the last, which holds notes.
-  void configure(Graphics g, const TermSize& size, Colours colours);
+  // `fewSymbols`: the terminal's font has only the half blocks (the Linux
+  // console's fonts), not the quarters and eighths.
+  void configure(Graphics g, const TermSize& size, Colours colours, bool fewSymbols = false);
   // Appends what brings the terminal from the last frame to `pic`.
   void encode(const Picture& pic, std::string& out);
   // The next encode draws everything again (the screen was cleared).
@@ -72,6 +74,7 @@ class PictureEncoder {
 
   Graphics graphics_ = Graphics::Symbols;
   Colours colours_ = Colours::Direct;
+  bool fewSymbols_ = false;
   TermSize size_;
   bool valid_ = false;
   int factor_ = 1;

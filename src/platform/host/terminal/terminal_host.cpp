@@ -93,7 +93,10 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
   // presses and releases of Shift, Ctrl and Alt.
   if (kittyKeys_) enter += "\033[>11u";
   enter += "\033[2J";
-  tty_.setModes(enter, std::string("\033[?7h") + term::resetSequence());
+  // The Linux console has no alternate screen: the menu is wiped at the end.
+  std::string leave = std::string("\033[?7h") + term::resetSequence();
+  if (s.term == "linux") leave += "\033[0m\033[2J\033[H";
+  tty_.setModes(enter, leave);
   layout();
   if (std::string log = env("MORVEL_FRAME_LOG"); !log.empty())
     frameLog_ = std::fopen(log.c_str(), "a");
@@ -147,7 +150,7 @@ void TerminalHost::layout() {
     size_.cellW = caps_.textAreaW / size_.cols;
     size_.cellH = caps_.textAreaH / size_.rows;
   }
-  encoder_.configure(graphics_, size_, colours_);
+  encoder_.configure(graphics_, size_, colours_, settings_.term == "linux");
   redraw_ = true;
   noteShown_ = false;
   shownCells_ = term::CellGrid{};
