@@ -18,6 +18,8 @@ const char* const kUsage =
     "  --mono         grey-scale display\n"
     "  --assume-vga   take the adapter to be a VGA without asking\n"
     "  --dry-run      run the menu once and show what the chosen entry would run\n"
+    "  --console MODE where the chosen program runs: window (a console window),\n"
+    "                 terminal (the launcher's own) or none\n"
     "  --help         this text\n"
     "  --version      the version\n"
     "\n"
@@ -26,7 +28,8 @@ const char* const kUsage =
     "the old file as MORVEL.BAK.\n"
     "\n"
     "Environment: MORVEL_HOME, MORVEL_PC (power-on options of the PC),\n"
-    "MORVEL_HOST (sdl or headless), MORVEL_SCRIPT (an input script).\n";
+    "MORVEL_HOST (sdl or headless), MORVEL_SCRIPT (an input script),\n"
+    "MORVEL_CONSOLE (as --console; default: window without a terminal).\n";
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   std::vector<std::string> words;
@@ -44,6 +47,21 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.assumeVga = true;
     } else if (a == "--dry-run") {
       options.dryRun = true;
+    } else if (a == "--console" || a.rfind("--console=", 0) == 0) {
+      if (a == "--console") {
+        if (i + 1 >= argc) {
+          error = "--console needs window, terminal or none";
+          return false;
+        }
+        options.console = argv[++i];
+      } else {
+        options.console = a.substr(10);
+      }
+      if (options.console != "window" && options.console != "terminal" &&
+          options.console != "none") {
+        error = "--console needs window, terminal or none, not \"" + options.console + "\"";
+        return false;
+      }
     } else if (a == "--home" || a.rfind("--home=", 0) == 0) {
       if (a == "--home") {
         if (i + 1 >= argc) {

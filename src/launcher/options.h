@@ -11,6 +11,7 @@ struct Options {
   bool assumeVga = false;  // --assume-vga: bit 14
   bool dryRun = false;     // --dry-run: one menu run, the plan printed, nothing run
   std::string file;        // entries export/import FILE; export to stdout when empty
+  std::string console;     // --console MODE: window, terminal or none; empty: MORVEL_CONSOLE
 };
 
 // False with a message in `error` for anything it does not know.

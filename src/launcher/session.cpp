@@ -1,10 +1,13 @@
 #include "launcher/session.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "launcher/child_process.h"
+#include "launcher/console/console_session.h"
 #include "launcher/handover.h"
 #include "launcher/options.h"
 #include "launcher/run_plan.h"
@@ -37,6 +40,21 @@ std::string howItEnded(const ChildResult& r) {
 
 std::string quotedText(const std::string& s) {
   return "\"" + s + "\"";
+}
+
+// The program on the console when it is wanted and can open, else as it
+// always ran: on the launcher's own standard streams.
+ChildResult runProgram(const RunPlan& plan, const SessionSettings& settings, SessionImage& session,
+                       Reporter& report) {
+  platform::FrontEnd menu = platform::FrontEnd(session.image().header().frontEnd);
+  if (console::wantsConsole(settings.console, isatty(STDIN_FILENO) == 1, menu)) {
+    session.image().flush();
+    console::ConsoleRun run = console::runOnConsole(
+        {plan.argv, plan.cwd, environmentWith({"TERM=xterm-256color"})}, session.path());
+    if (run.opened) return run.result;
+    report.say("no console for the program (" + run.problem + "); it runs without one");
+  }
+  return runChild({plan.argv, plan.cwd, {}});
 }
 
 }  // namespace
@@ -130,7 +148,7 @@ int runSession(const SessionSettings& settings) {
     if (plan.kind == RunPlan::Kind::Nothing) continue;
     report.say("running " + h.programPath + (h.commandTail.empty() ? "" : " " + h.commandTail));
     image.flush();
-    ChildResult r = runChild({plan.argv, plan.cwd, {}});
+    ChildResult r = runProgram(plan, settings, *session, report);
     if (!r.started) {
       runError = startError(r.startErrno);
       report.say(h.programPath + " did not start: " + strerror(r.startErrno) + " (DOS error " +

@@ -312,6 +312,10 @@ void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
 }
 
 void SdlHost::requestClose(Pc& pc) {
+  if (closeHandler_) {
+    closeHandler_();
+    return;
+  }
   Clock::time_point now = Clock::now();
   if (closeAskedOnce_ && now - closeAsked_ < kCloseAgain) {
     // Asked twice: end as Exit does (hand-over word 0000:04F0 = 0), so the
