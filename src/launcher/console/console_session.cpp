@@ -61,6 +61,7 @@ class Console {
   void takeMouse();
   void sendInput();
   void hangUp(pid_t pid);
+  void keepLauncherLineBelow();
 
   platform::Machine& m_;
   platform::Pc& pc_;
@@ -208,6 +209,25 @@ void Console::sendInput() {
   }
 }
 
+void Console::keepLauncherLineBelow() {
+  // A program that put the cursor back where it found it (a full-screen one
+  // leaving its screen) would have the launcher's next line written over
+  // what it left: that line goes below the last one written on instead.
+  const uint8_t* t = text();
+  int last = -1;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      uint8_t c = t[(row * kColumns + column) * 2];
+      if (c != ' ' && c != 0) last = row;
+    }
+  }
+  uint8_t* bios = pc_.memory() + 0x450;
+  if (bios[1] > last) return;
+  // On the last row a column past 0 has the next line scroll the screen.
+  bios[0] = uint8_t(last + 1 < kRows ? 0 : 1);
+  bios[1] = uint8_t(last + 1 < kRows ? last + 1 : kRows - 1);
+}
+
 void Console::hangUp(pid_t pid) {
   // As a terminal that is closed: the line hangs up, the session gets SIGHUP
   // (and SIGCONT, should it be stopped).
@@ -272,6 +292,7 @@ ConsoleRun Console::run(const ChildSpec& job) {
   }
   setRunningChild(0);
   showScreen();
+  keepLauncherLineBelow();
   return run;
 }
 

@@ -139,6 +139,13 @@ void SdlHost::rememberPlace() {
   if (full) return;
   SDL_GetWindowPosition(window_, &header.windowX, &header.windowY);
   SDL_GetWindowSize(window_, &header.windowW, &header.windowH);
+  // The position is the inside's, but a new window is placed by its frame's
+  // corner: without the frame, each window would open lower than the last.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+    header.windowX -= left;
+    header.windowY -= top;
+  }
   header.windowPlaced = 1;
 }
 
