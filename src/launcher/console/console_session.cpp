@@ -27,6 +27,10 @@ constexpr int kQuietMs = 40;
 // Headless with the script run out: a program quiet this long waits for
 // input nobody will type, and is hung up.
 constexpr auto kAbandoned = std::chrono::seconds(2);
+// The window's cursor blinks as the adapter's does until the console has
+// been at rest this long; then it stands still, as in the usual terminals,
+// so that the window needs no frames at all at rest.
+constexpr auto kBlinkTimeout = std::chrono::seconds(5);
 // Output read at one go before the screen is shown again.
 constexpr size_t kReadBatch = 64 * 1024;
 
@@ -62,6 +66,7 @@ class Console {
   void sendInput();
   void hangUp(pid_t pid);
   void keepLauncherLineBelow();
+  void steadyCursorAtRest();
 
   platform::Machine& m_;
   platform::Pc& pc_;
@@ -72,6 +77,8 @@ class Console {
   bool ptyOpen_ = false;
   bool closeRequested_ = false;
   Clock::time_point lastOutput_ = Clock::now();
+  Clock::time_point lastActivity_ = Clock::now();
+  bool steadyCursor_ = false;
   int mouseShown_ = 0;
   uint16_t mouseButtons_ = 0;
   int mouseRow_ = -1, mouseColumn_ = -1;
@@ -99,7 +106,26 @@ void Console::prepareScreen() {
   screen_.load(text(), column, row);
 }
 
+void Console::steadyCursorAtRest() {
+  if (headless() || steadyCursor_ || !screen_.cursorVisible()) return;
+  if (Clock::now() - lastActivity_ < kBlinkTimeout) return;
+  // The blinking cursor off, its cell shown reversed in its place; the next
+  // change of the screen writes the cell again and brings the cursor back.
+  steadyCursor_ = true;
+  platform::Regs r;
+  r.ax = 0x0100;
+  r.cx = 0x2000;
+  pc_.interrupt(0x10, r);
+  uint8_t& attribute = text()[(screen_.cursorRow() * kColumns + screen_.cursorColumn()) * 2 + 1];
+  uint8_t reversed = uint8_t(attribute << 4 | attribute >> 4);
+  attribute = reversed == attribute ? 0x70 : reversed;
+}
+
 void Console::showScreen() {
+  if (steadyCursor_ && Clock::now() - lastActivity_ < kBlinkTimeout) {
+    steadyCursor_ = false;
+    screen_.touch();
+  }
   if (!screen_.changed()) return;
   uint8_t* t = text();
   screen_.copyTo(t);
@@ -136,7 +162,7 @@ void Console::readOutput() {
     }
     screen_.write(std::string_view(buffer, size_t(n)));
     total += size_t(n);
-    lastOutput_ = Clock::now();
+    lastOutput_ = lastActivity_ = Clock::now();
   }
 }
 
@@ -150,6 +176,7 @@ void Console::takeInput() {
     pc_.interrupt(0x16, r);
     uint8_t flags = pc_.peek8(0x40, platform::kbd::kShiftFlags);
     TerminalKey k = terminalKey(r.ax, flags);
+    lastActivity_ = Clock::now();
     switch (k.kind) {
       case TerminalKey::Kind::Character:
         screen_.character(k.character, k.mod);
@@ -277,6 +304,7 @@ ConsoleRun Console::run(const ChildSpec& job) {
     // With the script run out the window alone takes the input, since the
     // script would end the process.
     if (!scriptLeft && m_.window && &pc_.host() != m_.window.get()) pc_.setHost(m_.window.get());
+    steadyCursorAtRest();
     pc_.idle(platform::Poll::Keyboard);
     takeInput();
     sendInput();
@@ -291,6 +319,9 @@ ConsoleRun Console::run(const ChildSpec& job) {
     childEnded(child.pid, run.result, true);
   }
   setRunningChild(0);
+  // What stays in text memory is the program's screen, without the cursor.
+  steadyCursor_ = false;
+  screen_.touch();
   showScreen();
   keepLauncherLineBelow();
   return run;

@@ -29,6 +29,8 @@ class TerminalScreen {
   void write(std::string_view bytes);
   // True when the screen or the cursor changed since the last copy.
   bool changed() const { return changed_; }
+  // Have the next copy write every cell again.
+  void touch() { changed_ = true; }
   // Writes rows x columns cells into `text` (two bytes each).
   void copyTo(uint8_t* text);
 
