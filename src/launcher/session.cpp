@@ -32,6 +32,7 @@ class Reporter {
 };
 
 std::string howItEnded(const ChildResult& r) {
+  if (r.detached) return "goes on without its console: it did not end when the console closed";
   if (r.signaled) {
     return "was stopped by signal " + std::to_string(r.signal) + " (" + strsignal(r.signal) + ")";
   }

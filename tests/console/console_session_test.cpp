@@ -2,9 +2,11 @@
 // program, the console runs it on a pseudo-terminal with the script's keys,
 // and the menu's F5 shows what it left on the PC's text screen.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "launcher/entry_store.h"
@@ -127,6 +129,18 @@ TEST_F(ConsoleSession, ProgramStillWaitingWhenTheScriptRunsOutIsHungUp) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(readFile(root + "/hup"), "hup\n") << out;
   EXPECT_NE(out.find("input script has run out"), std::string::npos) << out;
+}
+
+TEST_F(ConsoleSession, ProgramThatIgnoresTheHangUpIsLeftRunningAndTheMenuComesBack) {
+  entryRuns("echo $$ > " + root + "/pid\ntrap '' HUP\nexec sleep 30\n");
+  std::string out;
+  int status = session("key a\n---\n---\nkey alt+x\n", out);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("goes on without its console"), std::string::npos) << out;
+  // It did go on: it is still there to be ended.
+  pid_t pid = pid_t(std::atoi(readFile(root + "/pid").c_str()));
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(kill(pid, SIGTERM), 0);
 }
 
 TEST_F(ConsoleSession, AnUnknownConsoleChoiceIsRefused) {

@@ -31,6 +31,8 @@ constexpr auto kAbandoned = std::chrono::seconds(2);
 // been at rest this long; then it stands still, as in the usual terminals,
 // so that the window needs no frames at all at rest.
 constexpr auto kBlinkTimeout = std::chrono::seconds(5);
+// How long a program that was hung up is given to end.
+constexpr auto kHangUpGrace = std::chrono::seconds(5);
 // Output read at one go before the screen is shown again.
 constexpr size_t kReadBatch = 64 * 1024;
 
@@ -316,7 +318,17 @@ ConsoleRun Console::run(const ChildSpec& job) {
   ptyOpen_ = false;
   if (!ended) {
     hangUp(child.pid);
-    childEnded(child.pid, run.result, true);
+    // A program that ignores the hang-up goes on without its terminal, as
+    // it would after a terminal window closed; the menu does not wait for it.
+    Clock::time_point until = Clock::now() + kHangUpGrace;
+    while (!(ended = childEnded(child.pid, run.result, false)) && Clock::now() < until) {
+      usleep(20000);
+    }
+    if (!ended) {
+      run.result = {};
+      run.result.started = true;
+      run.result.detached = true;
+    }
   }
   setRunningChild(0);
   // What stays in text memory is the program's screen, without the cursor.
