@@ -13,6 +13,7 @@
 #include "launcher/console/terminal_screen.h"
 #include "launcher/session_image.h"
 #include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
 #include "platform/host/select/boot.h"
 
 namespace launcher::console {
@@ -24,6 +25,8 @@ constexpr int kRows = 25, kColumns = 80;
 // Headless, the script's next input waits until the program has been quiet
 // this long, so that it comes when the program waits for it.
 constexpr int kQuietMs = 40;
+// ... and until it has said something, or had this long to start.
+constexpr auto kStartTime = std::chrono::seconds(1);
 // Headless with the script run out: a program quiet this long waits for
 // input nobody will type, and is hung up.
 constexpr auto kAbandoned = std::chrono::seconds(2);
@@ -53,7 +56,7 @@ uint8_t monoAttribute(uint8_t attribute) {
 
 class Console {
  public:
-  Console(platform::Machine& m) : m_(m), pc_(*m.pc), screen_(kRows, kColumns) {}
+  explicit Console(platform::Machine& m) : m_(m), pc_(*m.pc), screen_(kRows, kColumns) {}
 
   void prepareScreen();
   ConsoleRun run(const ChildSpec& job);
@@ -78,7 +81,9 @@ class Console {
   int master_ = -1;
   bool ptyOpen_ = false;
   bool closeRequested_ = false;
+  Clock::time_point started_ = Clock::now();
   Clock::time_point lastOutput_ = Clock::now();
+  bool spoken_ = false;  // the program has written something
   Clock::time_point lastActivity_ = Clock::now();
   bool steadyCursor_ = false;
   int mouseShown_ = 0;
@@ -165,15 +170,15 @@ void Console::readOutput() {
     screen_.write(std::string_view(buffer, size_t(n)));
     total += size_t(n);
     lastOutput_ = lastActivity_ = Clock::now();
+    spoken_ = true;
   }
 }
 
 void Console::takeInput() {
-  for (;;) {
+  // The buffer and the driver are read directly: their services' checks
+  // that find nothing are idle points, which the loop makes itself.
+  while (pc_.keyboard().bufferHasKey()) {
     platform::Regs r;
-    r.ax = 0x1100;
-    pc_.interrupt(0x16, r);
-    if (r.zero) break;
     r.ax = 0x1000;
     pc_.interrupt(0x16, r);
     uint8_t flags = pc_.peek8(0x40, platform::kbd::kShiftFlags);
@@ -211,20 +216,19 @@ void Console::takeMouse() {
     mouseShown_ = wanted;
   }
   if (!wanted) return;
-  r = {};
-  r.ax = 0x0003;
-  pc_.interrupt(0x33, r);
-  int row = r.dx / 8, column = r.cx / 8;
+  const platform::Mouse& mouse = pc_.mouse();
+  int row = mouse.y() / 8, column = mouse.x() / 8;
   if (row != mouseRow_ || column != mouseColumn_) {
     mouseRow_ = row;
     mouseColumn_ = column;
     screen_.mouseMove(row, column, VTERM_MOD_NONE);
   }
-  uint16_t changed = uint16_t(r.bx ^ mouseButtons_);
-  mouseButtons_ = r.bx;
+  uint16_t buttons = mouse.buttons();
+  uint16_t changed = uint16_t(buttons ^ mouseButtons_);
+  mouseButtons_ = buttons;
   // Left is terminal button 1, right button 3.
-  if (changed & 1) screen_.mouseButton(1, r.bx & 1, VTERM_MOD_NONE);
-  if (changed & 2) screen_.mouseButton(3, r.bx & 2, VTERM_MOD_NONE);
+  if (changed & 1) screen_.mouseButton(1, buttons & 1, VTERM_MOD_NONE);
+  if (changed & 2) screen_.mouseButton(3, buttons & 2, VTERM_MOD_NONE);
 }
 
 void Console::sendInput() {
@@ -275,6 +279,7 @@ ConsoleRun Console::run(const ChildSpec& job) {
   }
   master_ = child.master;
   ptyOpen_ = true;
+  started_ = Clock::now();
   setRunningChild(child.pid);
   pc_.host().watchDescriptor(master_);
   pc_.host().setCloseHandler([this] { closeRequested_ = true; });
@@ -303,6 +308,7 @@ ConsoleRun Console::run(const ChildSpec& job) {
       }
       continue;
     }
+    if (headless() && !spoken_ && Clock::now() - started_ < kStartTime) continue;
     // With the script run out the window alone takes the input, since the
     // script would end the process.
     if (!scriptLeft && m_.window && &pc_.host() != m_.window.get()) pc_.setHost(m_.window.get());
