@@ -116,6 +116,7 @@ void SdlHost::shutdown(Pc&, int) {
 void SdlHost::placeWindow(int& x, int& y, int& w, int& h, bool& fullscreen) const {
   // The header may come from a damaged image: a place no desktop has is ignored.
   const ImageHeader& header = pc_.image().header();
+  fullscreen = header.windowFullscreen == 1;
   if (header.windowPlaced != 1) return;
   auto within = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
   if (!within(header.windowW, kPictureW / 2, 16384) ||
@@ -127,7 +128,6 @@ void SdlHost::placeWindow(int& x, int& y, int& w, int& h, bool& fullscreen) cons
   y = header.windowY;
   w = header.windowW;
   h = header.windowH;
-  fullscreen = header.windowFullscreen == 1;
 }
 
 void SdlHost::rememberPlace() {
