@@ -36,6 +36,8 @@ constexpr auto kAbandoned = std::chrono::seconds(2);
 constexpr auto kBlinkTimeout = std::chrono::seconds(5);
 // How long a program that was hung up is given to end.
 constexpr auto kHangUpGrace = std::chrono::seconds(5);
+// How long output is still taken after the program ended.
+constexpr auto kLastWords = std::chrono::milliseconds(200);
 // Output read at one go before the screen is shown again.
 constexpr size_t kReadBatch = 64 * 1024;
 
@@ -285,13 +287,15 @@ ConsoleRun Console::run(const ChildSpec& job) {
   pc_.host().setCloseHandler([this] { closeRequested_ = true; });
 
   bool ended = false;
+  Clock::time_point endedAt{};
   for (;;) {
     readOutput();
     showScreen();
-    if (!ended) ended = childEnded(child.pid, run.result, false);
+    if (!ended && (ended = childEnded(child.pid, run.result, false))) endedAt = Clock::now();
     if (ended) {
-      // What it printed last may still be on its way.
-      if (ptyOpen_ && readable(master_, 0)) continue;
+      // What it printed last may still be on its way (but what it left
+      // running in the background does not keep the console open).
+      if (ptyOpen_ && readable(master_, 0) && Clock::now() - endedAt < kLastWords) continue;
       break;
     }
     if (closeRequested_) {
@@ -323,6 +327,8 @@ ConsoleRun Console::run(const ChildSpec& job) {
   master_ = -1;
   ptyOpen_ = false;
   if (!ended) {
+    // The window goes at once, whether the program takes its time or not.
+    if (closeRequested_) pc_.host().shutdown(pc_, 0);
     hangUp(child.pid);
     // A program that ignores the hang-up goes on without its terminal, as
     // it would after a terminal window closed; the menu does not wait for it.
