@@ -182,7 +182,9 @@ void leaveGraphics() {
   saveSettings();
 }
 
-void endProgram() { machine::pc().exitProcess(0); }
+void endProgram() {
+  machine::pc().exitProcess(0);
+}
 
 void programMain() {
   initModules();
