@@ -66,8 +66,8 @@ struct ImageHeader {
   uint8_t windowFullscreen;  // 1: the window was full screen
   uint8_t reserved1;
   int32_t windowX, windowY, windowW, windowH;  // desktop coordinates
-  uint8_t reserved[kImageHeaderSize - 8 - 4 * 3 - 8 - 4 - 256 - kDriveMapSize -
-                   26 * kDosPathSize - 4 - 4 * 4];
+  uint8_t reserved[kImageHeaderSize - 8 - 4 * 3 - 8 - 4 - 256 - kDriveMapSize - 26 * kDosPathSize -
+                   4 - 4 * 4];
 };
 static_assert(sizeof(ImageHeader) == kImageHeaderSize);
 
