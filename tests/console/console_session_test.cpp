@@ -122,6 +122,15 @@ TEST_F(ConsoleSession, ProgramGetsTheTypedLineAndLeavesItsColouredScreenForF5) {
       << row(text, 9, 0, 80);
 }
 
+TEST_F(ConsoleSession, ClosingTheConsoleHangsTheProgramUpAndTheMenuComesBack) {
+  entryRuns("trap 'echo hup > " + root + "/hup; exit 1' HUP\necho waiting\nread line\n");
+  std::string out;
+  int status = session("key a\n---\nclose\n---\nkey alt+x\n", out);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(readFile(root + "/hup"), "hup\n") << out;
+  EXPECT_NE(out.find("ended with status 1"), std::string::npos) << out;
+}
+
 TEST_F(ConsoleSession, ProgramStillWaitingWhenTheScriptRunsOutIsHungUp) {
   entryRuns("trap 'echo hup > " + root + "/hup; exit 1' HUP\nread line\n");
   std::string out;

@@ -1,6 +1,6 @@
 #ifdef MORVEL_HAVE_SDL
-// What the launcher's console needs of the window: the place kept in the PC
-// image from one window to the next, and closing the window handed to it.
+// The window's place kept in the PC image from one window to the next (the
+// menu's and the launcher's console's).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -77,21 +77,6 @@ TEST_F(WindowPlace, APlaceNoDesktopHasIsIgnored) {
   SDL_GetWindowSize(w, &width, &height);
   EXPECT_GE(width, 640);
   EXPECT_GE(height, 480);
-}
-
-TEST_F(WindowPlace, AHandlerTakesTheCloseInPlaceOfTheMenusExit) {
-  open();
-  int closes = 0;
-  host_->setCloseHandler([&] { ++closes; });
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-  for (int i = 0; i < 4; ++i) pc_->idle(Poll::Keyboard);
-  EXPECT_EQ(closes, 1);
-  Regs r;
-  r.ax = 0x1100;
-  pc_->interrupt(0x16, r);
-  EXPECT_TRUE(r.zero) << "no Alt+X for the program";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "launcher/session_image.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "platform/bios/system_services.h"
 #include "platform/host/select/boot.h"
 
 namespace launcher::console {
@@ -284,7 +285,6 @@ ConsoleRun Console::run(const ChildSpec& job) {
   started_ = Clock::now();
   setRunningChild(child.pid);
   pc_.host().watchDescriptor(master_);
-  pc_.host().setCloseHandler([this] { closeRequested_ = true; });
 
   bool ended = false;
   Clock::time_point endedAt{};
@@ -320,9 +320,13 @@ ConsoleRun Console::run(const ChildSpec& job) {
     pc_.idle(platform::Poll::Keyboard);
     takeInput();
     sendInput();
+    // The window's close button (or the script's close) closes the terminal.
+    platform::Regs r;
+    r.ax = platform::kCloseRequestsService;
+    pc_.interrupt(0x15, r);
+    if (!r.carry && r.cx != 0) closeRequested_ = true;
   }
   pc_.host().watchDescriptor(-1);
-  pc_.host().setCloseHandler(nullptr);
   close(master_);
   master_ = -1;
   ptyOpen_ = false;

@@ -3,7 +3,6 @@
 // nothing by default, so a plain Host is a machine with no screen, no keyboard
 // and no speaker, whose clock only moves when the program waits.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -32,8 +31,6 @@ class Host {
   // console and its pseudo-terminal): input on `fd` ends an idle's sleep as
   // a key would; -1 stops watching.
   virtual void watchDescriptor(int /*fd*/) {}
-  // What closing the window does instead of the menu's Exit; empty: Exit.
-  virtual void setCloseHandler(std::function<void()> /*handler*/) {}
   // The text the user pastes (UTF-8), empty when there is none.
   virtual std::string clipboardText() { return {}; }
 };

@@ -26,16 +26,11 @@ class ScriptedHost : public Host {
   void watchDescriptor(int fd) override {
     if (inner_) inner_->watchDescriptor(fd);
   }
-  void setCloseHandler(std::function<void()> handler) override {
-    if (inner_) inner_->setCloseHandler(std::move(handler));
-  }
   std::string clipboardText() override { return inner_ ? inner_->clipboardText() : std::string(); }
 
  private:
-  static constexpr int kMouseIdlesBeforeSteady = 64;
   ScriptRunner& script_;
   Host* inner_;
-  int mouseIdles_ = 0;
 };
 
 }  // namespace platform

@@ -188,11 +188,11 @@ void SdlHost::closeAll() {
   frameLog_ = nullptr;
 }
 
-void SdlHost::idle(Pc& pc, Poll) {
+void SdlHost::idle(Pc& pc, Poll poll) {
   if (!window_) return;
   if (waker_) waker_->rearm();
   pumpEvents(pc);
-  bool acted = deliverInput(pc);
+  bool acted = deliverInput(pc, poll);
   acted = deliverTicks(pc) || acted;
   Clock::time_point now = Clock::now();
   presentIfDue(pc, now);
@@ -210,7 +210,7 @@ void SdlHost::idle(Pc& pc, Poll) {
     if (SDL_WaitEventTimeout(&e, ms)) takeEvent(pc, e);
     pumpEvents(pc);
   }
-  acted = deliverInput(pc);
+  acted = deliverInput(pc, poll);
   acted = deliverTicks(pc) || acted;
   presentIfDue(pc, Clock::now());
   closeAudioWhenQuiet(pc);
