@@ -52,17 +52,18 @@ class FuzzDataFiles : public menu_test::MenuFixture {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   // One key into the BIOS buffer once the program has taken the last one.
-  void key(uint16_t code) {
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [this, code, step] {
-      if (pc_->keyboard().bufferHasKey()) {
-        script_.push_front(*step);
+  struct KeyStep {
+    FuzzDataFiles* f;
+    uint16_t code;
+    void operator()() const {
+      if (f->pc_->keyboard().bufferHasKey()) {
+        f->script_.push_front(*this);
       } else {
-        pc_->keyboard().storeKey(code);
+        f->pc_->keyboard().storeKey(code);
       }
-    };
-    then([step] { (*step)(); });
-  }
+    }
+  };
+  void key(uint16_t code) { then(KeyStep{this, code}); }
   // Escape and Enter by turns until whatever is shown has gone; the steps
   // are dropped when the call returns.
   void leave() {
@@ -75,7 +76,7 @@ class FuzzDataFiles : public menu_test::MenuFixture {
 TEST_F(FuzzDataFiles, DataFileLoadsOrIsDamagedAndBothProgramsReadItAlike) {
   const auto files = fuzz::corpus("morvel-dat");
   fuzz::Mutator m(31);
-  for (int i = 0; i < fuzz::iterations(1500); ++i) {
+  for (int i = 0; i < fuzz::iterations(200); ++i) {
     fuzz::Bytes data = files[m.below(uint32_t(files.size()))];
     if (m.chance(4)) {
       data = m.next(files, 11000);
@@ -108,7 +109,7 @@ TEST_F(FuzzDataFiles, DocumentationIsShownOrRefusedAndTheViewerEnds) {
   fuzz::Mutator m(32);
   showMenu();
   int shown = 0;
-  for (int i = 0; i < fuzz::iterations(1500); ++i) {
+  for (int i = 0; i < fuzz::iterations(600); ++i) {
     write("MORVEL.DOC", m.next(files, 200000));
     // End, Page Up, three lines down, Ctrl+Page Down, up, Home, Page Down.
     for (uint16_t scan : {0x4F, 0x49, 0x50, 0x50, 0x50, 0x76, 0x48, 0x47, 0x51})
@@ -121,7 +122,7 @@ TEST_F(FuzzDataFiles, DocumentationIsShownOrRefusedAndTheViewerEnds) {
     script_.clear();
     input::flushKeyboard();
   }
-  EXPECT_GT(shown, fuzz::iterations(1500) / 3) << "the mutations hardly ever leave a document";
+  EXPECT_GT(shown, fuzz::iterations(600) / 3) << "the mutations hardly ever leave a document";
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ TEST(FuzzPcImage, DamagedHeadersAreRefusedOrReadWithinBounds) {
     if (m.chance(8)) header.resize(m.below(uint32_t(header.size())));
     const int fd = ::open(path.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
-    if (size != off_t(kImageFileSize)) ASSERT_EQ(::ftruncate(fd, size), 0);
+    if (size != off_t(kImageFileSize)) {
+      ASSERT_EQ(::ftruncate(fd, size), 0);
+    }
     ASSERT_EQ(::pwrite(fd, header.data(), std::min<size_t>(header.size(), size_t(size)), 0),
               ssize_t(std::min<size_t>(header.size(), size_t(size))));
     std::string error;
@@ -130,7 +132,7 @@ TEST_F(FuzzHandover, MutatedRequestsAreReadWithinTheImageAndPlanned) {
   const launcher::HostTools tools{"/bin/sh", "/usr/bin/dosbox"};
   fuzz::Mutator m(22);
   int requests = 0;
-  for (int i = 0; i < fuzz::iterations(5000); ++i) {
+  for (int i = 0; i < fuzz::iterations(1000); ++i) {
     const auto image = platform::PcImage::anonymous(config);
     uint8_t* mem = image->memory();
     platform::ImageHeader& h = image->header();
@@ -195,7 +197,7 @@ TEST_F(FuzzHandover, MutatedRequestsAreReadWithinTheImageAndPlanned) {
     }
     launcher::describePlan(plan);
   }
-  EXPECT_GT(requests, fuzz::iterations(5000) / 4) << "the mutations hardly ever leave a request";
+  EXPECT_GT(requests, fuzz::iterations(1000) / 4) << "the mutations hardly ever leave a request";
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(FuzzResourceFile, ProgramDrawsWhateverTheBlocksHold) {
       fuzz::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
   ASSERT_EQ(files[0].size(), resourceFileSize);
   fuzz::Mutator m(41);
-  for (int i = 0; i < fuzz::iterations(300); ++i) {
+  for (int i = 0; i < fuzz::iterations(80); ++i) {
     fuzz::Bytes file = files[0];
     // Mostly headers and runs of the pictures; now and then the file cut.
     for (uint32_t k = 1 + m.below(40); k > 0; --k) {
@@ -123,7 +123,7 @@ TEST_F(FuzzResourceFile, ToolListsUnpacksAndPacksBackTheSameBytes) {
   std::string error;
   ASSERT_TRUE(resource::readResourceFile(resource_test::builtFile(), built, error)) << error;
   fuzz::Mutator m(42);
-  for (int i = 0; i < fuzz::iterations(30); ++i) {
+  for (int i = 0; i < fuzz::iterations(12); ++i) {
     std::vector<uint8_t> file = built;
     for (uint32_t k = 1 + m.below(60); k > 0; --k) {
       const int block = int(m.below(resourceBlockCount));

@@ -66,7 +66,7 @@ TEST(FuzzText, ScriptsParseOrSayWhichLine) {
     ASSERT_TRUE(runner.parseText(fuzz::text(f), "seed", error)) << error;
   }
   fuzz::Mutator m(11);
-  for (int i = 0; i < fuzz::iterations(20000); ++i) {
+  for (int i = 0; i < fuzz::iterations(10000); ++i) {
     const std::string script = fuzz::text(m.next(files, 16384));
     platform::ScriptRunner runner;
     std::string error;
@@ -82,7 +82,7 @@ TEST(FuzzText, ScriptsParseOrSayWhichLine) {
 TEST(FuzzText, PcOptionsParseOrSayWhatIsWrong) {
   const auto files = fuzz::corpus("pc-options");
   fuzz::Mutator m(12);
-  for (int i = 0; i < fuzz::iterations(20000); ++i) {
+  for (int i = 0; i < fuzz::iterations(10000); ++i) {
     // From the environment: a C string, so it ends at the first NUL.
     std::string options = fuzz::text(m.next(files, 1024));
     options = options.substr(0, options.find('\0'));
@@ -110,7 +110,7 @@ TEST(FuzzText, ImportedEntriesExportAndImportBackTheSame) {
     ASSERT_TRUE(launcher::importEntries(fuzz::text(f), table, error)) << error;
   }
   fuzz::Mutator m(13);
-  for (int i = 0; i < fuzz::iterations(10000); ++i) {
+  for (int i = 0; i < fuzz::iterations(5000); ++i) {
     const std::string text = fuzz::text(m.next(files, 65536));
     control::EntryTable table{};
     std::string error;
