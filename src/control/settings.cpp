@@ -6,8 +6,8 @@
 
 #include "control/startup.h"
 #include "machine/cpu.h"
-#include "runtime/status.h"
 #include "runtime/exe_patch.h"
+#include "runtime/status.h"
 
 namespace control {
 

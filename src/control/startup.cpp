@@ -1,5 +1,6 @@
 #include "control/startup.h"
 
+#include "control/data_file.h"
 #include "control/dispatch.h"
 #include "control/entries.h"
 #include "control/launch.h"
@@ -148,6 +149,8 @@ void enterGraphics() {
 }
 
 void runMenuProgram() {
+  // Before anything is drawn: no empty menus while a whole copy is there.
+  recoverProgramFiles();
   enterGraphics();
   if (!loadEntries()) clearQuarters(15);
   screens::drawMenuScreen();
@@ -179,7 +182,9 @@ void leaveGraphics() {
   saveSettings();
 }
 
-void endProgram() { machine::pc().exitProcess(0); }
+void endProgram() {
+  machine::pc().exitProcess(0);
+}
 
 void programMain() {
   initModules();

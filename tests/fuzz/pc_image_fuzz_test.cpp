@@ -41,7 +41,8 @@ TEST(FuzzPcImage, DamagedHeadersAreRefusedOrReadWithinBounds) {
     ASSERT_EQ(::ftruncate(fd, off_t(kImageFileSize)), 0);
     ::close(fd);
   }
-  const launcher::HostTools tools{"/bin/sh", "/usr/bin/dosbox"};
+  const launcher::HostTools tools{"/bin/sh", "/usr/bin/dosbox", "/usr/lib/morvel/COMMAND.COM",
+                                  "/run/user/1/morvel/dos-1"};
   fuzz::Mutator m(21);
   for (int i = 0; i < fuzz::iterations(3000); ++i) {
     fuzz::Bytes header = headers[m.below(uint32_t(headers.size()))];
@@ -129,7 +130,8 @@ TEST_F(FuzzHandover, MutatedRequestsAreReadWithinTheImageAndPlanned) {
       {"D:\\GAME.COM", "/?"},
       {"..\\TOOLS\\WRITER", ""},
   };
-  const launcher::HostTools tools{"/bin/sh", "/usr/bin/dosbox"};
+  const launcher::HostTools tools{"/bin/sh", "/usr/bin/dosbox", "/usr/lib/morvel/COMMAND.COM",
+                                  "/run/user/1/morvel/dos-1"};
   fuzz::Mutator m(22);
   int requests = 0;
   for (int i = 0; i < fuzz::iterations(1000); ++i) {

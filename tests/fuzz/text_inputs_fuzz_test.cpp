@@ -112,15 +112,17 @@ TEST(FuzzText, ImportedEntriesExportAndImportBackTheSame) {
   fuzz::Mutator m(13);
   for (int i = 0; i < fuzz::iterations(5000); ++i) {
     const std::string text = fuzz::text(m.next(files, 65536));
+    // UTF-8 and the data file's own bytes (--raw) by turns.
+    const auto form = i % 2 ? launcher::TextForm::Raw : launcher::TextForm::Utf8;
     control::EntryTable table{};
     std::string error;
-    if (!launcher::importEntries(text, table, error)) {
+    if (!launcher::importEntries(text, table, error, form)) {
       ASSERT_EQ(error.rfind("line ", 0), 0u) << i << ": " << error;
       ASSERT_LT(error.size(), 400u) << i << ": the message quotes too much";
       continue;
     }
     control::EntryTable back{};
-    ASSERT_TRUE(launcher::importEntries(launcher::exportEntries(table), back, error))
+    ASSERT_TRUE(launcher::importEntries(launcher::exportEntries(table, form), back, error, form))
         << i << ": " << error;
     ASSERT_TRUE(sameSignificantBytes(table, back)) << i << firstDifference(table, back, text);
   }

@@ -26,8 +26,8 @@ struct Entry {
 class Session {
  public:
   Session() {
-    dir = fs::temp_directory_path() / ("morvel-session-" + std::to_string(getpid()) + "-" +
-                                       std::to_string(counter()++));
+    dir = fs::temp_directory_path() /
+          ("morvel-session-" + std::to_string(getpid()) + "-" + std::to_string(counter()++));
     fs::remove_all(dir);
     fs::create_directories(dir / "prog");
     const std::string dist = MORVEL_DIST_DIR;
@@ -60,9 +60,10 @@ class Session {
     std::string name = "script" + std::to_string(runs_++) + ".txt";
     std::ofstream(dir / name) << script;
     std::string cmd = "cd " + dir.string() + " && MORVEL_HOST=headless MORVEL_SCRIPT=" + name +
-                      " MORVEL_PC_IMAGE=" + image().string() + " MORVEL_PC=drive.D=" +
-                      dir.string() + " COMSPEC='D:\\PROG\\COMMAND.COM' " + env + " " +
-                      (prog() / "MV0192.EXE").string() + " " + word + " >out.txt 2>err.txt";
+                      " MORVEL_PC_IMAGE=" + image().string() +
+                      " MORVEL_PC=drive.D=" + dir.string() + " COMSPEC='D:\\PROG\\COMMAND.COM' " +
+                      env + " " + (prog() / "MV0192.EXE").string() + " " + word +
+                      " >out.txt 2>err.txt";
     int st = std::system(cmd.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }

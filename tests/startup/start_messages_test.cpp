@@ -23,7 +23,8 @@ ProgramRun runProgram(const std::string& command) {
   ProgramRun run;
   std::string script = (fs::temp_directory_path() / "morvel-empty-script").string();
   std::ofstream(script).close();
-  std::string full = "MORVEL_HOST=headless MORVEL_SCRIPT=" + script + " " + command + " 2>/dev/null";
+  std::string full =
+      "MORVEL_HOST=headless MORVEL_SCRIPT=" + script + " " + command + " 2>/dev/null";
   FILE* p = popen(full.c_str(), "r");
   if (p == nullptr) return run;
   char buf[512];

@@ -34,11 +34,14 @@ namespace {
 }
 
 [[maybe_unused]] void importText(const std::string& text) {
-  control::EntryTable table{};
-  std::string error;
-  if (!launcher::importEntries(text, table, error)) return;
-  control::EntryTable back{};
-  if (!launcher::importEntries(launcher::exportEntries(table), back, error)) __builtin_trap();
+  for (const auto form : {launcher::TextForm::Utf8, launcher::TextForm::Raw}) {
+    control::EntryTable table{};
+    std::string error;
+    if (!launcher::importEntries(text, table, error, form)) continue;
+    control::EntryTable back{};
+    if (!launcher::importEntries(launcher::exportEntries(table, form), back, error, form))
+      __builtin_trap();
+  }
 }
 
 // The input is the 8 bytes at 0000:04F0, then the request at 1234:0010.
@@ -54,8 +57,8 @@ namespace {
   if (size > 8) std::memcpy(mem + 0x12350, data + 8, std::min<size_t>(size - 8, 256));
   const launcher::Handover h = launcher::readHandover(*image);
   if (h.kind != launcher::Handover::Kind::Request) return;
-  launcher::describePlan(
-      launcher::planRun(*image, h.programPath, h.commandTail, launcher::HostTools{"/bin/sh", ""}));
+  launcher::describePlan(launcher::planRun(*image, h.programPath, h.commandTail,
+                                           launcher::HostTools{"/bin/sh", "", "", ""}));
 }
 
 [[maybe_unused]] void resourceFile(const uint8_t* data, size_t size) {
