@@ -30,5 +30,9 @@ void runShell();
 bool resolveEntryFile(uint8_t record, LaunchRequest& request);
 bool fileExists(const CountedString<255>& path);
 void exitProgram();
+// The main screen's answer to a close request from the machine (the window's
+// close button): Exit as Alt-X asks it; a forced close saves changed entries
+// and ends without questions, or shows why the save failed and stays.
+void answerCloseRequest();
 
 }  // namespace control

@@ -92,4 +92,19 @@ TEST_F(MenuSession, EntryRunsInItsFolderThenAltXEndsTheLauncher) {
   EXPECT_TRUE(fs::is_empty(root + "/run/morvel"));
 }
 
+// Only F8 reads MORVEL.DOC: without it the launcher still starts the menu,
+// whose F8 answers with its own message box (Enter closes it).
+TEST_F(MenuSession, StartsWithoutTheDocumentationFile) {
+  fs::remove(home + "/MORVEL.DOC");
+  writeFile(root + "/script", "key f8\ncanvas " + root + "/box.pgm\nkey enter\nkey alt+x\n");
+  std::string out;
+  int status =
+      shell("MORVEL_HOST=headless MORVEL_SCRIPT=" + root + "/script XDG_RUNTIME_DIR=" + root +
+                "/run timeout 120 " + MORVEL_DIST_DIR + "/morvel --home " + home,
+            &out);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("MORVEL.DOC"), std::string::npos) << out;
+  EXPECT_GT(readFile(root + "/box.pgm").size(), 640u * 768u) << out;
+}
+
 }  // namespace
