@@ -3,6 +3,7 @@
 // nothing by default, so a plain Host is a machine with no screen, no keyboard
 // and no speaker, whose clock only moves when the program waits.
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -28,6 +29,13 @@ class Host {
   // A script plays its waits on this front-end's real clock: it must never
   // sleep past a tick, even while the program is at rest.
   virtual void keepTicking() {}
+
+  // For a program that also waits on a descriptor of its own (the launcher's
+  // console and its pseudo-terminal): input on `fd` ends an idle's sleep as
+  // a key would; -1 stops watching.
+  virtual void watchDescriptor(int /*fd*/) {}
+  // The text the user pastes (UTF-8), empty when there is none.
+  virtual std::string clipboardText() { return {}; }
 };
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/rest.h"
+#include "platform/host/sdl/descriptor_waker.h"
 #include "platform/host/sdl/scancodes.h"
 #include "platform/host/sdl/square_wave.h"
 #include "platform/host/sdl/tick_clock.h"
@@ -41,11 +42,16 @@ class SdlHost : public Host {
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
   void keepTicking() override { rest_.keepTicking(); }
+  void watchDescriptor(int fd) override;
+  std::string clipboardText() override;
 
  private:
   explicit SdlHost(Pc& pc);
   bool openWindow(std::string& error);
   void closeAll();
+  // The window's place is kept in the PC image's header between starts.
+  void placeWindow(int& x, int& y, int& w, int& h, bool& fullscreen) const;
+  void rememberPlace();
   // The sound device is open only while the speaker is in use: opened when
   // a tone starts, closed after a quiet spell.
   void openAudio();
@@ -121,6 +127,8 @@ class SdlHost : public Host {
   std::unique_ptr<sdl::SquareWave> wave_;
 
   std::FILE* frameLog_ = nullptr;
+
+  std::unique_ptr<sdl::DescriptorWaker> waker_;
 };
 
 // What the boot code calls; the same as SdlHost::open.

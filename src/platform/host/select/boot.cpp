@@ -121,7 +121,8 @@ namespace {
 
 // Opens the chosen front-end. The console is the window full-screen through
 // SDL's KMS/DRM driver; where that fails, the terminal takes its place.
-bool openFrontEnd(Machine& m, const std::string& host, std::string& error) {
+bool openFrontEnd(Machine& m, const std::string& host, FrontEnd& opened, std::string& error) {
+  opened = FrontEnd::Window;
 #ifdef MORVEL_WINDOW
   if (host == "sdl") {
     m.window = makeSdlHost(*m.pc, error);
@@ -138,6 +139,7 @@ bool openFrontEnd(Machine& m, const std::string& host, std::string& error) {
   }
 #endif
 #ifdef MORVEL_TERMINAL
+  opened = FrontEnd::Terminal;
   m.window = makeTerminalHost(*m.pc, error);
   if (!m.window && host == "terminal") error = "MORVEL_HOST=terminal: " + error;
   return m.window != nullptr;
@@ -190,8 +192,9 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
     return false;
   }
 
+  FrontEnd frontEnd = FrontEnd::Headless;
   if (host != "headless") {
-    if (!openFrontEnd(m, host, error)) return false;
+    if (!openFrontEnd(m, host, frontEnd, error)) return false;
     if (!settings.script.empty()) {
       m.host = std::make_unique<ScriptedHost>(*m.script, m.window.get());
       m.pc->setHost(m.host.get());
@@ -202,6 +205,8 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
     m.host = std::make_unique<ScriptedHost>(*m.script);
     m.pc->setHost(m.host.get());
   }
+  // The launcher runs the chosen program on a console like this one.
+  m.image->header().frontEnd = uint8_t(frontEnd);
   return true;
 }
 
