@@ -9,7 +9,7 @@
 #include "graphics/pointer.h"
 #include "graphics/saved_image.h"
 #include "graphics/text.h"
-#include "input/mouse_device.h"
+#include "machine/mouse_device.h"
 #include "machine/cpu.h"
 #include "machine/video.h"
 #include "platform/image/pc_image.h"

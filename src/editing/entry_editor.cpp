@@ -1,6 +1,6 @@
 #include "editing/entry_editor.h"
 
-#include "control/dispatch.h"
+#include "application/dispatch.h"
 #include "editing/entry_form.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "control/entries.h"
-#include "control/launch.h"
+#include "data/entries.h"
+#include "application/launch.h"
 #include "graphics/drawing.h"
 #include "graphics/pointer.h"
 #include "graphics/text.h"
 #include "input/events.h"
 #include "input/keyboard.h"
-#include "input/mouse_device.h"
+#include "machine/mouse_device.h"
 #include "input/zone_table.h"
 #include "machine/timing.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/rle_image.h"
-#include "input/mouse_device.h"
+#include "machine/mouse_device.h"
 #include "platform/regs.h"
 
 namespace graphics {

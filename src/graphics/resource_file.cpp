@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "control/startup.h"
+#include "application/startup.h"
 #include "graphics/resources.h"
 #include "runtime/heap.h"
 #include "runtime/status.h"

@@ -1,11 +1,11 @@
 // The two handlers that record Shift and the right button, and the switch
 // between the upper and the lower view of the menu canvas.
-#include "control/settings.h"
+#include "data/settings.h"
 #include "graphics/display.h"
 #include "graphics/pointer.h"
 #include "graphics/resources.h"
 #include "input/events.h"
-#include "input/mouse_device.h"
+#include "machine/mouse_device.h"
 #include "machine/cpu.h"
 #include "machine/timing.h"
 

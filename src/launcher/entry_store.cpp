@@ -5,7 +5,7 @@
 #include <iterator>
 #include <memory>
 
-#include "control/startup.h"
+#include "application/startup.h"
 #include "machine/cpu.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"

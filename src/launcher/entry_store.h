@@ -3,7 +3,7 @@
 // the menu program's own save (new file, backup by rename) on a PC of its own.
 #include <string>
 
-#include "control/entries.h"
+#include "data/entries.h"
 
 namespace launcher {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/entries.h"
+#include "data/entries.h"
 
 namespace launcher {
 

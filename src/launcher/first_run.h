@@ -3,7 +3,7 @@
 // this host, named by their DOS paths so that the menu finds them.
 #include <string>
 
-#include "control/entries.h"
+#include "data/entries.h"
 #include "platform/dos/dos_fs.h"
 
 namespace launcher {

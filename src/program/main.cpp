@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "control/startup.h"
+#include "application/startup.h"
 #include "machine/cpu.h"
 #include "platform/host/select/boot.h"
 #include "runtime/args.h"

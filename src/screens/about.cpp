@@ -2,8 +2,8 @@
 
 #include "common/counted_string.h"
 #include "common/rect.h"
-#include "control/message_boxes.h"
-#include "control/settings.h"
+#include "application/message_boxes.h"
+#include "data/settings.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"

@@ -1,6 +1,6 @@
 #include "screens/blank_and_dos.h"
 
-#include "control/startup.h"
+#include "application/startup.h"
 #include "graphics/display.h"
 #include "graphics/pointer.h"
 #include "graphics/resources.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "control/dispatch.h"
-#include "control/entries.h"
+#include "application/dispatch.h"
+#include "data/entries.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"

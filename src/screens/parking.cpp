@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "control/dispatch.h"
+#include "application/dispatch.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "common/counted_string.h"
-#include "control/dispatch.h"
-#include "control/entries.h"
+#include "application/dispatch.h"
+#include "data/entries.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"

@@ -1,9 +1,9 @@
 #include "screens/task_screen.h"
 
-#include "control/dispatch.h"
-#include "control/message_boxes.h"
-#include "control/settings.h"
-#include "control/toggles.h"
+#include "application/dispatch.h"
+#include "application/message_boxes.h"
+#include "data/settings.h"
+#include "application/toggles.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"

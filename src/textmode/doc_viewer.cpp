@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/counted_string.h"
-#include "control/message_boxes.h"
-#include "control/startup.h"
+#include "application/message_boxes.h"
+#include "application/startup.h"
 #include "graphics/display.h"
 #include "graphics/pointer.h"
 #include "graphics/resources.h"

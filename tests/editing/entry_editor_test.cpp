@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "control/dispatch.h"
-#include "control/entries.h"
+#include "application/dispatch.h"
+#include "data/entries.h"
 #include "graphics/screen_rect.h"
 #include "input/events.h"
 #include "input/zone_table.h"
-#include "screens/menu_fixture.h"
+#include "support/menu_fixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "control/entries.h"
+#include "data/entries.h"
 #include "input/keyboard.h"
-#include "screens/menu_fixture.h"
+#include "support/menu_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/settings.h"
+#include "data/settings.h"
 #include "input_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "graphics/pointer.h"
 #include "input/events.h"
 #include "input/keyboard.h"
-#include "input/mouse_device.h"
+#include "machine/mouse_device.h"
 #include "input/zone_table.h"
 #include "machine/cpu.h"
 #include "platform/host/host.h"

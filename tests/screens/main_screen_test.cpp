@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "menu_fixture.h"
+#include "support/menu_fixture.h"
 
 namespace {
 

@@ -1,0 +1,218 @@
+#include "data/entries.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application/startup.h"
+#include "machine/cpu.h"
+#include "platform/image/pc_image.h"
+#include "platform/pc.h"
+#include "runtime/init.h"
+#include "runtime/status.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// A fresh PC with a temporary folder as drive D:, the program directory.
+class Entries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/morvel-entries-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    boot();
+  }
+  void TearDown() override {
+    pc_.reset();
+    machine::bindPc(nullptr);
+    if (mounted_) umount(dir_.c_str());
+    fs::remove_all(dir_);
+  }
+  void boot() {
+    pc_.reset();
+    platform::PcConfig cfg;
+    cfg.driveRoot[3] = dir_;
+    image_ = platform::PcImage::anonymous(cfg);
+    pc_ = std::make_unique<platform::Pc>(*image_);
+    machine::bindPc(pc_.get());
+    runtime::initRuntime();
+    control::programDir.assign("D:\\");
+    control::initEntries();
+  }
+  // Replaces the folder by a tmpfs of its own (as root); false when not allowed.
+  bool mountTmpfs(const char* options) {
+    if (geteuid() != 0 || mount("tmpfs", dir_.c_str(), "tmpfs", 0, options) != 0) return false;
+    mounted_ = true;
+    return true;
+  }
+  bool remountReadOnly() {
+    return mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+  void write(const char* name, const Bytes& bytes) const {
+    std::ofstream(path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  Bytes read(const char* name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  bool exists(const char* name) const { return fs::exists(path(name)); }
+  static Bytes tableBytes() {
+    const auto* p = reinterpret_cast<const uint8_t*>(&control::entryTable);
+    return Bytes(p, p + sizeof(control::EntryTable));
+  }
+  // A file of `size` bytes whose every byte tells its position, with small
+  // length bytes so that the records read as sensible texts.
+  static Bytes dataFile(size_t size, uint8_t seed = 1) {
+    Bytes b(size);
+    for (size_t i = 0; i < size; ++i) b[i] = uint8_t('A' + (i * 7 + seed) % 26);
+    for (size_t r = 0; r * 123 < size && r < 85; ++r) {
+      b[r * 123] = 5;
+      b[r * 123 + 21] = 9;
+      b[r * 123 + 92] = 0;
+    }
+    return b;
+  }
+
+  std::string dir_;
+  bool mounted_ = false;
+  std::unique_ptr<platform::PcImage> image_;
+  std::unique_ptr<platform::Pc> pc_;
+};
+
+TEST_F(Entries, LengthIsJudgedInWholeRecords) {
+  struct Case {
+    size_t size;
+    bool loads;
+  } cases[] = {{10454, false}, {10455, true}, {10577, true}, {10578, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    control::initEntries();
+    control::entriesChanged = 1;
+    const Bytes file = dataFile(c.size);
+    write("MORVEL.DAT", file);
+    EXPECT_EQ(control::loadEntries(), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(lastError, 0);
+      EXPECT_EQ(control::entriesChanged, 0);
+      EXPECT_EQ(tableBytes(), Bytes(file.begin(), file.begin() + 10455));
+    } else {
+      EXPECT_EQ(lastError, 222);
+      EXPECT_EQ(control::entriesChanged, 1);
+      EXPECT_EQ(tableBytes(), Bytes(10455, 0));  // untouched
+    }
+  }
+}
+
+TEST_F(Entries, MissingFileLeavesTheTableAlone) {
+  control::entryTable[3].menuName.assign("Keep");
+  EXPECT_FALSE(control::loadEntries());
+  EXPECT_EQ(lastError, 2);
+  EXPECT_EQ(control::entryTable[3].menuName.str(), "Keep");
+}
+
+TEST_F(Entries, SaveWithNoFilesMakesOnlyTheDataFile) {
+  control::entryTable[1].menuName.assign("Editor");
+  control::entryTable[1].fileName.assign("C:\\USR\\BIN\\NANO");
+  control::entriesChanged = 1;
+  EXPECT_TRUE(control::saveEntries());
+  EXPECT_EQ(lastError, 0);
+  EXPECT_EQ(control::entriesChanged, 0);
+  EXPECT_EQ(read("MORVEL.DAT"), tableBytes());
+  EXPECT_FALSE(exists("MORVEL.BAK"));
+  EXPECT_FALSE(exists("MORVEL.TMP"));
+}
+
+TEST_F(Entries, SecondSaveKeepsTheFirstAsBackup) {
+  write("MORVEL.BAK", Bytes{1, 2, 3});
+  write("MORVEL.DAT", dataFile(10455, 3));
+  ASSERT_TRUE(control::loadEntries());
+  control::entryTable[2].menuName.assign("First");
+  ASSERT_TRUE(control::saveEntries());
+  const Bytes first = tableBytes();
+  EXPECT_EQ(read("MORVEL.BAK"), dataFile(10455, 3));
+  control::entryTable[2].menuName.assign("Second");
+  ASSERT_TRUE(control::saveEntries());
+  EXPECT_EQ(read("MORVEL.BAK"), first);
+  EXPECT_EQ(read("MORVEL.DAT"), tableBytes());
+  EXPECT_FALSE(exists("MORVEL.TMP"));
+}
+
+TEST_F(Entries, ClearedEntriesKeepTheirCharactersInMemoryAndFile) {
+  write("MORVEL.DAT", dataFile(10455));
+  ASSERT_TRUE(control::loadEntries());
+  const Bytes before = tableBytes();
+  control::clearQuarters(2);  // Menu One, lower half: records 22 to 42
+  EXPECT_EQ(control::entriesChanged, 0);
+  Bytes want = before;
+  for (int r = 21; r < 42; ++r) {
+    want[r * 123] = 0;
+    want[r * 123 + 21] = 0;
+    want[r * 123 + 92] = 0;
+  }
+  EXPECT_EQ(tableBytes(), want);
+  ASSERT_TRUE(control::saveEntries());
+  EXPECT_EQ(read("MORVEL.DAT"), want);
+
+  control::clearQuarters(15);
+  for (uint8_t r = 1; r <= 84; ++r) EXPECT_TRUE(control::entryTable[r].menuName.empty()) << int(r);
+  EXPECT_EQ(control::shellEntry().menuName.size(), 5);  // record 85 as it was
+}
+
+TEST_F(Entries, DamagedLengthByteStaysInsideItsField) {
+  Bytes file = dataFile(10455);
+  file[0] = 0xFF;  // menuName of record 1
+  file[92] = 200;  // parameter of record 1
+  write("MORVEL.DAT", file);
+  ASSERT_TRUE(control::loadEntries());
+  const control::MenuEntry& e = control::entryTable[1];
+  EXPECT_EQ(e.menuName.size(), 20);
+  EXPECT_EQ(e.menuName.str(), std::string(file.begin() + 1, file.begin() + 21));
+  EXPECT_EQ(e.parameter.str(), std::string(file.begin() + 93, file.begin() + 123));
+  ASSERT_TRUE(control::saveEntries());
+  EXPECT_EQ(read("MORVEL.DAT"), file);  // written back as it stood
+}
+
+TEST_F(Entries, WriteProtectedDiskStopsBeforeAnythingMoves) {
+  if (!mountTmpfs("size=64k")) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  write("MORVEL.DAT", dataFile(10455, 4));
+  write("MORVEL.BAK", dataFile(10455, 5));
+  ASSERT_TRUE(remountReadOnly());
+  boot();
+  control::entriesChanged = 1;
+  EXPECT_FALSE(control::saveEntries());
+  EXPECT_EQ(lastError, 150);
+  EXPECT_EQ(control::entriesChanged, 1);
+  EXPECT_EQ(read("MORVEL.DAT"), dataFile(10455, 4));
+  EXPECT_EQ(read("MORVEL.BAK"), dataFile(10455, 5));
+}
+
+TEST_F(Entries, FailedWriteLeavesTheOldDataFileIntact) {
+  // Room for the data file and one page more: the new data cannot fit.
+  if (!mountTmpfs("size=16k")) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  write("MORVEL.DAT", dataFile(10455, 6));
+  ASSERT_EQ(read("MORVEL.DAT").size(), 10455u);
+  control::entryTable[1].menuName.assign("Lost");
+  control::entriesChanged = 1;
+  EXPECT_FALSE(control::saveEntries());
+  EXPECT_EQ(lastError, 101);  // the short write of a full disk
+  EXPECT_EQ(control::entriesChanged, 1);
+  EXPECT_EQ(read("MORVEL.DAT"), dataFile(10455, 6));
+  EXPECT_FALSE(exists("MORVEL.BAK"));
+  EXPECT_FALSE(exists("MORVEL.TMP"));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The two questions that guard unsaved entries, answered from the keyboard.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "data/entries.h"
+#include "application/startup.h"
+#include "machine/cpu.h"
+#include "platform/image/pc_image.h"
+#include "platform/pc.h"
+#include "runtime/init.h"
+#include "runtime/status.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Leaving : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/morvel-leaving-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    platform::PcConfig cfg;
+    cfg.mouse = false;
+    cfg.driveRoot[3] = dir_;
+    image_ = platform::PcImage::anonymous(cfg);
+    pc_ = std::make_unique<platform::Pc>(*image_);
+    machine::bindPc(pc_.get());
+    runtime::initRuntime();
+    control::programDir.assign("D:\\");
+    control::initEntries();
+  }
+  void TearDown() override {
+    pc_.reset();
+    machine::bindPc(nullptr);
+    fs::remove_all(dir_);
+  }
+  // Enter, typed before the box opens, answers it.
+  void typeEnter() {
+    pc_->keyboardScanCode(0x1C);
+    pc_->keyboardScanCode(0x9C);
+  }
+  void writeData(size_t size, uint8_t fill) {
+    std::ofstream(dir_ + "/MORVEL.DAT", std::ios::binary) << std::string(size, char(fill));
+  }
+
+  std::string dir_;
+  std::unique_ptr<platform::PcImage> image_;
+  std::unique_ptr<platform::Pc> pc_;
+};
+
+TEST_F(Leaving, ReloadWithoutChangesLoadsAtOnce) {
+  writeData(10455, 3);
+  EXPECT_TRUE(control::reloadEntries());
+  EXPECT_EQ(control::entryTable[1].menuName.size(), 3);
+  EXPECT_EQ(control::entriesChanged, 0);
+}
+
+TEST_F(Leaving, ReloadOfADamagedFileReportsAndKeepsTheTable) {
+  writeData(10454, 3);
+  typeEnter();
+  EXPECT_FALSE(control::reloadEntries());
+  EXPECT_EQ(lastError, 222);
+  EXPECT_TRUE(control::entryTable[1].menuName.empty());
+}
+
+TEST_F(Leaving, NothingChangedMeansNothingSaved) {
+  EXPECT_TRUE(control::saveBeforeLeaving());
+  EXPECT_FALSE(fs::exists(dir_ + "/MORVEL.DAT"));
+}
+
+TEST_F(Leaving, YesSavesTheChanges) {
+  control::entryTable[4].menuName.assign("Shell");
+  control::entriesChanged = 1;
+  typeEnter();
+  EXPECT_TRUE(control::saveBeforeLeaving());
+  EXPECT_EQ(control::entriesChanged, 0);
+  EXPECT_EQ(fs::file_size(dir_ + "/MORVEL.DAT"), 10455u);
+}
+
+}  // namespace
