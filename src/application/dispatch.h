@@ -1,14 +1,9 @@
 #pragma once
-// The main loop's dispatch of command keys on the main screen, the switch
-// between the two menus and the redraw the full screens lead back to.
+// The command keys of the main screen and of the task screen: one table a
+// screen of key, command and what is drawn again after it.
 #include <cstdint>
 
-namespace control {
-
-// 1 while Menu One is shown; changed only by toggleMenu.
-extern uint8_t menuOneActive;
-// 1 while the task screen runs; the message boxes read it.
-extern uint8_t taskScreenActive;
+namespace application {
 
 // What the keys of the main screen call. initDispatch sets the program's own
 // operations; a test may put recorders in their place.
@@ -35,8 +30,8 @@ extern MainCommands mainCommands;
 void initDispatch();
 // One command key; lastKeyExtended tells a scan code from a character.
 void dispatchKey(uint8_t code);
-void toggleMenu();
-// After a full screen that hid the display and emptied the zone table.
-void redrawMenuScreen();
+// Alt-T: the task screen's own loop; returns after the menu screen has been
+// drawn again.
+void runTaskScreen();
 
-}  // namespace control
+}  // namespace application

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/entries.h"
+#include "application/entry_questions.h"
 #include "application/message_boxes.h"
 #include "data/settings.h"
 #include "application/startup.h"
@@ -16,7 +17,9 @@
 #include "runtime/paths.h"
 #include "runtime/status.h"
 
-namespace control {
+namespace application {
+
+using namespace data;
 
 const CountedString<4> programExtensions[3] = {CountedString<4>(".EXE"), CountedString<4>(".COM"),
                                                CountedString<4>(".BAT")};
@@ -25,8 +28,6 @@ platform::FarPtr launchRequestAddress;
 namespace {
 
 constexpr uint16_t kInvalidFileName = 200;
-constexpr uint16_t kHandoverSegment = 0x0000;
-constexpr uint16_t kHandoverOffset = 0x04F0;
 
 // Kept while the heap has no room, so that a request can always be built.
 LaunchRequest fallbackRequest;
@@ -48,12 +49,6 @@ void initLaunch() {
 LaunchRequest& launchRequest() {
   if (launchRequestAddress.isNull()) return fallbackRequest;
   return *reinterpret_cast<LaunchRequest*>(machine::farToHost(launchRequestAddress));
-}
-
-bool fileExists(const CountedString<255>& path) {
-  runtime::SearchRec found;
-  lastError = runtime::findFirst(path.view(), runtime::faAttr::kAnyFile, found);
-  return lastError == 0;
 }
 
 bool resolveEntryFile(uint8_t record, LaunchRequest& request) {
@@ -85,7 +80,7 @@ bool resolveEntryFile(uint8_t record, LaunchRequest& request) {
     if (!known) {
       lastError = kInvalidFileName;
     } else {
-      fileExists(full);
+      runtime::fileExists(full.view());
     }
   }
 
@@ -122,16 +117,17 @@ namespace {
 // Removes the hooks, releases the zones and leaves graphics: the common end of
 // running an entry and exiting.
 [[noreturn]] void handOver(bool run, uint8_t record) {
+  using namespace handover;
   input::removeInputHooks();
   if (run) {
     platform::FarPtr path = launchRequestAddress;
-    platform::FarPtr tail{uint16_t(path.offset + 128), path.segment};
-    machine::pokeW(kHandoverSegment, kHandoverOffset + 0, path.offset);
-    machine::pokeW(kHandoverSegment, kHandoverOffset + 2, path.segment);
-    machine::pokeW(kHandoverSegment, kHandoverOffset + 4, tail.offset);
-    machine::pokeW(kHandoverSegment, kHandoverOffset + 6, tail.segment);
+    platform::FarPtr tail{uint16_t(path.offset + kTailFieldOffset), path.segment};
+    machine::pokeW(kAreaSegment, kAreaOffset + kPathOffsetWord, path.offset);
+    machine::pokeW(kAreaSegment, kAreaOffset + kPathSegmentWord, path.segment);
+    machine::pokeW(kAreaSegment, kAreaOffset + kTailOffsetWord, tail.offset);
+    machine::pokeW(kAreaSegment, kAreaOffset + kTailSegmentWord, tail.segment);
   } else {
-    machine::pokeW(kHandoverSegment, kHandoverOffset, 0);
+    machine::pokeW(kAreaSegment, kAreaOffset + kPathOffsetWord, kExit);
   }
   input::zones.done();
   leaveGraphics();
@@ -173,4 +169,4 @@ void exitProgram() {
   handOver(false, 0);
 }
 
-}  // namespace control
+}  // namespace application

@@ -15,7 +15,9 @@
 #include "machine/timing.h"
 #include "screens/main_screen.h"
 
-namespace control {
+namespace application {
+
+using namespace data;
 
 namespace {
 
@@ -98,7 +100,7 @@ void drawTextPanel(const Rect& box, uint8_t row, std::string_view text) {
 void closeBox() {
   graphics::hideDisplay();
   graphics::restoreRect(0xFFFF, 0xFFFF);
-  input::syncHalf(taskScreenActive == 0, false);
+  input::syncHalf(screens::taskScreenActive == 0, false);
 }
 
 }  // namespace
@@ -177,4 +179,4 @@ CountedString<60> errorText(uint16_t number) {
   return CountedString<60>("DOS error number " + std::to_string(number));
 }
 
-}  // namespace control
+}  // namespace application

@@ -6,7 +6,7 @@
 
 #include "common/counted_string.h"
 
-namespace control {
+namespace application {
 
 enum ConfirmAnswer : uint8_t { answerYes = 13, answerNo = 80, answerCancel = 27 };
 
@@ -28,4 +28,4 @@ uint8_t confirmBox(uint8_t kind, const CountedString<255>& question);
 void errorBox(uint16_t number, const CountedString<255>& text);
 CountedString<60> errorText(uint16_t number);
 
-}  // namespace control
+}  // namespace application

@@ -1,9 +1,12 @@
 #include "application/startup.h"
 
 #include "application/dispatch.h"
+#include "common/handover_layout.h"
+#include "common/resource_layout.h"
 #include "data/entries.h"
 #include "application/launch.h"
 #include "application/message_boxes.h"
+#include "data/program_start.h"
 #include "data/settings.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
@@ -28,18 +31,17 @@
 #include "screens/opening.h"
 #include "textmode/text_windows.h"
 
-namespace control {
+namespace application {
 
-uint16_t launcherWord = 0;
-CountedString<255> programDir;
-uint8_t savedVideoMode = 3;
+using namespace data;
+
+using data::launcherWord;
+using data::programDir;
+using textmode::savedVideoMode;
+using namespace handover::wordBit;
 
 namespace {
 
-constexpr uint32_t kResourceFileSize = 120096;
-constexpr uint16_t kOpeningAllowed = 0x8000;
-constexpr uint16_t kAssumeVga = 0x4000;
-constexpr uint16_t kForceMono = 0x2000;
 
 // Message 2 starts with a line feed and a carriage return; each is written
 // with a carriage return and line feed after it.
@@ -62,7 +64,7 @@ void initModules() {
   graphics::initDisplayControl();
   graphics::initSavedAreas();
   graphics::initDrawnPointer();
-  input::initMouseDevice();
+  machine::initMouseDevice();
   textmode::initTextWindows();
   initDispatch();
   input::initKeyboard();
@@ -70,15 +72,13 @@ void initModules() {
   initMessageBoxes();
   screens::initMainScreen();
   initLaunch();
-  launcherWord = 0;
-  programDir = CountedString<255>();
-  savedVideoMode = 3;
+  data::initProgramStart();
 }
 
 bool checkResourceFile() {
   runtime::SearchRec found;
   lastError = runtime::findFirst(programDir.str() + "MV0192.OVL", runtime::faAttr::kAnyFile, found);
-  if (found.size != kResourceFileSize) lastError = uint16_t(lastError + 1);
+  if (found.size != resourceFileSize) lastError = uint16_t(lastError + 1);
   return lastError == 0;
 }
 
@@ -127,12 +127,12 @@ void enterGraphics() {
   graphics::hideDisplay();
   machine::setCursorPosition(1, 1);
   input::zones.init();
-  graphics::pointer.init();
+  graphics::pointer.mouse.init();
   input::setPointerRangeForHalf();
-  graphics::pointer.saveSensitivity();
+  graphics::pointer.mouse.saveSensitivity();
   graphics::computeScreenSize();
-  graphics::pointer.setPosition(174, 359);
-  graphics::pointer.setSensitivity(80, 80, 75);
+  graphics::pointer.mouse.setPosition(174, 359);
+  graphics::pointer.mouse.setSensitivity(80, 80, 75);
   graphics::useScreenFont(graphics::resourceBlocks[graphics::kScreenFontBlock], 19);
   if ((launcherWord & kOpeningAllowed) != 0 && settings.showOpening != 0) {
     graphics::setPaletteRegisters(graphics::openingPalette);
@@ -142,7 +142,7 @@ void enterGraphics() {
     graphics::freeResourceBlock(22);
     graphics::hideDisplay();
   }
-  launcherWord &= 0x0FFF;
+  launcherWord &= kErrorMask;
   lastError = runtime::close(resourceFile);
   screens::setMenuPalette();
 }
@@ -172,8 +172,8 @@ void leaveGraphics() {
   machine::setVideoMode(savedVideoMode);
   graphics::setPaletteRegisters(graphics::standardPalette);
   textmode::restoreTextCursor();
-  graphics::pointer.restoreSensitivity();
-  graphics::pointer.init();
+  graphics::pointer.mouse.restoreSensitivity();
+  graphics::pointer.mouse.init();
   textmode::popTextWindow();
   graphics::showDisplay();
   saveSettings();
@@ -187,4 +187,4 @@ void programMain() {
   endProgram();
 }
 
-}  // namespace control
+}  // namespace application

@@ -5,11 +5,7 @@
 
 #include "common/counted_string.h"
 
-namespace control {
-
-extern uint16_t launcherWord;
-extern CountedString<255> programDir;
-extern uint8_t savedVideoMode;
+namespace application {
 
 // Resets the modules in the order the program initialises them at start.
 void initModules();
@@ -25,4 +21,4 @@ void leaveGraphics();
 // Ends the program through the one path that flushes the PC image.
 [[noreturn]] void endProgram();
 
-}  // namespace control
+}  // namespace application

@@ -8,7 +8,9 @@
 #include "machine/video.h"
 #include "screens/main_screen.h"
 
-namespace control {
+namespace application {
+
+using namespace data;
 
 bool toggleMono() {
   settings.mono = uint8_t(1 - settings.mono);
@@ -36,4 +38,4 @@ void toggleVerify() {
   settings.verify = uint8_t(1 - settings.verify);
 }
 
-}  // namespace control
+}  // namespace application

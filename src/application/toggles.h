@@ -2,7 +2,7 @@
 // The keys that switch the persistent options while the program runs. Each
 // inverts its Settings byte and applies it at once; the caller redraws what
 // shows the option. The new values reach the executable at shut-down.
-namespace control {
+namespace application {
 
 // Alt-M: grey-scale display. True when graphics mode was set up anew and the
 // caller must redraw its whole screen (switching grey-scale off).
@@ -12,4 +12,4 @@ void toggleArrowMouse();
 // Alt-P: the questions before running and exiting.
 void toggleVerify();
 
-}  // namespace control
+}  // namespace application

@@ -1,11 +1,10 @@
 #include "data/entries.h"
 
-#include "application/message_boxes.h"
-#include "application/startup.h"
+#include "data/program_start.h"
 #include "runtime/files.h"
 #include "runtime/status.h"
 
-namespace control {
+namespace data {
 
 EntryTable entryTable;
 uint8_t entriesChanged = 0;
@@ -108,29 +107,6 @@ bool saveEntries() {
   return true;
 }
 
-bool reloadEntries() {
-  if (entriesChanged == 1 &&
-      confirmBox(0, CountedString<255>("Continue loading and lose changes")) != answerYes) {
-    return false;
-  }
-  if (!loadEntries()) errorBox(lastError, CountedString<255>());
-  return lastError == 0;
-}
-
-bool saveBeforeLeaving() {
-  if (entriesChanged == 0) return true;
-  switch (confirmBox(0, CountedString<255>("Save Menu Entries"))) {
-    case answerYes:
-      if (saveEntries()) return true;
-      errorBox(lastError, CountedString<255>());
-      return false;
-    case answerNo:
-      return true;  // the changes end with the program
-    default:
-      return false;
-  }
-}
-
 void clearQuarters(uint8_t mask) {
   for (uint8_t q = 0; q < 4; ++q) {
     if ((mask & (1 << q)) == 0) continue;
@@ -144,4 +120,4 @@ void clearQuarters(uint8_t mask) {
   }
 }
 
-}  // namespace control
+}  // namespace data

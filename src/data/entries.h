@@ -2,28 +2,17 @@
 // The menu entries: 84 entries in four quarters of 21 and the shell's slot,
 // kept as the records of the data file MORVEL.DAT in the program directory.
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
-#include "common/counted_string.h"
+#include "common/entry_record.h"
 
-namespace control {
+namespace data {
 
-// One entry, byte for byte as in the data file.
-struct MenuEntry {
-  CountedString<20> menuName;  // empty: an empty entry
-  CountedString<70> fileName;
-  CountedString<30> parameter;
-};
-static_assert(sizeof(MenuEntry) == 123);
-static_assert(offsetof(MenuEntry, menuName) == 0);
-static_assert(offsetof(MenuEntry, fileName) == 21);
-static_assert(offsetof(MenuEntry, parameter) == 92);
-
-constexpr uint8_t kEntryCount = 85;
+using ::kEntryCount;
+using ::kEntryFileSize;
+using ::MenuEntry;
 constexpr uint8_t kQuarterSize = 21;
 constexpr uint8_t kShellRecord = 85;
-constexpr uint16_t kEntryFileSize = kEntryCount * sizeof(MenuEntry);  // 10455
 constexpr uint16_t kDamagedDataFile = 222;
 
 // Records numbered 1 to 85: quarter q (0 to 3) holds 21q + 1 to 21q + 21.
@@ -38,7 +27,8 @@ extern EntryTable entryTable;
 // 1 while the table holds changes that are not in the data file.
 extern uint8_t entriesChanged;
 
-// Record number of the i-th key (1 = a, 21 = u) of quarter q.
+// Record number of the i-th key (1 = a, 21 = u) of quarter q: Menu One's
+// halves are quarters 0 and 1, Menu Two's 2 and 3.
 constexpr uint8_t recordOf(uint8_t quarter, uint8_t i) {
   return uint8_t(kQuarterSize * quarter + i);
 }
@@ -52,15 +42,10 @@ inline MenuEntry& shellEntry() {
 // Resets the module to program start: an all-zero table, nothing changed.
 void initEntries();
 
+// Both report a failure through lastError and false; they show nothing.
 bool loadEntries();
 bool saveEntries();
-// F3: asks before dropping changes and reports a failed load. True when the
-// caller must redraw the entries.
-bool reloadEntries();
-// Before running a program or exiting: offers to save. True when the caller
-// may go on.
-bool saveBeforeLeaving();
 // Empties the quarters whose bits (1 << q) are set; the characters stay.
 void clearQuarters(uint8_t mask);
 
-}  // namespace control
+}  // namespace data

@@ -4,24 +4,28 @@
 
 #include <cstring>
 
-#include "application/startup.h"
+#include "common/settings_layout.h"
+#include "data/program_start.h"
 #include "machine/cpu.h"
 #include "runtime/status.h"
 #include "runtime/exe_patch.h"
 
-namespace control {
+namespace data {
 
 Settings settings;
 
 // Initialised data, so that the bytes are in the file; volatile, so that the
 // compiler never folds them into the code that reads them.
-const volatile uint8_t settingsRecord[11] = {10, 'K', 'A', 'D', 'R', 'I', 'M', 0, 0, 1, 1};
+using namespace settingsLayout;
+const volatile uint8_t settingsRecord[kRecordSize] = {
+    kMarker[0], kMarker[1], kMarker[2], kMarker[3], kMarker[4], kMarker[5], kMarker[6], 0, 0, 1, 1};
+static_assert(kRecordSize == 11);
 
 void loadSettings() {
-  settings.mono = settingsRecord[7];
-  settings.arrowMouse = settingsRecord[8];
-  settings.verify = settingsRecord[9];
-  settings.showOpening = settingsRecord[10];
+  settings.mono = settingsRecord[kMono];
+  settings.arrowMouse = settingsRecord[kArrowMouse];
+  settings.verify = settingsRecord[kVerify];
+  settings.showOpening = settingsRecord[kShowOpening];
 }
 
 namespace {
@@ -55,16 +59,16 @@ long settingsFileOffset() {
 }
 
 void saveSettings() {
-  uint8_t bytes[4] = {settings.mono, settings.arrowMouse, settings.verify, settings.showOpening};
+  uint8_t bytes[settingsLayout::kOptionCount] = {settings.mono, settings.arrowMouse, settings.verify, settings.showOpening};
   bool same = true;
-  for (int i = 0; i < 4; ++i) same = same && bytes[i] == settingsRecord[7 + i];
+  for (int i = 0; i < kOptionCount; ++i) same = same && bytes[i] == settingsRecord[kMono + i];
   if (same) return;
   long offset = settingsFileOffset();
   if (offset < 0) return;
   // Linux will not open a running executable for writing, so the bytes go
   // into a copy that then replaces the original.
   std::string exe = programDir.str() + "MV0192.EXE";
-  lastError = runtime::patchExecutable(exe, uint32_t(offset + 7), bytes, 4);
+  lastError = runtime::patchExecutable(exe, uint32_t(offset + kMono), bytes, kOptionCount);
 }
 
 void setGreyScale(uint8_t on) {
@@ -79,4 +83,4 @@ void setGreyScale(uint8_t on) {
   machine::intr(0x10, r);
 }
 
-}  // namespace control
+}  // namespace data

@@ -4,7 +4,7 @@
 // file when they have changed.
 #include <cstdint>
 
-namespace control {
+namespace data {
 
 struct Settings {
   uint8_t mono = 0;         // grey-scale display
@@ -15,8 +15,7 @@ struct Settings {
 
 extern Settings settings;
 
-// The record as it lies in the executable: a length byte of 10, the marker
-// "KADRIM" and the four option bytes.
+// The record as it lies in the executable (common/settings_layout.h).
 extern const volatile uint8_t settingsRecord[11];
 
 // The working copy is taken from the record at every start.
@@ -31,4 +30,4 @@ void setGreyScale(uint8_t on);
 // program headers; -1 when it cannot be told.
 long settingsFileOffset();
 
-}  // namespace control
+}  // namespace data

@@ -1,6 +1,5 @@
 #include "editing/entry_editor.h"
 
-#include "application/dispatch.h"
 #include "editing/entry_form.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
@@ -37,7 +36,7 @@ void button(const Rect& rect, bool raised, bool filled, bool shiftLabel) {
 
 // The picture the main screen's switch button shows, for the menu shown.
 void drawMenuPicture() {
-  if (control::menuOneActive != 0) {
+  if (screens::menuOneActive != 0) {
     graphics::drawRleImage(41, 432, 15, graphics::rleImageOfBlock(6));
   } else {
     graphics::drawRleImage(44, 432, 15, graphics::rleImageOfBlock(5));
@@ -65,7 +64,7 @@ uint8_t entryNumberOfKey(uint8_t key, uint8_t menuOneActive) {
 }
 
 void editEntry() {
-  const uint8_t menuAtStart = control::menuOneActive;
+  const uint8_t menuAtStart = screens::menuOneActive;
   graphics::saveRect(kPanelRect);
   drawPrompt();
 
@@ -73,7 +72,7 @@ void editEntry() {
   for (;;) {
     input::waitForCommand(input::kEditorGroup, true, key);
     if (key != kTab && key != kSpace) break;
-    control::toggleMenu();
+    screens::toggleMenu();
   }
   const Rect chosen = input::zones.lastRect();
   input::zones.freeZonesFrom(input::kEditorGroup);
@@ -81,7 +80,7 @@ void editEntry() {
   if (key <= kEscape) {
     graphics::hideDisplay();
   } else {
-    const uint8_t number = entryNumberOfKey(key, control::menuOneActive);
+    const uint8_t number = entryNumberOfKey(key, screens::menuOneActive);
     button(chosen, false, false, true);
     const bool changed = entryDialog(number);
     button(chosen, true, false, true);
@@ -91,7 +90,7 @@ void editEntry() {
   graphics::restoreRect(0xFFFF, 0xFFFF);
   // The area put back holds the switch button as it was before the prompt;
   // after a switch of menus it would name the menu now shown.
-  if (control::menuOneActive != menuAtStart) screens::drawEntryNames();
+  if (screens::menuOneActive != menuAtStart) screens::drawEntryNames();
   input::syncHalf(true, false);
   graphics::showDisplay();
 }
@@ -109,7 +108,7 @@ bool entryDialog(uint8_t entryNumber) {
   Rect box;
   graphics::labelButtonRect(28, 23, 5, box);
   graphics::drawSunkenPanel(box, kOutline, kShadow, kFace, kLight, true);
-  graphics::drawText(29, 23, 7, 4, 4, numberWords[control::menuOneActive != 0 ? 1 : 2]);
+  graphics::drawText(29, 23, 7, 4, 4, numberWords[screens::menuOneActive != 0 ? 1 : 2]);
 
   graphics::labelButtonRect(34, 23, 7, box);
   button(box, true, true, false);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "data/entries.h"
-#include "application/launch.h"
+#include "runtime/find.h"
 #include "graphics/drawing.h"
 #include "graphics/pointer.h"
 #include "graphics/text.h"
@@ -46,7 +46,7 @@ void moveToLine(EntryForm& form, uint8_t line) {
 void checkFileName(EntryForm& form) {
   // All 57 characters, trailing blanks too: the name look-up ignores them.
   const CountedString<255> name = form.lines[2];
-  const bool found = control::fileExists(name);
+  const bool found = runtime::fileExists(name.view());
   graphics::drawText(43, 23, 7, 4, 4, found ? "File Found" : "Not Found ");
 }
 
@@ -118,7 +118,7 @@ void applyPlain(EntryForm& form, uint8_t key) {
 }  // namespace
 
 void loadForm(uint8_t entryNumber, EntryForm& form) {
-  const control::MenuEntry& entry = control::entryTable[entryNumber];
+  const data::MenuEntry& entry = data::entryTable[entryNumber];
   form.currentLine = 1;
   for (CountedString<255>& line : form.lines) machine::fillString(line, 255, kBlank);
   copyInto(form.lines[1], entry.menuName, fieldWidths[1]);
@@ -138,11 +138,11 @@ void applyFormKey(uint8_t entryNumber, EntryForm& form, uint8_t key) {
 
 void storeForm(uint8_t entryNumber, EntryForm& form) {
   for (uint8_t n = 1; n <= kFieldCount; ++n) machine::trimSpaces(form.lines[n]);
-  control::MenuEntry& entry = control::entryTable[entryNumber];
+  data::MenuEntry& entry = data::entryTable[entryNumber];
   entry.menuName = form.lines[1];
   entry.fileName = form.lines[2];
   entry.parameter = form.lines[3];
-  control::entriesChanged = 1;
+  data::entriesChanged = 1;
 }
 
 bool editEntryFields(uint8_t entryNumber, EntryForm& form) {
@@ -159,7 +159,7 @@ bool editEntryFields(uint8_t entryNumber, EntryForm& form) {
     while (key == 0) {
       if (input::keyPressed()) {
         key = formKey();
-      } else if (graphics::pointer.buttonDown(input::kLeftButton)) {
+      } else if (graphics::pointer.mouse.buttonDown(machine::kLeftButton)) {
         key = input::clickToCommand(input::kEditorGroup, false);
       } else {
         graphics::moveDrawnPointer(graphics::pointer);

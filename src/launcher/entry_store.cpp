@@ -5,7 +5,7 @@
 #include <iterator>
 #include <memory>
 
-#include "application/startup.h"
+#include "data/program_start.h"
 #include "machine/cpu.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
@@ -14,7 +14,7 @@
 
 namespace launcher {
 
-bool readEntryFile(const std::string& programDir, control::EntryTable& table, std::string& error) {
+bool readEntryFile(const std::string& programDir, data::EntryTable& table, std::string& error) {
   std::string path = programDir + "/MORVEL.DAT";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -22,17 +22,16 @@ bool readEntryFile(const std::string& programDir, control::EntryTable& table, st
     return false;
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < control::kEntryFileSize ||
-      bytes.size() >= control::kEntryFileSize + sizeof(control::MenuEntry)) {
+  if (!entryFileSizeFits(bytes.size())) {
     error = "the data file " + path + " is damaged: " + std::to_string(bytes.size()) +
             " bytes, not 85 records of 123";
     return false;
   }
-  std::memcpy(&table, bytes.data(), control::kEntryFileSize);
+  std::memcpy(&table, bytes.data(), data::kEntryFileSize);
   return true;
 }
 
-bool saveEntryFile(const std::string& programDir, const control::EntryTable& table,
+bool saveEntryFile(const std::string& programDir, const data::EntryTable& table,
                    std::string& error) {
   // The program directory is drive C: of a PC of our own.
   platform::PcConfig config;
@@ -41,10 +40,10 @@ bool saveEntryFile(const std::string& programDir, const control::EntryTable& tab
   auto pc = std::make_unique<platform::Pc>(*image);
   machine::bindPc(pc.get());
   runtime::initRuntime();
-  control::initEntries();
-  control::programDir.assign("C:\\");
-  control::entryTable = table;
-  bool saved = control::saveEntries();
+  data::initEntries();
+  data::programDir.assign("C:\\");
+  data::entryTable = table;
+  bool saved = data::saveEntries();
   uint16_t failure = lastError;
   machine::bindPc(nullptr);
   if (!saved) {

@@ -155,7 +155,7 @@ std::optional<uint8_t> parseSlot(const std::string& text, std::string& error) {
     error = "unknown key \"" + words[2] + "\" (a to u)";
     return std::nullopt;
   }
-  return control::recordOf(uint8_t(menu * 2 + half), uint8_t(words[2][0] - 'a' + 1));
+  return data::recordOf(uint8_t(menu * 2 + half), uint8_t(words[2][0] - 'a' + 1));
 }
 
 template <uint8_t N>
@@ -169,17 +169,17 @@ bool fits(const std::string& text, const char* what, std::string& error) {
 }  // namespace
 
 std::string slotName(uint8_t record) {
-  uint8_t quarter = control::quarterOf(record);
-  uint8_t key = uint8_t((record - 1) % control::kQuarterSize);
+  uint8_t quarter = data::quarterOf(record);
+  uint8_t key = uint8_t((record - 1) % data::kQuarterSize);
   return std::string(kMenus[quarter / 2]) + " " + kHalves[quarter % 2] + " " + char('a' + key);
 }
 
-std::string exportEntries(const control::EntryTable& table) {
+std::string exportEntries(const data::EntryTable& table) {
   std::string out =
       "# Morvel menu entries: menu half key | name | file | parameters\n"
       "# Import with: morvel entries import FILE\n";
-  for (uint8_t r = 1; r < control::kShellRecord; ++r) {
-    const control::MenuEntry& e = table[r];
+  for (uint8_t r = 1; r < data::kShellRecord; ++r) {
+    const data::MenuEntry& e = table[r];
     out += slotName(r) + " | " + field(e.menuName.view(), false) + " | " +
            field(e.fileName.view(), false) + " | " + field(e.parameter.view(), true);
     while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -188,14 +188,14 @@ std::string exportEntries(const control::EntryTable& table) {
   return out;
 }
 
-bool importEntries(std::string_view text, control::EntryTable& table, std::string& error) {
-  control::EntryTable result = table;
-  for (uint8_t r = 1; r < control::kShellRecord; ++r) {
+bool importEntries(std::string_view text, data::EntryTable& table, std::string& error) {
+  data::EntryTable result = table;
+  for (uint8_t r = 1; r < data::kShellRecord; ++r) {
     result[r].menuName.length = 0;
     result[r].fileName.length = 0;
     result[r].parameter.length = 0;
   }
-  std::array<int, control::kEntryCount + 1> seenOn{};
+  std::array<int, data::kEntryCount + 1> seenOn{};
   int lineNumber = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -221,7 +221,7 @@ bool importEntries(std::string_view text, control::EntryTable& table, std::strin
       return false;
     }
     seenOn[*record] = lineNumber;
-    control::MenuEntry& e = result[*record];
+    data::MenuEntry& e = result[*record];
     e.menuName.assign(name);
     e.fileName.assign(file);
     e.parameter.assign(parameter);

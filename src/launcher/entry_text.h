@@ -18,12 +18,12 @@ std::string slotName(uint8_t record);
 
 // All 84 entries, empty ones too, so that the text holds every significant
 // byte of the data file's menu records.
-std::string exportEntries(const control::EntryTable& table);
+std::string exportEntries(const data::EntryTable& table);
 
 // Fills records 1 to 84 of `table` from the text; an entry the text does not
 // name becomes empty (its length bytes 0, the characters kept), record 85 is
 // not touched. On a line that does not fit a record, returns false with the
 // line number and the reason in `error`, and `table` is unchanged.
-bool importEntries(std::string_view text, control::EntryTable& table, std::string& error);
+bool importEntries(std::string_view text, data::EntryTable& table, std::string& error);
 
 }  // namespace launcher

@@ -33,8 +33,8 @@ const Candidate kCandidates[] = {
 
 }  // namespace
 
-control::EntryTable firstRunEntries(const std::string& path, const platform::DosFileSystem& fs) {
-  control::EntryTable table{};
+data::EntryTable firstRunEntries(const std::string& path, const platform::DosFileSystem& fs) {
+  data::EntryTable table{};
   uint8_t key = 1;
   for (const Candidate& c : kCandidates) {
     for (const char* program : c.programs) {
@@ -44,13 +44,13 @@ control::EntryTable firstRunEntries(const std::string& path, const platform::Dos
       size_t dot = dos.rfind('.');
       if (dos.empty() || dos.size() > 57 || (dot != std::string::npos && dot > dos.rfind('\\')))
         continue;
-      control::MenuEntry& e = table[key++];
+      data::MenuEntry& e = table[key++];
       e.menuName.assign(c.name);
       e.fileName.assign(dos);
       e.parameter.assign(c.parameter);
       break;
     }
-    if (key > control::kQuarterSize) break;
+    if (key > data::kQuarterSize) break;
   }
   return table;
 }
@@ -62,7 +62,7 @@ bool ensureEntryFile(const std::string& programDir, const platform::PcConfig& dr
   if (lstat((programDir + "/MORVEL.DAT").c_str(), &st) == 0) return true;
   const char* path = std::getenv("PATH");
   platform::DosFileSystem fs(drives);
-  control::EntryTable table = firstRunEntries(path != nullptr ? path : "/usr/bin:/bin", fs);
+  data::EntryTable table = firstRunEntries(path != nullptr ? path : "/usr/bin:/bin", fs);
   if (!saveEntryFile(programDir, table, error)) return false;
   written = true;
   return true;

@@ -10,7 +10,7 @@ namespace launcher {
 
 // Menu One's upper half holds what was found on `path` (a shell, an editor,
 // a system monitor, a file manager, the manual pages, ...); the rest is empty.
-control::EntryTable firstRunEntries(const std::string& path, const platform::DosFileSystem& fs);
+data::EntryTable firstRunEntries(const std::string& path, const platform::DosFileSystem& fs);
 
 // Writes the first-run data file when `programDir` has none, with the DOS
 // paths of the drive map `drives`; an existing data file is never touched.

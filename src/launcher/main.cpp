@@ -48,7 +48,7 @@ bool programDirectory(const launcher::Options& o, std::string& dir, std::string&
 }
 
 int exportEntries(const std::string& dir, const std::string& file) {
-  control::EntryTable table;
+  data::EntryTable table;
   std::string error;
   if (!launcher::readEntryFile(dir, table, error)) return fail(error);
   std::string text = launcher::exportEntries(table);
@@ -66,7 +66,7 @@ int importEntries(const std::string& dir, const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail("cannot read " + file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  control::EntryTable table{};
+  data::EntryTable table{};
   std::string error;
   // The old file gives the shell's record and the characters behind the lengths.
   launcher::readEntryFile(dir, table, error);

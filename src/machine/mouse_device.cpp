@@ -2,7 +2,7 @@
 
 #include "machine/cpu.h"
 
-namespace input {
+namespace machine {
 
 PointerRange pointerRange;
 
@@ -105,4 +105,4 @@ void MouseDevice::setEventHandler(uint16_t mask, platform::FarPtr handler) {
   machine::intr(0x33, r);
 }
 
-}  // namespace input
+}  // namespace machine

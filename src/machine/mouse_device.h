@@ -6,7 +6,7 @@
 
 #include "platform/regs.h"
 
-namespace input {
+namespace machine {
 
 // Bounds that readPosition clamps to; the last values given to
 // setPointerRange, kept even when there is no mouse.
@@ -29,7 +29,6 @@ struct MouseDevice {
   // The record exists from program start, before any PC is bound; init,
   // called by start-up, resets the driver and sets `present`.
   MouseDevice() = default;
-  virtual ~MouseDevice() = default;
   MouseDevice(const MouseDevice&) = delete;
   MouseDevice& operator=(const MouseDevice&) = delete;
 
@@ -52,7 +51,7 @@ struct MouseDevice {
   void setRange(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
   void setPointerRange(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
   // The driver's position clamped to the pointer range; false without a mouse.
-  virtual bool readPosition(uint16_t& px, uint16_t& py);
+  bool readPosition(uint16_t& px, uint16_t& py);
   void refreshPosition();
   // kLeftButton asks for the left button, any other selector for the right.
   bool buttonDown(uint8_t selector);
@@ -60,4 +59,4 @@ struct MouseDevice {
   void setEventHandler(uint16_t mask, platform::FarPtr handler);
 };
 
-}  // namespace input
+}  // namespace machine

@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
   }
   machine::bindPc(m.pc.get());
   runtime::initArgs(argc, argv);
-  control::programMain();
+  application::programMain();
 }

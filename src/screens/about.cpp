@@ -2,7 +2,6 @@
 
 #include "common/counted_string.h"
 #include "common/rect.h"
-#include "application/message_boxes.h"
 #include "data/settings.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
@@ -32,10 +31,8 @@ void raisedButton(const Rect& rect) {
 }  // namespace
 
 bool showAbout() {
-  if (!graphics::loadAboutResources()) {
-    control::errorBox(0, CountedString<255>("Cannot load overlay file"));
-    return false;
-  }
+  // The caller shows the error box.
+  if (!graphics::loadAboutResources()) return false;
   drawAboutScreen();
   return true;
 }
@@ -44,7 +41,7 @@ void drawAboutScreen() {
   graphics::hideDisplay();
   input::zones.freeZonesFrom(0);
   uint16_t x = 0, y = 0;
-  graphics::pointer.readPosition(x, y);
+  graphics::pointer.mouse.readPosition(x, y);
   graphics::fillRectPattern(Rect{0, 0, 639, 479}, graphics::solidPattern, kFace, kLight);
   if (input::lowerShown == 1) input::flipHalf(false);
   graphics::drawRleImage(350, 35, kLight, graphics::rleImageOfBlock(24));
@@ -55,7 +52,7 @@ void drawAboutScreen() {
   graphics::showDisplay();
   waitForUser();
   if (input::keyPressed()) askOpeningScreen();
-  graphics::pointer.setPosition(x, y);
+  graphics::pointer.mouse.setPosition(x, y);
   input::flushKeyboard();
   graphics::hideDisplay();
 }
@@ -87,7 +84,7 @@ void askOpeningScreen() {
 
   uint8_t key = 0;
   input::waitForCommand(0, false, key);
-  if (key > kEscape) control::settings.showOpening = (key == 'y' || key == 'Y') ? 1 : 0;
+  if (key > kEscape) data::settings.showOpening = (key == 'y' || key == 'Y') ? 1 : 0;
   input::zones.freeZonesFrom(0);
 }
 

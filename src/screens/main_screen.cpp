@@ -2,16 +2,19 @@
 
 #include <string>
 
-#include "application/dispatch.h"
 #include "data/entries.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
 #include "graphics/resources.h"
 #include "graphics/text.h"
+#include "input/events.h"
 #include "input/zone_table.h"
 
 namespace screens {
+
+uint8_t menuOneActive = 1;
+uint8_t taskScreenActive = 0;
 
 namespace {
 
@@ -56,7 +59,7 @@ uint8_t visibleCells(const std::string& text) {
 
 // The first record of the half of the menu shown.
 uint8_t firstRecord(uint8_t half) {
-  return uint8_t(43 - 42 * control::menuOneActive + kNamesPerHalf * half);
+  return data::recordOf(uint8_t((menuOneActive != 0 ? 0 : 2) + half), 1);
 }
 
 }  // namespace
@@ -68,7 +71,25 @@ Rect entryButtonRect(uint8_t half, uint8_t p) {
               uint16_t(19 * r + 7)};
 }
 
-void initMainScreen() {}
+void initMainScreen() {
+  menuOneActive = 1;
+  taskScreenActive = 0;
+}
+
+void toggleMenu() {
+  graphics::hideDisplay();
+  menuOneActive = uint8_t(1 - menuOneActive);
+  setMenuPalette();
+  drawEntryNames();
+  graphics::showDisplay();
+}
+
+void redrawMenuScreen() {
+  drawMenuScreen();
+  drawEntryNames();
+  input::syncHalf(true, false);
+  graphics::showDisplay();
+}
 
 void drawMenuScreen() {
   const Rect canvas{0, 0, kCanvasWidth - 1, kCanvasHeight - 1};
@@ -117,7 +138,7 @@ void drawEntryNames() {
     for (uint8_t half = 0; half < 2; ++half) {
       for (uint8_t row = 0; row < kRowsPerColumn; ++row) {
         const uint8_t p = uint8_t(kRowsPerColumn * k + row);
-        const control::MenuEntry& entry = control::entryTable[uint8_t(firstRecord(half) + p)];
+        const data::MenuEntry& entry = data::entryTable[uint8_t(firstRecord(half) + p)];
         std::string field(kNameCells, ' ');
         field.replace(0, entry.menuName.size(), entry.menuName.view());
         // Markers take no cell; the field is padded on so that all 20 cells
@@ -129,7 +150,7 @@ void drawEntryNames() {
     }
   }
   // The switch button names the menu that Space or Tab switches to.
-  if (control::menuOneActive != 0) {
+  if (screens::menuOneActive != 0) {
     picture(6, 41, 432, 15);
   } else {
     picture(5, 44, 432, 15);
@@ -137,7 +158,7 @@ void drawEntryNames() {
 }
 
 void setMenuPalette() {
-  graphics::menuPalette[6] = uint8_t(3 + 36 * control::menuOneActive);
+  graphics::menuPalette[6] = uint8_t(3 + 36 * screens::menuOneActive);
   graphics::setPaletteRegisters(graphics::menuPalette);
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "application/dispatch.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
@@ -78,7 +77,7 @@ void parkHardDisks() {
 
   graphics::hideDisplay();
   graphics::restoreRect(0xFFFF, 0xFFFF);
-  input::syncHalf(control::taskScreenActive == 0, false);
+  input::syncHalf(screens::taskScreenActive == 0, false);
   input::zones.freeZonesFrom(input::kBoxGroup);
   graphics::showDisplay();
 }

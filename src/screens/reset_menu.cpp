@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/counted_string.h"
-#include "application/dispatch.h"
 #include "data/entries.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
@@ -80,12 +79,12 @@ bool resetPartOfMenu() {
   input::zones.freeZonesFrom(input::kBoxGroup);
   graphics::restoreRect(0xFFFF, 0xFFFF);
   // On the task screen the view stays where it is.
-  input::syncHalf(control::taskScreenActive == 0, false);
+  input::syncHalf(screens::taskScreenActive == 0, false);
   if (!cleared) {
     graphics::showDisplay();
   } else {
-    control::clearQuarters(uint8_t(1 << (key - '1')));
-    control::entriesChanged = 1;
+    data::clearQuarters(uint8_t(1 << (key - '1')));
+    data::entriesChanged = 1;
   }
   return cleared;
 }

@@ -32,7 +32,7 @@ class Dispatch : public MenuFixture {
     calls.clear();
     handlerResult = false;
     screenEffect = nullptr;
-    control::MainCommands& c = control::mainCommands;
+    application::MainCommands& c = application::mainCommands;
     c.runEntry = [](uint8_t r) { calls.push_back("runEntry " + std::to_string(r)); };
     c.runShell = [] { calls.push_back("runShell"); };
     c.exitProgram = [] { calls.push_back("exitProgram"); };
@@ -55,7 +55,7 @@ class Dispatch : public MenuFixture {
   std::vector<std::string> dispatch(uint8_t extended, uint8_t code) {
     calls.clear();
     input::lastKeyExtended = extended;
-    control::dispatchKey(code);
+    application::dispatchKey(code);
     return calls;
   }
   bool displayShown() { return (vga().ac(0x12) & 0x0F) == 0x0F; }
@@ -63,7 +63,7 @@ class Dispatch : public MenuFixture {
 
 using Calls = std::vector<std::string>;
 
-bool sameRange(const input::PointerRange& a, const input::PointerRange& b) {
+bool sameRange(const machine::PointerRange& a, const machine::PointerRange& b) {
   return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
 }
 
@@ -86,7 +86,7 @@ TEST_F(Dispatch, LettersRunTheRecordsOfTheMenuShown) {
       {13, nullptr, nullptr},
   };
   for (uint8_t menuOne : {1, 0}) {
-    if (control::menuOneActive != menuOne) control::toggleMenu();
+    if (screens::menuOneActive != menuOne) screens::toggleMenu();
     for (const Case& c : cases) {
       const char* want = menuOne ? c.menuOne : c.menuTwo;
       EXPECT_EQ(dispatch(0, c.code), want ? Calls{want} : Calls{})
@@ -110,7 +110,7 @@ TEST_F(Dispatch, MainLoopTakesLettersAndClicksOfTheViewShown) {
   for (int i = 0; i < 6; ++i) {
     uint8_t key = 0;
     input::waitForCommand(input::kMainGroup, true, key);
-    control::dispatchKey(key);
+    application::dispatchKey(key);
   }
   EXPECT_EQ(calls,
             (Calls{"runEntry 42", "runEntry 29", "runEntry 1", "runEntry 1", "runEntry 43"}));
@@ -156,11 +156,11 @@ TEST_F(Dispatch, TabAndSpaceSwitchMenusAndBack) {
   for (uint8_t code : {'\t', ' '}) {
     SCOPED_TRACE(int(code));
     EXPECT_EQ(dispatch(0, code), Calls{});
-    EXPECT_EQ(control::menuOneActive, 0);
+    EXPECT_EQ(screens::menuOneActive, 0);
     EXPECT_EQ(vga().ac(6), graphics::kMenuTwoColour6);
     EXPECT_TRUE(showsPicture(5, 44, 432, 15));
     dispatch(0, code);
-    EXPECT_EQ(control::menuOneActive, 1);
+    EXPECT_EQ(screens::menuOneActive, 1);
     EXPECT_EQ(vga().ac(6), graphics::kMenuOneColour6);
     EXPECT_TRUE(showsPicture(6, 41, 432, 15));
     EXPECT_TRUE(displayShown());
@@ -175,7 +175,7 @@ TEST_F(Dispatch, MenuSwitchRepaintsOnlyNamesAndTheSwitchPicture) {
   std::vector<input::ClickZone> copies;
   for (uint8_t i = 0; i < screens::kMainZoneCount; ++i) copies.push_back(*input::zones.slot(i));
   const std::vector<uint8_t> before = canvas();
-  control::toggleMenu();
+  screens::toggleMenu();
   const std::vector<uint8_t> after = canvas();
 
   auto inNameField = [](int x, int y) {
@@ -209,7 +209,7 @@ TEST_F(Dispatch, FullScreensLeadToTheirRedraw) {
   // What a full screen leaves: a changed entry, an empty zone table, the
   // display hidden.
   screenEffect = [] {
-    control::entryTable[1].menuName = CountedString<20>("Changed");
+    data::entryTable[1].menuName = CountedString<20>("Changed");
     input::zones.freeZonesFrom(0);
     graphics::hideDisplay();
   };
@@ -221,7 +221,7 @@ TEST_F(Dispatch, FullScreensLeadToTheirRedraw) {
   for (const Case& c : cases) {
     for (bool result : {false, true}) {
       SCOPED_TRACE(testing::Message() << "scan " << int(c.scan) << " result " << result);
-      control::entryTable[1].menuName = CountedString<20>();
+      data::entryTable[1].menuName = CountedString<20>();
       input::zones.freeZonesFrom(0);
       showMenu();
       handlerResult = result;
@@ -246,10 +246,10 @@ TEST_F(Dispatch, FailedSaveShowsTheErrorOfTheSave) {
 }
 
 TEST_F(Dispatch, AltAChangesPointerPictureAndRangeInEitherView) {
-  control::initDispatch();  // the program's own toggle
+  application::initDispatch();  // the program's own toggle
   struct Case {
     uint8_t lower;
-    input::PointerRange arrow, hand;
+    machine::PointerRange arrow, hand;
   } cases[] = {{0, {3, 4, 615, 456}, {14, 15, 607, 449}},
                {1, {3, 283, 615, 735}, {14, 294, 607, 727}}};
   for (const Case& c : cases) {
@@ -257,13 +257,13 @@ TEST_F(Dispatch, AltAChangesPointerPictureAndRangeInEitherView) {
     if (input::lowerShown != c.lower) input::flipHalf(false);
     const std::vector<uint8_t> before = canvas();
     dispatch(1, 30);
-    EXPECT_EQ(control::settings.arrowMouse, 1);
+    EXPECT_EQ(data::settings.arrowMouse, 1);
     EXPECT_EQ(graphics::pointer.pointerImage.data, graphics::resourceBlocks[2]);
-    EXPECT_TRUE(sameRange(input::pointerRange, c.arrow));
+    EXPECT_TRUE(sameRange(machine::pointerRange, c.arrow));
     dispatch(1, 30);
-    EXPECT_EQ(control::settings.arrowMouse, 0);
+    EXPECT_EQ(data::settings.arrowMouse, 0);
     EXPECT_EQ(graphics::pointer.pointerImage.data, graphics::resourceBlocks[1]);
-    EXPECT_TRUE(sameRange(input::pointerRange, c.hand));
+    EXPECT_TRUE(sameRange(machine::pointerRange, c.hand));
     EXPECT_TRUE(canvas() == before) << "Alt-A redrew part of the screen";
   }
 }

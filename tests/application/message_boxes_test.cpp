@@ -45,7 +45,7 @@ TEST(ErrorText, TableAndNumbersOutsideIt) {
       {65535, "DOS error number 65535"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(control::errorText(c.number).str(), c.text) << "number " << c.number;
+    EXPECT_EQ(application::errorText(c.number).str(), c.text) << "number " << c.number;
   }
 }
 
@@ -59,10 +59,10 @@ class MessageBoxes : public MenuFixture {
   // The box as it stands while the program waits in it.
   void captureBox() { capture(during_); }
   uint8_t confirm(uint8_t kind, const char* question) {
-    return control::confirmBox(kind, CountedString<255>(question));
+    return application::confirmBox(kind, CountedString<255>(question));
   }
   void error(uint16_t number, const char* text) {
-    control::errorBox(number, CountedString<255>(text));
+    application::errorBox(number, CountedString<255>(text));
   }
   bool sameArea(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const Rect& r,
                 int dy = 0) {
@@ -83,10 +83,10 @@ class MessageBoxes : public MenuFixture {
 };
 
 TEST_F(MessageBoxes, SkippedQuestionDrawsNothing) {
-  control::settings.verify = 0;
+  data::settings.verify = 0;
   const std::vector<uint8_t> before = canvas();
   const long polls = polls_;
-  EXPECT_EQ(confirm(control::kAskIfVerifying, "Exit Morvel"), control::answerYes);
+  EXPECT_EQ(confirm(application::kAskIfVerifying, "Exit Morvel"), application::answerYes);
   EXPECT_EQ(polls_, polls);
   EXPECT_TRUE(sameCanvas(canvas(), before));
   EXPECT_EQ(input::zones.slot(input::kBoxGroup), nullptr);
@@ -99,30 +99,30 @@ TEST_F(MessageBoxes, AnswersFromKeysAndClicks) {
     int clickX, clickY;  // 0: no click
     uint8_t want;
   } cases[] = {
-      {"Enter", {menu_test::kEnterKey}, 0, 0, control::answerYes},
-      {"y", {{'y', 0x15}}, 0, 0, control::answerYes},
-      {"Y", {{'Y', 0x15}}, 0, 0, control::answerYes},
-      {"n", {{'n', 0x31}}, 0, 0, control::answerNo},
-      {"N", {{'N', 0x31}}, 0, 0, control::answerNo},
-      {"Escape", {menu_test::kEscapeKey}, 0, 0, control::answerCancel},
+      {"Enter", {menu_test::kEnterKey}, 0, 0, application::answerYes},
+      {"y", {{'y', 0x15}}, 0, 0, application::answerYes},
+      {"Y", {{'Y', 0x15}}, 0, 0, application::answerYes},
+      {"n", {{'n', 0x31}}, 0, 0, application::answerNo},
+      {"N", {{'N', 0x31}}, 0, 0, application::answerNo},
+      {"Escape", {menu_test::kEscapeKey}, 0, 0, application::answerCancel},
       {"others ignored",
        {{'x', 0x2D}, {'a', 0x1E}, {' ', 0x39}, {'n', 0x31}},
        0,
        0,
-       control::answerNo},
-      {"Yes button", {}, 166, 281, control::answerYes},
-      {"No button", {}, 244, 281, control::answerNo},
-      {"Escape button", {}, 400, 298, control::answerCancel},
-      {"text panel, then Escape", {menu_test::kEscapeKey}, 300, 200, control::answerCancel},
+       application::answerNo},
+      {"Yes button", {}, 166, 281, application::answerYes},
+      {"No button", {}, 244, 281, application::answerNo},
+      {"Escape button", {}, 400, 298, application::answerCancel},
+      {"text panel, then Escape", {menu_test::kEscapeKey}, 300, 200, application::answerCancel},
   };
   // Kind 0 is asked whatever verify says.
-  control::settings.verify = 0;
+  data::settings.verify = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> before = canvas();
     if (c.clickX != 0) click(c.clickX, c.clickY);
     for (const KeyStroke& k : c.keys) typeKey(k);
-    EXPECT_EQ(confirm(control::kAlwaysAsk, "Save Menu Entries"), c.want);
+    EXPECT_EQ(confirm(application::kAlwaysAsk, "Save Menu Entries"), c.want);
     EXPECT_EQ(stepsLeft(), 0u);
     EXPECT_TRUE(sameCanvas(canvas(), before));
     EXPECT_EQ(input::zones.slot(input::kBoxGroup), nullptr);
@@ -151,7 +151,7 @@ TEST_F(MessageBoxes, ConfirmBoxLayout) {
     EXPECT_EQ(pixel(265, 297), 0);
   });
   typeKey(menu_test::kEscapeKey);
-  EXPECT_EQ(confirm(control::kAskIfVerifying, "Run Something"), control::answerCancel);
+  EXPECT_EQ(confirm(application::kAskIfVerifying, "Run Something"), application::answerCancel);
 }
 
 TEST_F(MessageBoxes, LowerViewPlacesTheBox285PixelsLowerAndTheViewFollowsAfter) {
@@ -159,7 +159,7 @@ TEST_F(MessageBoxes, LowerViewPlacesTheBox285PixelsLowerAndTheViewFollowsAfter) 
   std::vector<uint8_t> upper;
   capture(upper);
   typeKey(menu_test::kEnterKey);
-  confirm(control::kAlwaysAsk, "Save Menu Entries");
+  confirm(application::kAlwaysAsk, "Save Menu Entries");
 
   lowerView();
   const std::vector<uint8_t> before = canvas();
@@ -168,7 +168,7 @@ TEST_F(MessageBoxes, LowerViewPlacesTheBox285PixelsLowerAndTheViewFollowsAfter) 
   settle();
   then([] { EXPECT_EQ(input::lowerShown, 1) << "the view stays while the box waits"; });
   typeKey({'y', 0x15});
-  EXPECT_EQ(confirm(control::kAlwaysAsk, "Save Menu Entries"), control::answerYes);
+  EXPECT_EQ(confirm(application::kAlwaysAsk, "Save Menu Entries"), application::answerYes);
   EXPECT_TRUE(sameArea(upper, during_, kConfirmUpper, kLowerShift));
   EXPECT_EQ(at(during_, 140, 163 + kLowerShift), 0);
   EXPECT_TRUE(sameCanvas(canvas(), before));
@@ -177,7 +177,7 @@ TEST_F(MessageBoxes, LowerViewPlacesTheBox285PixelsLowerAndTheViewFollowsAfter) 
 }
 
 TEST_F(MessageBoxes, OnTheTaskScreenTheViewStaysWhenTheBoxCloses) {
-  control::taskScreenActive = 1;
+  screens::taskScreenActive = 1;
   lowerView();
   scanCode(0xAA);
   typeKey(menu_test::kEnterKey);

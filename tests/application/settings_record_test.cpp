@@ -9,7 +9,7 @@
 // The record's file offset, found from the program headers, must point at the
 // record's bytes in the executable file itself.
 TEST(SettingsRecord, OffsetFoundFromTheProgramHeadersPointsAtTheMarker) {
-  long offset = control::settingsFileOffset();
+  long offset = data::settingsFileOffset();
   ASSERT_GT(offset, 0);
   std::ifstream self("/proc/self/exe", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(self)), std::istreambuf_iterator<char>());

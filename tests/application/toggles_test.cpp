@@ -14,14 +14,14 @@ class Toggles : public MenuFixture {};
 TEST_F(Toggles, MonoOnTurnsGreyInPlaceAndOffSetsTheScreenUpAnew) {
   showMenu();
   const std::vector<uint8_t> before = canvas();
-  EXPECT_FALSE(control::toggleMono());
-  EXPECT_EQ(control::settings.mono, 1);
+  EXPECT_FALSE(application::toggleMono());
+  EXPECT_EQ(data::settings.mono, 1);
   EXPECT_TRUE(canvas() == before);
   EXPECT_NE(input::zones.slot(0), nullptr);
 
-  control::menuOneActive = 0;
-  EXPECT_TRUE(control::toggleMono());
-  EXPECT_EQ(control::settings.mono, 0);
+  screens::menuOneActive = 0;
+  EXPECT_TRUE(application::toggleMono());
+  EXPECT_EQ(data::settings.mono, 0);
   EXPECT_EQ(input::zones.slot(0), nullptr) << "the caller's redraw registers the zones again";
   EXPECT_EQ(pixel(300, 100), 0) << "the mode set cleared the screen";
   EXPECT_EQ(vga().ac(6), graphics::kMenuTwoColour6);
@@ -29,10 +29,10 @@ TEST_F(Toggles, MonoOnTurnsGreyInPlaceAndOffSetsTheScreenUpAnew) {
 }
 
 TEST_F(Toggles, VerifyFlipsBackAndForth) {
-  control::toggleVerify();
-  EXPECT_EQ(control::settings.verify, 0);
-  control::toggleVerify();
-  EXPECT_EQ(control::settings.verify, 1);
+  application::toggleVerify();
+  EXPECT_EQ(data::settings.verify, 0);
+  application::toggleVerify();
+  EXPECT_EQ(data::settings.verify, 1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "data/program_start.h"
 #include "data/entries.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,8 @@ class Entries : public ::testing::Test {
     pc_ = std::make_unique<platform::Pc>(*image_);
     machine::bindPc(pc_.get());
     runtime::initRuntime();
-    control::programDir.assign("D:\\");
-    control::initEntries();
+    data::programDir.assign("D:\\");
+    data::initEntries();
   }
   // Replaces the folder by a tmpfs of its own (as root); false when not allowed.
   bool mountTmpfs(const char* options) {
@@ -71,8 +72,8 @@ class Entries : public ::testing::Test {
   }
   bool exists(const char* name) const { return fs::exists(path(name)); }
   static Bytes tableBytes() {
-    const auto* p = reinterpret_cast<const uint8_t*>(&control::entryTable);
-    return Bytes(p, p + sizeof(control::EntryTable));
+    const auto* p = reinterpret_cast<const uint8_t*>(&data::entryTable);
+    return Bytes(p, p + sizeof(data::EntryTable));
   }
   // A file of `size` bytes whose every byte tells its position, with small
   // length bytes so that the records read as sensible texts.
@@ -100,37 +101,37 @@ TEST_F(Entries, LengthIsJudgedInWholeRecords) {
   } cases[] = {{10454, false}, {10455, true}, {10577, true}, {10578, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    control::initEntries();
-    control::entriesChanged = 1;
+    data::initEntries();
+    data::entriesChanged = 1;
     const Bytes file = dataFile(c.size);
     write("MORVEL.DAT", file);
-    EXPECT_EQ(control::loadEntries(), c.loads);
+    EXPECT_EQ(data::loadEntries(), c.loads);
     if (c.loads) {
       EXPECT_EQ(lastError, 0);
-      EXPECT_EQ(control::entriesChanged, 0);
+      EXPECT_EQ(data::entriesChanged, 0);
       EXPECT_EQ(tableBytes(), Bytes(file.begin(), file.begin() + 10455));
     } else {
       EXPECT_EQ(lastError, 222);
-      EXPECT_EQ(control::entriesChanged, 1);
+      EXPECT_EQ(data::entriesChanged, 1);
       EXPECT_EQ(tableBytes(), Bytes(10455, 0));  // untouched
     }
   }
 }
 
 TEST_F(Entries, MissingFileLeavesTheTableAlone) {
-  control::entryTable[3].menuName.assign("Keep");
-  EXPECT_FALSE(control::loadEntries());
+  data::entryTable[3].menuName.assign("Keep");
+  EXPECT_FALSE(data::loadEntries());
   EXPECT_EQ(lastError, 2);
-  EXPECT_EQ(control::entryTable[3].menuName.str(), "Keep");
+  EXPECT_EQ(data::entryTable[3].menuName.str(), "Keep");
 }
 
 TEST_F(Entries, SaveWithNoFilesMakesOnlyTheDataFile) {
-  control::entryTable[1].menuName.assign("Editor");
-  control::entryTable[1].fileName.assign("C:\\USR\\BIN\\NANO");
-  control::entriesChanged = 1;
-  EXPECT_TRUE(control::saveEntries());
+  data::entryTable[1].menuName.assign("Editor");
+  data::entryTable[1].fileName.assign("C:\\USR\\BIN\\NANO");
+  data::entriesChanged = 1;
+  EXPECT_TRUE(data::saveEntries());
   EXPECT_EQ(lastError, 0);
-  EXPECT_EQ(control::entriesChanged, 0);
+  EXPECT_EQ(data::entriesChanged, 0);
   EXPECT_EQ(read("MORVEL.DAT"), tableBytes());
   EXPECT_FALSE(exists("MORVEL.BAK"));
   EXPECT_FALSE(exists("MORVEL.TMP"));
@@ -139,13 +140,13 @@ TEST_F(Entries, SaveWithNoFilesMakesOnlyTheDataFile) {
 TEST_F(Entries, SecondSaveKeepsTheFirstAsBackup) {
   write("MORVEL.BAK", Bytes{1, 2, 3});
   write("MORVEL.DAT", dataFile(10455, 3));
-  ASSERT_TRUE(control::loadEntries());
-  control::entryTable[2].menuName.assign("First");
-  ASSERT_TRUE(control::saveEntries());
+  ASSERT_TRUE(data::loadEntries());
+  data::entryTable[2].menuName.assign("First");
+  ASSERT_TRUE(data::saveEntries());
   const Bytes first = tableBytes();
   EXPECT_EQ(read("MORVEL.BAK"), dataFile(10455, 3));
-  control::entryTable[2].menuName.assign("Second");
-  ASSERT_TRUE(control::saveEntries());
+  data::entryTable[2].menuName.assign("Second");
+  ASSERT_TRUE(data::saveEntries());
   EXPECT_EQ(read("MORVEL.BAK"), first);
   EXPECT_EQ(read("MORVEL.DAT"), tableBytes());
   EXPECT_FALSE(exists("MORVEL.TMP"));
@@ -153,10 +154,10 @@ TEST_F(Entries, SecondSaveKeepsTheFirstAsBackup) {
 
 TEST_F(Entries, ClearedEntriesKeepTheirCharactersInMemoryAndFile) {
   write("MORVEL.DAT", dataFile(10455));
-  ASSERT_TRUE(control::loadEntries());
+  ASSERT_TRUE(data::loadEntries());
   const Bytes before = tableBytes();
-  control::clearQuarters(2);  // Menu One, lower half: records 22 to 42
-  EXPECT_EQ(control::entriesChanged, 0);
+  data::clearQuarters(2);  // Menu One, lower half: records 22 to 42
+  EXPECT_EQ(data::entriesChanged, 0);
   Bytes want = before;
   for (int r = 21; r < 42; ++r) {
     want[r * 123] = 0;
@@ -164,12 +165,12 @@ TEST_F(Entries, ClearedEntriesKeepTheirCharactersInMemoryAndFile) {
     want[r * 123 + 92] = 0;
   }
   EXPECT_EQ(tableBytes(), want);
-  ASSERT_TRUE(control::saveEntries());
+  ASSERT_TRUE(data::saveEntries());
   EXPECT_EQ(read("MORVEL.DAT"), want);
 
-  control::clearQuarters(15);
-  for (uint8_t r = 1; r <= 84; ++r) EXPECT_TRUE(control::entryTable[r].menuName.empty()) << int(r);
-  EXPECT_EQ(control::shellEntry().menuName.size(), 5);  // record 85 as it was
+  data::clearQuarters(15);
+  for (uint8_t r = 1; r <= 84; ++r) EXPECT_TRUE(data::entryTable[r].menuName.empty()) << int(r);
+  EXPECT_EQ(data::shellEntry().menuName.size(), 5);  // record 85 as it was
 }
 
 TEST_F(Entries, DamagedLengthByteStaysInsideItsField) {
@@ -177,12 +178,12 @@ TEST_F(Entries, DamagedLengthByteStaysInsideItsField) {
   file[0] = 0xFF;  // menuName of record 1
   file[92] = 200;  // parameter of record 1
   write("MORVEL.DAT", file);
-  ASSERT_TRUE(control::loadEntries());
-  const control::MenuEntry& e = control::entryTable[1];
+  ASSERT_TRUE(data::loadEntries());
+  const data::MenuEntry& e = data::entryTable[1];
   EXPECT_EQ(e.menuName.size(), 20);
   EXPECT_EQ(e.menuName.str(), std::string(file.begin() + 1, file.begin() + 21));
   EXPECT_EQ(e.parameter.str(), std::string(file.begin() + 93, file.begin() + 123));
-  ASSERT_TRUE(control::saveEntries());
+  ASSERT_TRUE(data::saveEntries());
   EXPECT_EQ(read("MORVEL.DAT"), file);  // written back as it stood
 }
 
@@ -192,10 +193,10 @@ TEST_F(Entries, WriteProtectedDiskStopsBeforeAnythingMoves) {
   write("MORVEL.BAK", dataFile(10455, 5));
   ASSERT_TRUE(remountReadOnly());
   boot();
-  control::entriesChanged = 1;
-  EXPECT_FALSE(control::saveEntries());
+  data::entriesChanged = 1;
+  EXPECT_FALSE(data::saveEntries());
   EXPECT_EQ(lastError, 150);
-  EXPECT_EQ(control::entriesChanged, 1);
+  EXPECT_EQ(data::entriesChanged, 1);
   EXPECT_EQ(read("MORVEL.DAT"), dataFile(10455, 4));
   EXPECT_EQ(read("MORVEL.BAK"), dataFile(10455, 5));
 }
@@ -205,11 +206,11 @@ TEST_F(Entries, FailedWriteLeavesTheOldDataFileIntact) {
   if (!mountTmpfs("size=16k")) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
   write("MORVEL.DAT", dataFile(10455, 6));
   ASSERT_EQ(read("MORVEL.DAT").size(), 10455u);
-  control::entryTable[1].menuName.assign("Lost");
-  control::entriesChanged = 1;
-  EXPECT_FALSE(control::saveEntries());
+  data::entryTable[1].menuName.assign("Lost");
+  data::entriesChanged = 1;
+  EXPECT_FALSE(data::saveEntries());
   EXPECT_EQ(lastError, 101);  // the short write of a full disk
-  EXPECT_EQ(control::entriesChanged, 1);
+  EXPECT_EQ(data::entriesChanged, 1);
   EXPECT_EQ(read("MORVEL.DAT"), dataFile(10455, 6));
   EXPECT_FALSE(exists("MORVEL.BAK"));
   EXPECT_FALSE(exists("MORVEL.TMP"));

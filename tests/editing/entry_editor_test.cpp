@@ -47,7 +47,7 @@ class EntryEditor : public MenuFixture {
     click(x, y);
     settle();
   }
-  std::string name(uint8_t record) { return control::entryTable[record].menuName.str(); }
+  std::string name(uint8_t record) { return data::entryTable[record].menuName.str(); }
   std::vector<input::ClickZone> zonesFrom(uint8_t first) {
     std::vector<input::ClickZone> found;
     for (int i = first; i < 256 && input::zones.slot(uint8_t(i)); ++i)
@@ -63,7 +63,7 @@ TEST_F(EntryEditor, EscapeAtThePromptLeavesEverythingAsItWas) {
   EXPECT_EQ(canvas(), before);
   EXPECT_EQ(input::zones.slot(input::kEditorGroup), nullptr);
   EXPECT_NE(input::zones.slot(0), nullptr);
-  EXPECT_EQ(control::entriesChanged, 0);
+  EXPECT_EQ(data::entriesChanged, 0);
   EXPECT_EQ(graphics::savedAreas.count, 0);
 }
 
@@ -117,7 +117,7 @@ TEST_F(EntryEditor, SwitchingMenusAtThePromptChoosesFromTheOtherMenu) {
       {"click", [this] { clickAt(110, 440); }},
   };
   for (const Case& c : cases) {
-    control::menuOneActive = 1;
+    screens::menuOneActive = 1;
     setName(43, "Entry 43");
     c.switchMenus();
     settle();
@@ -127,7 +127,7 @@ TEST_F(EntryEditor, SwitchingMenusAtThePromptChoosesFromTheOtherMenu) {
     typeText("!");
     typeKey({0, kInsertScan});
     editing::editEntry();
-    EXPECT_EQ(control::menuOneActive, 0) << c.how;
+    EXPECT_EQ(screens::menuOneActive, 0) << c.how;
     EXPECT_EQ(name(43), "Entry 43!") << c.how;
     EXPECT_EQ(name(1), "Entry 1") << c.how;
   }
@@ -138,7 +138,7 @@ TEST_F(EntryEditor, SwitchButtonNamesTheOtherMenuAfterASwitchAtThePrompt) {
   settle();
   typeKey(menu_test::kEscapeKey);
   editing::editEntry();
-  ASSERT_EQ(control::menuOneActive, 0);
+  ASSERT_EQ(screens::menuOneActive, 0);
   EXPECT_TRUE(showsPicture(5, 44, 432, 15));  // "Menu One"
 }
 
@@ -175,7 +175,7 @@ TEST_F(EntryEditor, EscapeInTheDialogChangesNothing) {
     c.cancel();
     editing::editEntry();
     EXPECT_EQ(name(3), "Entry 3") << c.how;
-    EXPECT_EQ(control::entriesChanged, 0) << c.how;
+    EXPECT_EQ(data::entriesChanged, 0) << c.how;
     EXPECT_EQ(canvas(), before) << c.how;
     EXPECT_EQ(graphics::savedAreas.count, 0) << c.how;
   }
@@ -190,7 +190,7 @@ TEST_F(EntryEditor, InsertStoresAndShowsTheNewName) {
   clickAt(114, 427);  // the Insert button
   editing::editEntry();
   EXPECT_EQ(name(3), "Renamed");
-  EXPECT_EQ(control::entriesChanged, 1);
+  EXPECT_EQ(data::entriesChanged, 1);
   const std::vector<uint8_t> after = canvas();
   EXPECT_NE(after, before);
   screens::drawEntryNames();

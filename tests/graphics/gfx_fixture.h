@@ -37,7 +37,7 @@ class GfxTest : public ::testing::Test {
     graphics::initDisplayControl();
     graphics::initSavedAreas();
     graphics::initDrawnPointer();
-    input::initMouseDevice();
+    machine::initMouseDevice();
   }
   void TearDown() override {
     graphics::initSavedAreas();

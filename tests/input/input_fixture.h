@@ -41,12 +41,12 @@ class InputFixture : public ::testing::Test, public platform::Host {
     pc_->setVector(0x33,
                    pc_->registerHandler([this](platform::Pc&, platform::Regs& r) { int33(r); }));
     input::initKeyboard();
-    input::initMouseDevice();
+    machine::initMouseDevice();
     graphics::initDisplayControl();
     graphics::initDrawnPointer();
     input::zones.init();
     input::initEvents();
-    graphics::pointer.init();
+    graphics::pointer.mouse.init();
     input::setPointerRangeForHalf();
   }
   void TearDown() override {

@@ -60,8 +60,8 @@ class MenuSession : public ::testing::Test {
                        "/probe MORVEL_PC_IMAGE=" + image + " " + home + "/MV0192.EXE 0");
     std::string error;
     auto pc = platform::PcImage::open(image, error);
-    return status == 0 && pc && pc->memory()[launcher::kHandoverAddress] == 0 &&
-           pc->memory()[launcher::kHandoverAddress + 1] == 0;
+    return status == 0 && pc && pc->memory()[handover::kAreaAddress] == 0 &&
+           pc->memory()[handover::kAreaAddress + 1] == 0;
   }
   std::string root, home, work;
 };
@@ -73,7 +73,7 @@ TEST_F(MenuSession, EntryRunsInItsFolderThenAltXEndsTheLauncher) {
             0755);
   platform::PcConfig config;
   platform::DosFileSystem dos(config);
-  control::EntryTable table{};
+  data::EntryTable table{};
   table[1].menuName.assign("Writer");
   table[1].fileName.assign(dos.toDos(work + "/writer"));
   table[1].parameter.assign("one \"two three\" ; rm -rf ~");

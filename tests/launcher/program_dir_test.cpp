@@ -37,7 +37,7 @@ class ProgramDir : public ::testing::Test {
   void install(const std::string& build) {
     writeFile(installed + "/MV0192.EXE",
               "ELF " + build + " \x0AKADRIM" + std::string("\0\0\1\1", 4) + " end");
-    writeFile(installed + "/MV0192.OVL", std::string(launcher::kResourceFileSize, 'o'));
+    writeFile(installed + "/MV0192.OVL", std::string(resourceFileSize, 'o'));
     writeFile(installed + "/MORVEL.DOC", "doc " + build);
     writeFile(installed + "/COMMAND.COM", "#!/bin/sh\n");
     // An install later than the copy: a time of its own, so the test needs no sleep.
@@ -56,7 +56,7 @@ TEST_F(ProgramDir, MissingFilesAndAWrongSizedResourceFileAreRefused) {
   EXPECT_TRUE(launcher::checkProgramDir(installed, error)) << error;
   EXPECT_FALSE(launcher::checkProgramDir(root + "/none", error));
   EXPECT_NE(error.find("does not exist"), std::string::npos);
-  for (uintmax_t size : {launcher::kResourceFileSize - 1, launcher::kResourceFileSize + 1}) {
+  for (uintmax_t size : {resourceFileSize - 1, resourceFileSize + 1}) {
     fs::resize_file(installed + "/MV0192.OVL", size);
     EXPECT_FALSE(launcher::checkProgramDir(installed, error));
     EXPECT_NE(error.find("MV0192.OVL has " + std::to_string(size)), std::string::npos) << error;
@@ -105,7 +105,7 @@ TEST_F(ProgramDir, FirstRunDataFileNamesHostProgramsByDosPathAndNeverOverwrites)
   }
   platform::PcConfig drives;
   platform::DosFileSystem dosFs(drives);
-  control::EntryTable t = launcher::firstRunEntries(bin + ":/nonexistent", dosFs);
+  data::EntryTable t = launcher::firstRunEntries(bin + ":/nonexistent", dosFs);
   EXPECT_EQ(t[1].menuName.view(), "Text editor");
   EXPECT_EQ(t[1].fileName.str(), dosFs.toDos(bin + "/nano"));
   EXPECT_EQ(t[2].menuName.view(), "System monitor");
@@ -120,7 +120,7 @@ TEST_F(ProgramDir, FirstRunDataFileNamesHostProgramsByDosPathAndNeverOverwrites)
   ASSERT_TRUE(launcher::ensureEntryFile(installed, drives, error, written)) << error;
   EXPECT_TRUE(written);
   EXPECT_EQ(fs::file_size(installed + "/MORVEL.DAT"), 10455u);
-  control::EntryTable loaded{};
+  data::EntryTable loaded{};
   EXPECT_TRUE(launcher::readEntryFile(installed, loaded, error)) << error;
 
   writeFile(installed + "/MORVEL.DAT", "short and mine");

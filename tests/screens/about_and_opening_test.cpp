@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "application/screen_calls.h"
+#include "data/program_start.h"
 #include "application/startup.h"
 #include "pages_fixture.h"
 #include "screens/about.h"
@@ -16,7 +18,7 @@ class About : public pages_test::PagesFixture {
  protected:
   void SetUp() override {
     PagesFixture::SetUp();
-    control::programDir = CountedString<255>("D:\\");
+    data::programDir = CountedString<255>("D:\\");
     // The screen releases its blocks before it waits: keep a copy to compare.
     ASSERT_TRUE(graphics::loadAboutResources());
     for (uint8_t k : {24, 25}) {
@@ -70,7 +72,7 @@ TEST_F(About, TheClosingKeyOrClickDecidesWhetherTheQuestionIsAsked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    control::settings.showOpening = c.before;
+    data::settings.showOpening = c.before;
     bool aboutShown = false, asked = false;
     whenReady([this] { return aboutUp(); },
               [&] { aboutShown = aboutUp() && showsAboutPicture(25, 35, 20, 7); });
@@ -90,7 +92,7 @@ TEST_F(About, TheClosingKeyOrClickDecidesWhetherTheQuestionIsAsked) {
     EXPECT_TRUE(screens::showAbout());
     EXPECT_TRUE(aboutShown);
     EXPECT_EQ(asked, c.asked);
-    EXPECT_EQ(control::settings.showOpening, c.after);
+    EXPECT_EQ(data::settings.showOpening, c.after);
     EXPECT_EQ(graphics::resourceBlocks[24], nullptr);
     EXPECT_EQ(graphics::resourceBlocks[25], nullptr);
     EXPECT_FALSE(displayShown());
@@ -115,12 +117,12 @@ TEST_F(About, FromTheLowerViewItIsDrawnInTheUpperView) {
 }
 
 TEST_F(About, WithoutTheResourceFileAnErrorBoxAndTheMenuStays) {
-  control::programDir = CountedString<255>("D:\\NOWHERE\\");
+  data::programDir = CountedString<255>("D:\\NOWHERE\\");
   const std::vector<uint8_t> before = canvas();
   bool boxShown = false;
   then([&] { boxShown = canvas() != before && displayShown(); });
   typeKey(menu_test::kEnterKey);
-  EXPECT_FALSE(screens::showAbout());
+  EXPECT_FALSE(application::showAbout());
   EXPECT_TRUE(boxShown);
   EXPECT_EQ(canvas(), before);
   EXPECT_EQ(graphics::resourceBlocks[24], nullptr);

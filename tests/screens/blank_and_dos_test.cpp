@@ -29,7 +29,7 @@ TEST_F(BlankScreen, DarkUntilAKeyOrTheLeftButtonWhichIsThenDiscarded) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> before = canvas();
     uint16_t x0 = 0, y0 = 0;
-    graphics::pointer.readPosition(x0, y0);
+    graphics::pointer.mouse.readPosition(x0, y0);
     bool darkAfterRightClick = false;
     whenReady([this] { return atKeyboardPoll() && !displayShown(); },
               [this] { pc_->mouse().hostMoved(500, 60); });
@@ -50,7 +50,7 @@ TEST_F(BlankScreen, DarkUntilAKeyOrTheLeftButtonWhichIsThenDiscarded) {
     EXPECT_FALSE(input::keyPressed());
     EXPECT_EQ(canvas(), before);
     uint16_t x = 0, y = 0;
-    graphics::pointer.readPosition(x, y);
+    graphics::pointer.mouse.readPosition(x, y);
     EXPECT_EQ(x, x0);
     EXPECT_EQ(y, y0);
   }
@@ -80,7 +80,7 @@ class DosScreen : public pages_test::PagesFixture {
     startupText_ = textMemory();
     machine::setCursorPosition(5, 7);
     textmode::saveTextCursor();
-    control::savedVideoMode = machine::getVideoMode();
+    textmode::savedVideoMode = machine::getVideoMode();
     textmode::pushTextWindow(1, 1, 80, 25);
     machine::setVideoMode(0x12);
     graphics::useScreenFont(graphics::resourceBlocks[graphics::kScreenFontBlock], 19);
@@ -99,7 +99,7 @@ class DosScreen : public pages_test::PagesFixture {
 };
 
 TEST_F(DosScreen, ShowsTheStartupTextUntilAClickThenGraphicsAgain) {
-  graphics::pointer.setPosition(222, 111);
+  graphics::pointer.mouse.setPosition(222, 111);
   const uint8_t menuColour6 = graphics::menuPalette[6];
   std::vector<std::vector<uint8_t>> shown;
   bool textMode = false;
@@ -132,7 +132,7 @@ TEST_F(DosScreen, ShowsTheStartupTextUntilAClickThenGraphicsAgain) {
   EXPECT_EQ(graphics::currentFontHeight(), 19);
   EXPECT_EQ(graphics::menuPalette[6], menuColour6);
   uint16_t x = 0, y = 0;
-  graphics::pointer.readPosition(x, y);
+  graphics::pointer.mouse.readPosition(x, y);
   EXPECT_EQ(x, 222);
   EXPECT_EQ(y, 111);
 }
@@ -149,7 +149,7 @@ TEST_F(DosScreen, LeavesGraphicsHiddenAndWithoutZonesForTheCallersRedraw) {
 }
 
 TEST_F(DosScreen, FromTheLowerViewThePointerComesBackInTheUpperView) {
-  graphics::pointer.setPosition(300, 200);
+  graphics::pointer.mouse.setPosition(300, 200);
   input::flipHalf(false);  // the pointer moves to line 480 with the view
   whenReady([this] { return vga().textMode(); }, [] {});
   typeKey(kLetterA);
@@ -157,7 +157,7 @@ TEST_F(DosScreen, FromTheLowerViewThePointerComesBackInTheUpperView) {
   screens::viewOsScreen();
   EXPECT_EQ(input::lowerShown, 0);
   uint16_t x = 0, y = 0;
-  graphics::pointer.readPosition(x, y);
+  graphics::pointer.mouse.readPosition(x, y);
   EXPECT_EQ(x, 300);
   EXPECT_EQ(y, 200);
 }

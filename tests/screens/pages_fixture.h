@@ -23,7 +23,7 @@ class PagesFixture : public menu_test::MenuFixture {
     return true;
   }
   // Keeps the drawn pointer off the pictures the checks look at.
-  void parkPointer() { graphics::pointer.setPosition(630, 470); }
+  void parkPointer() { graphics::pointer.mouse.setPosition(630, 470); }
   void pressRightButton(bool down) {
     then([this, down] { pc_->mouse().hostButton(1, down); });
   }

@@ -19,7 +19,7 @@ class ResetMenu : public MenuFixture {
     showMenu();
   }
   bool displayShown() { return (vga().ac(0x12) & 0x0F) == 0x0F; }
-  bool named(uint8_t record) { return !control::entryTable[record].menuName.empty(); }
+  bool named(uint8_t record) { return !data::entryTable[record].menuName.empty(); }
 };
 
 TEST_F(ResetMenu, EachKeyClearsItsQuarterWhicheverMenuIsShown) {
@@ -33,11 +33,11 @@ TEST_F(ResetMenu, EachKeyClearsItsQuarterWhicheverMenuIsShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "key " << c.key << " menu one " << int(c.menuOne));
     for (uint8_t r = 1; r <= 84; ++r) setName(r, "Entry");
-    control::entriesChanged = 0;
-    if (control::menuOneActive != c.menuOne) control::toggleMenu();
+    data::entriesChanged = 0;
+    if (screens::menuOneActive != c.menuOne) screens::toggleMenu();
     typeKey({c.key, 0});
     EXPECT_TRUE(screens::resetPartOfMenu());
-    EXPECT_EQ(control::entriesChanged, 1);
+    EXPECT_EQ(data::entriesChanged, 1);
     EXPECT_FALSE(displayShown()) << "the caller shows the names first";
     for (uint8_t r = 1; r <= 84; ++r)
       EXPECT_EQ(named(r), r < c.first || r >= c.first + 21) << "record " << int(r);
@@ -53,7 +53,7 @@ TEST_F(ResetMenu, EscapeOrCancelChangesNothingAndPutsTheScreenBack) {
   click(400, 300);  // the cancel button at (322, 270)
   EXPECT_FALSE(screens::resetPartOfMenu());
   EXPECT_EQ(stepsLeft(), 0u);
-  EXPECT_EQ(control::entriesChanged, 0);
+  EXPECT_EQ(data::entriesChanged, 0);
   for (uint8_t r = 1; r <= 84; ++r) EXPECT_TRUE(named(r)) << "record " << int(r);
   EXPECT_TRUE(displayShown());
   EXPECT_TRUE(canvas() == before);

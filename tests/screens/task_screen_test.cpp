@@ -1,3 +1,4 @@
+#include "application/dispatch.h"
 #include "screens/task_screen.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ class TaskScreen : public MenuFixture {
   void recordHandlers() {
     calls.clear();
     saveSucceeds = true;
-    control::MainCommands& c = control::mainCommands;
+    application::MainCommands& c = application::mainCommands;
     c.runShell = [] { calls.push_back("runShell"); };
     c.exitProgram = [] { calls.push_back("exitProgram"); };
     c.saveEntries = [] {
@@ -148,11 +149,11 @@ TEST_F(TaskScreen, FunctionKeysRunTheirTasksAndFullScreensAreRedrawnOver) {
     // With no task screen drawn again, Enter would find no zone and the
     // wait would never end.
     typeKey(menu_test::kEnterKey);
-    screens::runTaskScreen();
+    application::runTaskScreen();
     EXPECT_EQ(calls, Calls{c.call}) << "scan " << int(c.scan);
     EXPECT_EQ(stepsLeft(), 0u) << "scan " << int(c.scan);
     EXPECT_TRUE(sameUpperView(before, after)) << "after scan " << int(c.scan);
-    EXPECT_EQ(control::taskScreenActive, 0);
+    EXPECT_EQ(screens::taskScreenActive, 0);
   }
 }
 
@@ -164,7 +165,7 @@ TEST_F(TaskScreen, FailedSaveIsReportedInAnErrorBox) {
     typeExtended(kF1 + 1);
     if (!succeeds) typeKey(menu_test::kEnterKey);  // closes the box
     typeKey(menu_test::kEnterKey);
-    screens::runTaskScreen();
+    application::runTaskScreen();
     EXPECT_EQ(stepsLeft(), 0u);
     EXPECT_EQ(tones().size() > tonesBefore, !succeeds) << "save succeeds: " << succeeds;
   }
@@ -175,16 +176,16 @@ TEST_F(TaskScreen, OnlyEnterEscapeAndReturnLeave) {
   for (uint8_t ch : {'a', ' ', '\t', 'q'}) typeKey({ch, 0});
   typeExtended(0x12);  // Alt-E has no zone here
   typeKey(menu_test::kEnterKey);
-  screens::runTaskScreen();
+  application::runTaskScreen();
   EXPECT_EQ(stepsLeft(), 0u);
   EXPECT_TRUE(calls.empty());
 
   typeKey(menu_test::kEscapeKey);
-  screens::runTaskScreen();
+  application::runTaskScreen();
   EXPECT_EQ(stepsLeft(), 0u);
 
   click(560, 370);  // RETURN
-  screens::runTaskScreen();
+  application::runTaskScreen();
   EXPECT_EQ(stepsLeft(), 0u);
   // Back on the menu screen with its own zones.
   EXPECT_EQ(input::zones.slot(screens::kMainZoneCount - 1)->key, 0x1E);
@@ -195,14 +196,14 @@ TEST_F(TaskScreen, OptionKeysFlipTheirSettingAndFrame) {
   struct Case {
     uint8_t scan;
     uint8_t panel;
-    uint8_t control::Settings::*byte;
+    uint8_t data::Settings::*byte;
   } cases[] = {
-      {kAltM, 0, &control::Settings::mono},
-      {kAltA, 1, &control::Settings::arrowMouse},
-      {kAltP, 2, &control::Settings::verify},
+      {kAltM, 0, &data::Settings::mono},
+      {kAltA, 1, &data::Settings::arrowMouse},
+      {kAltP, 2, &data::Settings::verify},
   };
   for (const Case& c : cases) {
-    const uint8_t was = control::settings.*c.byte;
+    const uint8_t was = data::settings.*c.byte;
     std::vector<uint8_t> before, after;
     uint8_t ringBefore = 0, ringAfter = 0;
     then([&] { ringBefore = optionRing(c.panel); });
@@ -212,8 +213,8 @@ TEST_F(TaskScreen, OptionKeysFlipTheirSettingAndFrame) {
     then([&] { ringAfter = optionRing(c.panel); });
     capture(after);
     typeKey(menu_test::kEnterKey);
-    screens::runTaskScreen();
-    EXPECT_EQ(control::settings.*c.byte, 1 - was) << "panel " << int(c.panel);
+    application::runTaskScreen();
+    EXPECT_EQ(data::settings.*c.byte, 1 - was) << "panel " << int(c.panel);
     EXPECT_EQ(ringBefore, was ? 8 : 15) << "panel " << int(c.panel);
     EXPECT_EQ(ringAfter, was ? 15 : 8) << "panel " << int(c.panel);
     // Nothing but the frame of the panel changes.
@@ -224,8 +225,8 @@ TEST_F(TaskScreen, OptionKeysFlipTheirSettingAndFrame) {
 }
 
 TEST_F(TaskScreen, GreyScaleOffSetsTheModeAgainAndRedrawsTheWholeScreen) {
-  control::toggleMono();  // on, from the menu screen's point of view
-  ASSERT_EQ(control::settings.mono, 1);
+  application::toggleMono();  // on, from the menu screen's point of view
+  ASSERT_EQ(data::settings.mono, 1);
   std::vector<uint8_t> before, after;
   capture(before);
   typeExtended(kAltM);
@@ -233,9 +234,9 @@ TEST_F(TaskScreen, GreyScaleOffSetsTheModeAgainAndRedrawsTheWholeScreen) {
   capture(after);
   click(400, 430);  // the zones are back: Alt-P on its button
   typeKey(menu_test::kEnterKey);
-  screens::runTaskScreen();
-  EXPECT_EQ(control::settings.mono, 0);
-  EXPECT_EQ(control::settings.verify, 0);
+  application::runTaskScreen();
+  EXPECT_EQ(data::settings.mono, 0);
+  EXPECT_EQ(data::settings.verify, 0);
   EXPECT_EQ(stepsLeft(), 0u);
   // Drawn again after the mode set cleared it: the same but for the mono frame.
   EXPECT_FALSE(sameUpperView(before, after));
@@ -253,7 +254,7 @@ TEST_F(TaskScreen, DrawnOnTheUpperViewAndLeavesToTheViewAskedFor) {
       input::lowerWanted = wanted;
     });
     typeKey(menu_test::kEnterKey);
-    screens::runTaskScreen();
+    application::runTaskScreen();
     EXPECT_EQ(panWhileUp, 0);
     EXPECT_EQ(input::lowerShown, wanted);
     EXPECT_EQ(graphics::panY, wanted * 280);
@@ -270,11 +271,11 @@ TEST_F(TaskScreen, ResetShowsNothingUntilTheScreenIsLeft) {
   settle();
   capture(after);
   typeKey(menu_test::kEnterKey);
-  screens::runTaskScreen();
+  application::runTaskScreen();
   EXPECT_TRUE(sameUpperView(before, after));
-  EXPECT_TRUE(control::entryTable[22].menuName.empty());
-  EXPECT_EQ(control::entryTable[1].menuName.str(), "Upper one");
-  EXPECT_EQ(control::entriesChanged, 1);
+  EXPECT_TRUE(data::entryTable[22].menuName.empty());
+  EXPECT_EQ(data::entryTable[1].menuName.str(), "Upper one");
+  EXPECT_EQ(data::entriesChanged, 1);
   EXPECT_TRUE(displayShown());
 }
 

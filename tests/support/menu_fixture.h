@@ -69,16 +69,16 @@ class MenuFixture : public ::testing::Test, public platform::Host {
     graphics::initDisplayControl();
     graphics::initSavedAreas();
     graphics::initDrawnPointer();
-    input::initMouseDevice();
+    machine::initMouseDevice();
     input::initKeyboard();
     input::initEvents();
-    control::initDispatch();
-    control::initEntries();
-    control::initMessageBoxes();
-    control::settings = control::Settings{};
+    application::initDispatch();
+    data::initEntries();
+    application::initMessageBoxes();
+    data::settings = data::Settings{};
     screens::initMainScreen();
     input::zones.init();
-    graphics::pointer.init();
+    graphics::pointer.mouse.init();
     input::setPointerRangeForHalf();
     graphics::computeScreenSize();
     loadResources();
@@ -195,7 +195,7 @@ class MenuFixture : public ::testing::Test, public platform::Host {
 
   const std::vector<platform::Tone>& tones() { return pc_->timer().tones(); }
   void setName(uint8_t record, const std::string& name) {
-    control::entryTable[record].menuName = CountedString<20>(name);
+    data::entryTable[record].menuName = CountedString<20>(name);
   }
 
   std::unique_ptr<platform::PcImage> image_;

@@ -1,5 +1,7 @@
 // The documentation viewer: reading MORVEL.DOC, the text screen, its keys
 // and status-row clicks, and the way back to the menu.
+#include "application/screen_calls.h"
+#include "data/program_start.h"
 #include "textmode/doc_viewer.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +41,8 @@ class DocViewer : public MenuFixture {
     textmode::initDocViewer();
     dir_ = "/tmp/DOC" + std::to_string(getpid() % 100000);
     fs::create_directories(dir_);
-    control::programDir = CountedString<255>("C:" + dir_ + "/");
-    for (auto& c : control::programDir.chars)
+    data::programDir = CountedString<255>("C:" + dir_ + "/");
+    for (auto& c : data::programDir.chars)
       if (c == '/') c = '\\';
   }
   void TearDown() override {
@@ -96,7 +98,7 @@ class DocViewer : public MenuFixture {
   void pressF8() {
     showMenu();
     input::lastKeyExtended = 1;
-    control::dispatchKey(kF8);
+    application::dispatchKey(kF8);
   }
 
   std::string dir_;
@@ -163,7 +165,7 @@ TEST_F(DocViewer, ShowsTheLayoutAndGoesBackToTheMenu) {
   EXPECT_FALSE(textmode::clockRunning());
   EXPECT_EQ(textmode::docLineCount, 0);
   EXPECT_NE(input::zones.slot(0), nullptr) << "the menu's zones are back";
-  EXPECT_NE(input::pointerRange.y2, 195) << "the graphics pointer range is back";
+  EXPECT_NE(machine::pointerRange.y2, 195) << "the graphics pointer range is back";
   EXPECT_EQ(stepsLeft(), 0u);
 }
 
@@ -226,7 +228,7 @@ TEST_F(DocViewer, PageKeysMoveTheTopLineAndTheCursor) {
 
 TEST_F(DocViewer, StatusFieldsAnswerClicksOnRow25) {
   machine::setVideoMode(0x03);
-  graphics::pointer.setPointerRange(0, 8, 639, 195);
+  graphics::pointer.mouse.setPointerRange(0, 8, 639, 195);
   struct Case {
     int column, row;
     uint8_t key, extended;  // 'q' 0: nothing matched, the typed q came
@@ -263,7 +265,7 @@ TEST_F(DocViewer, ShortOrMissingFileGivesTheErrorBox) {
     typeKey(c.shown ? menu_test::kEscapeKey : menu_test::kEnterKey);
     showMenu();
     const size_t tonesBefore = tones().size();
-    EXPECT_EQ(textmode::readDocumentation(), c.shown) << c.lines;
+    EXPECT_EQ(application::readDocumentation(), c.shown) << c.lines;
     EXPECT_EQ(sawText, c.shown) << c.lines;
     EXPECT_EQ(tones().size() > tonesBefore, !c.shown) << "the error box beeps: " << c.lines;
     EXPECT_EQ(lastError != 0, !c.shown) << c.lines;

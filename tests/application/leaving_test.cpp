@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "application/entry_questions.h"
+#include "data/program_start.h"
 #include "data/entries.h"
 #include "application/startup.h"
 #include "machine/cpu.h"
@@ -32,8 +34,8 @@ class Leaving : public ::testing::Test {
     pc_ = std::make_unique<platform::Pc>(*image_);
     machine::bindPc(pc_.get());
     runtime::initRuntime();
-    control::programDir.assign("D:\\");
-    control::initEntries();
+    data::programDir.assign("D:\\");
+    data::initEntries();
   }
   void TearDown() override {
     pc_.reset();
@@ -56,30 +58,30 @@ class Leaving : public ::testing::Test {
 
 TEST_F(Leaving, ReloadWithoutChangesLoadsAtOnce) {
   writeData(10455, 3);
-  EXPECT_TRUE(control::reloadEntries());
-  EXPECT_EQ(control::entryTable[1].menuName.size(), 3);
-  EXPECT_EQ(control::entriesChanged, 0);
+  EXPECT_TRUE(application::reloadEntries());
+  EXPECT_EQ(data::entryTable[1].menuName.size(), 3);
+  EXPECT_EQ(data::entriesChanged, 0);
 }
 
 TEST_F(Leaving, ReloadOfADamagedFileReportsAndKeepsTheTable) {
   writeData(10454, 3);
   typeEnter();
-  EXPECT_FALSE(control::reloadEntries());
+  EXPECT_FALSE(application::reloadEntries());
   EXPECT_EQ(lastError, 222);
-  EXPECT_TRUE(control::entryTable[1].menuName.empty());
+  EXPECT_TRUE(data::entryTable[1].menuName.empty());
 }
 
 TEST_F(Leaving, NothingChangedMeansNothingSaved) {
-  EXPECT_TRUE(control::saveBeforeLeaving());
+  EXPECT_TRUE(application::saveBeforeLeaving());
   EXPECT_FALSE(fs::exists(dir_ + "/MORVEL.DAT"));
 }
 
 TEST_F(Leaving, YesSavesTheChanges) {
-  control::entryTable[4].menuName.assign("Shell");
-  control::entriesChanged = 1;
+  data::entryTable[4].menuName.assign("Shell");
+  data::entriesChanged = 1;
   typeEnter();
-  EXPECT_TRUE(control::saveBeforeLeaving());
-  EXPECT_EQ(control::entriesChanged, 0);
+  EXPECT_TRUE(application::saveBeforeLeaving());
+  EXPECT_EQ(data::entriesChanged, 0);
   EXPECT_EQ(fs::file_size(dir_ + "/MORVEL.DAT"), 10455u);
 }
 
