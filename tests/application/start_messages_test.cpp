@@ -9,6 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "common/resource_layout.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -18,20 +22,20 @@ struct ProgramRun {
   std::string out;
 };
 
-// Runs a command with the headless front-end and a script that ends at once.
-ProgramRun runProgram(const std::string& command) {
-  ProgramRun run;
-  std::string script = (fs::temp_directory_path() / "morvel-empty-script").string();
+// Runs the program with the headless front-end and a script that ends at
+// once; `adapter`, when given, is the PC's.
+ProgramRun runProgram(const std::string& exe, const std::string& argument,
+                      const std::string& adapter = "") {
+  static support::TempDir scripts("morvel-start-script");
+  const std::string script = (scripts / "empty").string();
   std::ofstream(script).close();
-  std::string full = "MORVEL_HOST=headless MORVEL_SCRIPT=" + script + " " + command + " 2>/dev/null";
-  FILE* p = popen(full.c_str(), "r");
-  if (p == nullptr) return run;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-  int st = pclose(p);
-  run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return run;
+  support::ProcessSpec spec;
+  spec.argv = {exe};
+  if (!argument.empty()) spec.argv.push_back(argument);
+  spec.env = {{"MORVEL_HOST", "headless"}, {"MORVEL_SCRIPT", script}};
+  if (!adapter.empty()) spec.env.emplace_back("MORVEL_PC", "adapter=" + adapter);
+  const support::ProcessResult result = support::runProcess(spec);
+  return ProgramRun{result.status, result.out};
 }
 
 const std::string kDist = MORVEL_DIST_DIR;
@@ -42,18 +46,16 @@ const std::string kNoVga = "No VGA Card detected. Please read documentation.\r\n
 class StartMessages : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("morvel-start-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = temp.path();
     fs::copy_file(kDist + "/MV0192.EXE", dir / "MV0192.EXE");
     fs::permissions(dir / "MV0192.EXE", fs::perms::owner_all);
   }
-  void TearDown() override { fs::remove_all(dir); }
   void withOverlayOfSize(uintmax_t size) {
     std::ofstream(dir / "MV0192.OVL", std::ios::binary).close();
     fs::resize_file(dir / "MV0192.OVL", size);
   }
   std::string exe() const { return (dir / "MV0192.EXE").string(); }
+  support::TempDir temp{"morvel-start"};
   fs::path dir;
 };
 
@@ -68,28 +70,28 @@ TEST_F(StartMessages, ArgumentIsCheckedFirst) {
       {"0", kNoOverlay},
   };
   for (const auto& c : cases) {
-    ProgramRun r = runProgram(exe() + " " + c.args);
+    ProgramRun r = runProgram(exe(), c.args);
     EXPECT_EQ(r.status, 0) << c.args;
     EXPECT_EQ(r.out, c.message) << c.args;
   }
 }
 
 TEST_F(StartMessages, OverlayMustHaveExactlyItsSize) {
-  for (uintmax_t size : {120095u, 120097u}) {
+  for (uintmax_t size : {resourceFileSize - 1u, resourceFileSize + 1u}) {
     withOverlayOfSize(size);
-    ProgramRun r = runProgram(exe() + " 0");
+    ProgramRun r = runProgram(exe(), "0");
     EXPECT_EQ(r.out, kNoOverlay) << size;
   }
 }
 
 TEST_F(StartMessages, AdapterIsCheckedLastAndBit14SkipsIt) {
   fs::copy_file(kDist + "/MV0192.OVL", dir / "MV0192.OVL");
-  ProgramRun ega = runProgram("MORVEL_PC=adapter=ega " + exe() + " 0");
+  ProgramRun ega = runProgram(exe(), "0", "ega");
   EXPECT_EQ(ega.status, 0);
   EXPECT_EQ(ega.out, kNoVga);
   // With bit 14 the program enters graphics and waits for input; the empty
   // script then ends it with status 3 and nothing on standard output.
-  ProgramRun assumed = runProgram("MORVEL_PC=adapter=ega " + exe() + " 16384");
+  ProgramRun assumed = runProgram(exe(), "16384", "ega");
   EXPECT_EQ(assumed.status, 3);
   EXPECT_EQ(assumed.out, "");
 }

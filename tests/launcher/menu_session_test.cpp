@@ -15,6 +15,8 @@
 #include "launcher/test_files.h"
 #include "platform/dos/dos_fs.h"
 #include "platform/image/pc_image.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -23,23 +25,10 @@ using launcher_test::writeFile;
 
 namespace fs = std::filesystem;
 
-int shell(const std::string& command, std::string* out = nullptr) {
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  char buf[512];
-  size_t n;
-  std::string text;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-  if (out) *out = text;
-  int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 class MenuSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-menu-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = temp.str();
     home = root + "/home";
     work = root + "/work";
     for (const std::string& d : {home, work, root + "/run"}) fs::create_directories(d);
@@ -49,25 +38,30 @@ class MenuSession : public ::testing::Test {
     // No questions before running and exiting.
     ASSERT_TRUE(launcher::writeSettingsBytes(home + "/MV0192.EXE", {0, 0, 0, 0}));
   }
-  void TearDown() override { fs::remove_all(root); }
 
   // Whether the staged menu draws its menu and takes Alt-X: it must end with
   // 0 and leave 0 in the hand-over word.
   bool menuTakesKeys() {
     writeFile(root + "/probe", "key alt+x\n");
     std::string image = root + "/probe.img";
-    int status = shell("MORVEL_HOST=headless MORVEL_SCRIPT=" + root +
-                       "/probe MORVEL_PC_IMAGE=" + image + " " + home + "/MV0192.EXE 0");
+    support::ProcessSpec spec;
+    spec.argv = {home + "/MV0192.EXE", "0"};
+    spec.env = {{"MORVEL_HOST", "headless"},
+                {"MORVEL_SCRIPT", root + "/probe"},
+                {"MORVEL_PC_IMAGE", image}};
+    const support::ProcessResult run = support::runProcess(spec);
     std::string error;
     auto pc = platform::PcImage::open(image, error);
-    return status == 0 && pc && pc->memory()[handover::kAreaAddress] == 0 &&
+    return run.status == 0 && pc && pc->memory()[handover::kAreaAddress] == 0 &&
            pc->memory()[handover::kAreaAddress + 1] == 0;
   }
+  support::TempDir temp{"morvel-menu"};
   std::string root, home, work;
 };
 
 TEST_F(MenuSession, EntryRunsInItsFolderThenAltXEndsTheLauncher) {
-  if (!menuTakesKeys()) GTEST_SKIP() << "the staged MV0192.EXE does not yet take Alt-X on its menu";
+  // The whole session needs a menu that works: a broken one fails here.
+  ASSERT_TRUE(menuTakesKeys()) << "the staged MV0192.EXE does not end on Alt-X with the word 0";
   writeFile(work + "/writer",
             "#!/bin/sh\npwd > " + root + "/out\nfor a; do echo \"$a\" >> " + root + "/out; done\n",
             0755);
@@ -81,12 +75,16 @@ TEST_F(MenuSession, EntryRunsInItsFolderThenAltXEndsTheLauncher) {
   ASSERT_TRUE(launcher::saveEntryFile(home, table, error)) << error;
   writeFile(root + "/script", "key a\n---\nkey alt+x\n");
 
-  std::string out;
-  int status =
-      shell("MORVEL_HOST=headless MORVEL_SCRIPT=" + root + "/script XDG_RUNTIME_DIR=" + root +
-                "/run timeout 120 " + MORVEL_DIST_DIR + "/morvel --home " + home,
-            &out);
-  EXPECT_EQ(status, 0) << out;
+  support::ProcessSpec spec;
+  spec.argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home};
+  spec.env = {{"MORVEL_HOST", "headless"},
+              {"MORVEL_SCRIPT", root + "/script"},
+              {"XDG_RUNTIME_DIR", root + "/run"}};
+  spec.timeout = std::chrono::seconds(120);
+  const support::ProcessResult run = support::runProcess(spec);
+  const std::string out = run.out + run.err;
+  EXPECT_FALSE(run.timedOut) << out;
+  EXPECT_EQ(run.status, 0) << out;
   EXPECT_EQ(readFile(root + "/out"), work + "\none\ntwo three\n;\nrm\n-rf\n~\n") << out;
   EXPECT_NE(out.find("ended with status 0"), std::string::npos) << out;
   EXPECT_TRUE(fs::is_empty(root + "/run/morvel"));

@@ -32,7 +32,7 @@ TEST_F(Parking, ParksTheFirstTwoDisksTheBiosKnows) {
     machine::bindPc(&pc);
     uint8_t detected = 0xFF, parked = 0xFF;
     screens::parkDisks(detected, parked);
-    machine::bindPc(pc_.get());
+    machine::bindPc(pc_);
     EXPECT_EQ(detected, c.detected) << int(c.disks) << " disks";
     EXPECT_EQ(parked, c.parked) << int(c.disks) << " disks";
     for (int n = 0; n < 3; ++n)

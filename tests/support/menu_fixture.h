@@ -39,6 +39,8 @@
 #include "runtime/files.h"
 #include "runtime/init.h"
 #include "screens/main_screen.h"
+#include "support/booted_pc.h"
+#include "support/scripted_host.h"
 
 namespace menu_test {
 
@@ -50,14 +52,13 @@ struct KeyStroke {
 constexpr KeyStroke kEnterKey{13, 0x1C};
 constexpr KeyStroke kEscapeKey{27, 0x01};
 
-class MenuFixture : public ::testing::Test, public platform::Host {
+class MenuFixture : public ::testing::Test, public support::ScriptedHost {
  protected:
   void SetUp() override {
     platform::PcConfig config;
     config.driveRoot[3] = MORVEL_DIST_DIR;  // D:
-    image_ = platform::PcImage::anonymous(config);
-    pc_ = std::make_unique<platform::Pc>(*image_, this);
-    machine::bindPc(pc_.get());
+    booted_ = std::make_unique<support::BootedPc>(config, this);
+    pc_ = booted_->pc.get();
     platform::Regs r;
     r.ax = 0x0012;
     machine::intr(0x10, r);
@@ -90,7 +91,7 @@ class MenuFixture : public ::testing::Test, public platform::Host {
     input::zones.done();
     graphics::freeAllResourceBlocks();
     graphics::initSavedAreas();
-    machine::bindPc(nullptr);
+    booted_.reset();
   }
 
   // What start-up does between loading the entries and the main loop.
@@ -103,7 +104,6 @@ class MenuFixture : public ::testing::Test, public platform::Host {
   }
 
   // --- the script ---------------------------------------------------------
-  void then(std::function<void()> step) { script_.push_back(std::move(step)); }
   void typeKey(KeyStroke k) {
     then([this, k] { pc_->keyboard().storeKey(uint16_t(k.scan << 8 | k.character)); });
   }
@@ -117,28 +117,9 @@ class MenuFixture : public ::testing::Test, public platform::Host {
     settle();
     then([this] { pc_->mouse().hostButton(0, false); });
   }
-  // A few polls for the wait loop to follow what the script just did.
-  void settle() {
-    for (int i = 0; i < 4; ++i) then([] {});
-  }
   // Keeps video memory lines 0 to 767 as they are at this point of the script.
   void capture(std::vector<uint8_t>& into) {
     then([this, &into] { into = canvas(); });
-  }
-  size_t stepsLeft() const { return script_.size(); }
-
-  // platform::Host: time passes at every poll; input polls take the next step.
-  void idle(platform::Pc& pc, platform::Poll poll) override {
-    pc.timerTick();
-    ++polls_;
-    if (poll == platform::Poll::Clock) return;
-    if (!script_.empty()) {
-      auto step = std::move(script_.front());
-      script_.pop_front();
-      step();
-    } else if (++idleAfterScript_ > 2000) {
-      throw std::runtime_error("the program still waits after the script ended");
-    }
   }
 
   // --- what the screen holds --------------------------------------------------
@@ -198,11 +179,8 @@ class MenuFixture : public ::testing::Test, public platform::Host {
     data::entryTable[record].menuName = CountedString<20>(name);
   }
 
-  std::unique_ptr<platform::PcImage> image_;
-  std::unique_ptr<platform::Pc> pc_;
-  std::deque<std::function<void()>> script_;
-  int idleAfterScript_ = 0;
-  long polls_ = 0;
+  std::unique_ptr<support::BootedPc> booted_;
+  platform::Pc* pc_ = nullptr;
 
  private:
   void loadResources() {

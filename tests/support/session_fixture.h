@@ -2,7 +2,6 @@
 // The menu program run as a process on a PC image in a temporary folder, as
 // the launcher runs it, driven by a headless script; the image is read back
 // afterwards.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/image/pc_image.h"
+#include "support/process.h"
 
 namespace session {
 
@@ -53,18 +53,28 @@ class Session {
   }
 
   // Runs MV0192.EXE with the launcher's number and the script; returns the
-  // exit status (-1 for a signal). The drive D: is the session folder.
+  // exit status (-1 for a signal or a run past the time limit). The drive D:
+  // is the session folder. `env` is one more NAME=value, which wins.
   int run(const std::string& word, const std::string& script, const std::string& env = "") {
     // A script of another name each time: the same script on the same image
     // would play its next run section.
     std::string name = "script" + std::to_string(runs_++) + ".txt";
     std::ofstream(dir / name) << script;
-    std::string cmd = "cd " + dir.string() + " && MORVEL_HOST=headless MORVEL_SCRIPT=" + name +
-                      " MORVEL_PC_IMAGE=" + image().string() + " MORVEL_PC=drive.D=" +
-                      dir.string() + " COMSPEC='D:\\PROG\\COMMAND.COM' " + env + " " +
-                      (prog() / "MV0192.EXE").string() + " " + word + " >out.txt 2>err.txt";
-    int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    support::ProcessSpec spec;
+    spec.argv = {(prog() / "MV0192.EXE").string(), word};
+    spec.workDir = dir.string();
+    spec.env = {{"MORVEL_HOST", "headless"},
+                {"MORVEL_SCRIPT", name},
+                {"MORVEL_PC_IMAGE", image().string()},
+                {"MORVEL_PC", "drive.D=" + dir.string()},
+                {"COMSPEC", "D:\\PROG\\COMMAND.COM"}};
+    if (const size_t eq = env.find('='); eq != std::string::npos)
+      spec.env.emplace_back(env.substr(0, eq), env.substr(eq + 1));
+    const support::ProcessResult result = support::runProcess(spec);
+    std::ofstream(dir / "out.txt", std::ios::binary) << result.out;
+    std::ofstream(dir / "err.txt", std::ios::binary)
+        << result.err << (result.timedOut ? "\n(killed at the time limit)\n" : "");
+    return result.status;
   }
 
   std::string output() const { return read(dir / "out.txt"); }
