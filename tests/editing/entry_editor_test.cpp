@@ -12,6 +12,7 @@
 #include "input/events.h"
 #include "input/zone_table.h"
 #include "support/menu_fixture.h"
+#include "support/zone_expectations.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ class EntryEditor : public MenuFixture {
     settle();
   }
   std::string name(uint8_t record) { return data::entryTable[record].menuName.str(); }
-  std::vector<input::ClickZone> zonesFrom(uint8_t first) {
-    std::vector<input::ClickZone> found;
-    for (int i = first; i < 256 && input::zones.slot(uint8_t(i)); ++i)
-      found.push_back(*input::zones.slot(uint8_t(i)));
-    return found;
-  }
 };
 
 TEST_F(EntryEditor, EscapeAtThePromptLeavesEverythingAsItWas) {
@@ -69,7 +64,7 @@ TEST_F(EntryEditor, EscapeAtThePromptLeavesEverythingAsItWas) {
 
 TEST_F(EntryEditor, PromptZonesAreCancelTheEntryButtonsAndTheMenuButton) {
   std::vector<input::ClickZone> prompt;
-  then([&] { prompt = zonesFrom(input::kEditorGroup); });
+  then([&] { prompt = support::zonesFrom(input::kEditorGroup); });
   typeKey(menu_test::kEscapeKey);
   editing::editEntry();
   ASSERT_EQ(prompt.size(), 45u);
@@ -88,7 +83,7 @@ TEST_F(EntryEditor, DialogZonesAreCancelInsertAndCheck) {
   std::vector<input::ClickZone> dialog;
   typeKey({'b', 0});
   settle();
-  then([&] { dialog = zonesFrom(input::kEditorGroup); });
+  then([&] { dialog = support::zonesFrom(input::kEditorGroup); });
   typeKey(menu_test::kEscapeKey);
   editing::editEntry();
   Rect check;

@@ -9,6 +9,7 @@
 #include "application/toggles.h"
 #include "runtime/status.h"
 #include "support/menu_fixture.h"
+#include "support/zone_expectations.h"
 
 namespace {
 
@@ -104,14 +105,7 @@ TEST_F(TaskScreen, RegistersItsSixteenZonesInOrder) {
   for (uint16_t j = 0; j < 3; ++j)
     want.push_back({optionKeys[j], 1, {uint16_t(24 + 152 * j), 416, uint16_t(166 + 152 * j), 447}});
   ASSERT_EQ(want.size(), screens::kTaskZoneCount);
-  for (uint8_t i = 0; i < want.size(); ++i) {
-    const input::ClickZone* z = input::zones.slot(i);
-    ASSERT_NE(z, nullptr) << "slot " << int(i);
-    EXPECT_EQ(z->key, want[i].key) << "slot " << int(i);
-    EXPECT_EQ(z->extended, want[i].extended) << "slot " << int(i);
-    EXPECT_EQ(z->rect, want[i].rect) << "slot " << int(i);
-  }
-  EXPECT_EQ(input::zones.slot(screens::kTaskZoneCount), nullptr);
+  EXPECT_TRUE(support::zonesAre(0, want));
   EXPECT_TRUE(displayShown());
   for (uint16_t j = 0; j < 3; ++j) EXPECT_TRUE(showsPicture(uint8_t(7 + j), 29 + 152 * j, 320, 3));
 }
