@@ -11,6 +11,7 @@
 #include "graphics/saved_image.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 #include "machine/timing.h"
 #include "screens/main_screen.h"
@@ -21,9 +22,9 @@ using namespace data;
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kBoxFace = 6, kPanelFace = 7, kTextColour = 4;
-constexpr uint8_t kEnter = 13, kEscape = 27;
+using namespace input::keys;
 constexpr uint16_t kBeepDivisor = 1500;  // about 795 Hz
 constexpr uint16_t kBeepTicks = 2;
 

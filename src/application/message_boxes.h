@@ -5,10 +5,16 @@
 #include <cstdint>
 
 #include "common/counted_string.h"
+#include "input/key_codes.h"
 
 namespace application {
 
-enum ConfirmAnswer : uint8_t { answerYes = 13, answerNo = 80, answerCancel = 27 };
+// Yes and Cancel are the codes of Enter and Escape.
+enum ConfirmAnswer : uint8_t {
+  answerYes = input::keys::kEnter,
+  answerNo = 80,
+  answerCancel = input::keys::kEscape
+};
 
 // Question kinds: always asked, or skipped as Yes while Settings.verify is 0.
 constexpr uint8_t kAlwaysAsk = 0;

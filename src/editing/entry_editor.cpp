@@ -9,6 +9,7 @@
 #include "graphics/screen_rect.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 #include "screens/main_screen.h"
 
@@ -23,10 +24,9 @@ const std::array<CountedString<5>, 7> numberWords = {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kLight = 15;
-constexpr uint8_t kFace = 7, kPanelFace = 6;
-constexpr uint8_t kEscape = 0x1B, kTab = 0x09, kSpace = 0x20;
-constexpr uint8_t kInsertScan = 0x52, kAltC = 0x2E;
+using namespace graphics::buttonStyle;
+constexpr uint8_t kPanelFace = 6;
+using namespace input::keys;
 constexpr uint8_t kEntryButtons = 42;
 constexpr uint8_t kCopiedZones = input::kEditorGroup + 1;
 
@@ -102,7 +102,7 @@ bool entryDialog(uint8_t entryNumber) {
   screens::drawDialogButton(446, 396, kEscape, input::kEditorGroup);
   graphics::drawText(67, 23, 7, 14, 0, " Cancel");
   // It covers the menu button of the prompt.
-  screens::drawDialogButton(34, 396, kInsertScan, input::kEditorGroup);
+  screens::drawDialogButton(34, 396, kInsert, input::kEditorGroup);
   graphics::drawText(16, 23, 7, 14, 0, " Insert");
 
   Rect box;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/entries.h"
+#include "input/key_codes.h"
 #include "runtime/find.h"
 #include "graphics/drawing.h"
 #include "graphics/pointer.h"
@@ -24,11 +25,7 @@ constexpr uint8_t kFieldBackground = 7, kFieldText = 8;
 constexpr uint8_t kCursorColour = 8;
 constexpr uint8_t kReplace = 0, kXor = 3;
 
-// Extended keys.
-constexpr uint8_t kHome = 0x47, kEnd = 0x4F, kDelete = 0x53, kRight = 0x4D, kLeft = 0x4B;
-constexpr uint8_t kUp = 0x48, kDown = 0x50, kInsert = 0x52, kAltC = 0x2E;
-// Plain keys.
-constexpr uint8_t kBackspace = 0x08, kCtrlY = 0x19, kEnter = 0x0D, kEscape = 0x1B;
+using namespace input::keys;
 constexpr uint8_t kFirstPrintable = 0x20;
 
 template <uint8_t N>

@@ -12,7 +12,7 @@ namespace input {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+using namespace graphics::buttonStyle;
 
 void drawPressState(const Rect& rect, bool raised) {
   graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, raised, false, true);

@@ -1,3 +1,4 @@
+#include "input/key_codes.h"
 #include "screens/about.h"
 
 #include "common/counted_string.h"
@@ -19,14 +20,9 @@ namespace screens {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kQuestionFace = 3;
-constexpr uint8_t kCtrlEnter = 0x0A;
-constexpr uint8_t kEscape = 27;
-
-void raisedButton(const Rect& rect) {
-  graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, true, true, false);
-}
+using namespace input::keys;
 
 }  // namespace
 
@@ -66,19 +62,19 @@ void askOpeningScreen() {
   graphics::drawText(51, 21, kFace, 11, 4, "Show Opening Screen ?");
 
   const Rect yes{389, 411, 433, 444};
-  raisedButton(yes);
+  graphics::drawRaisedButton(yes);
   graphics::drawText(51, 23, kFace, 8, 4, "Yes");
   input::zones.addZone(yes, 0, 'y', 0);
   input::zones.addZone(yes, 0, 'Y', 0);
 
   const Rect no{437, 411, 473, 444};
-  raisedButton(no);
+  graphics::drawRaisedButton(no);
   graphics::drawText(57, 23, kFace, 8, 4, "No");
   input::zones.addZone(no, 0, 'n', 0);
   input::zones.addZone(no, 0, 'N', 0);
 
   const Rect cancel{509, 411, 577, 444};
-  raisedButton(cancel);
+  graphics::drawRaisedButton(cancel);
   input::zones.addZone(cancel, 0, kEscape, 0);
   graphics::drawText(66, 23, kFace, 8, 4, "Cancel");
 

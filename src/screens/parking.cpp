@@ -1,3 +1,4 @@
+#include "input/key_codes.h"
 #include "screens/parking.h"
 
 #include <string>
@@ -17,9 +18,9 @@ namespace screens {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kFrameFace = 3, kPanelFace = 7, kTextColour = 4, kHighlight = 12;
-constexpr uint8_t kEscape = 27;
+using namespace input::keys;
 constexpr uint8_t kFirstDisk = 0x80, kSecondDisk = 0x81;
 
 constexpr const char* kNumberWords[7] = {"None", "One", "Two", "Three", "Four", "Five", "Six"};

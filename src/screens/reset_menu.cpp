@@ -1,3 +1,4 @@
+#include "input/key_codes.h"
 #include "screens/reset_menu.h"
 
 #include <cstdint>
@@ -20,9 +21,9 @@ using namespace std::literals;
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kDialogFace = 6, kPanelFace = 7;
-constexpr uint8_t kEscape = 27;
+using namespace input::keys;
 
 // One button a quarter, in quarter order: Menu One's halves, then Menu Two's.
 const CountedString<8> kButtonTexts[4] = {"@1 Upper"sv, "@2 Lower"sv, "@3 Upper"sv, "@4 Lower"sv};

@@ -23,13 +23,9 @@ const CountedString<20> taskNames[kTaskCount] = {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kBackground = 3;
 constexpr uint8_t kOptionKeys[kOptionCount] = {kAltM, kAltA, kAltP};
-
-void raisedButton(const Rect& rect) {
-  graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, true, true, false);
-}
 
 void picture(uint8_t block, uint16_t x, uint16_t y, uint8_t transparent) {
   graphics::drawRleImage(x, y, transparent, graphics::rleImageOfBlock(block));
@@ -64,7 +60,7 @@ void drawTaskScreen() {
 
   const Rect returnButton{504, 330, 615, 411};
   input::zones.addZone(returnButton, 0, kEnter, input::kMainGroup);
-  raisedButton(returnButton);
+  graphics::drawRaisedButton(returnButton);
   graphics::drawText(68, 20, kFace, 14, 15, "RETURN");
   input::zones.addZone(returnButton, 0, kEscape, input::kMainGroup);
 
@@ -82,7 +78,7 @@ void drawTaskScreen() {
     const uint16_t r = uint16_t(4 + 2 * (i % 5));
     const Rect button{uint16_t(8 * c - 11), uint16_t(19 * r - 26), uint16_t(8 * c + 209),
                       uint16_t(19 * r + 7)};
-    raisedButton(button);
+    graphics::drawRaisedButton(button);
     graphics::drawText(uint8_t(c + 2), uint8_t(r), kFace, 8, 9, taskLabel(i));
     input::zones.addZone(button, 1, uint8_t(kF1 + i), input::kMainGroup);
   }
@@ -92,7 +88,7 @@ void drawTaskScreen() {
     graphics::drawGroovedPanel(Rect{x, 308, uint16_t(x + 142), 411}, kOutline, kShadow, kBackground,
                                kLight, true);
     const Rect button{x, 416, uint16_t(x + 142), 447};
-    raisedButton(button);
+    graphics::drawRaisedButton(button);
     picture(uint8_t(7 + j), uint16_t(x + 5), 320, kBackground);
     drawOptionFrame(j);
     input::zones.addZone(button, 1, kOptionKeys[j], input::kMainGroup);

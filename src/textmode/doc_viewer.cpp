@@ -1,3 +1,4 @@
+#include "input/key_codes.h"
 #include "textmode/doc_viewer.h"
 
 #include <cstring>
@@ -42,10 +43,7 @@ constexpr uint8_t kShadowAttribute = 0x00;
 constexpr uint8_t kPageColumn = 6;
 constexpr uint8_t kPageWidth = 71;
 
-// Extended keys of the viewer.
-constexpr uint8_t kHome = 0x47, kUp = 0x48, kPageUp = 0x49, kEnd = 0x4F, kDown = 0x50,
-                  kPageDown = 0x51, kCtrlPageDown = 0x76, kCtrlPageUp = 0x84;
-constexpr uint8_t kEnter = 0x0D, kEscape = 0x1B;
+using namespace input::keys;
 
 // The status row in three pieces: "@" marks a character in the field colour.
 constexpr const char kStatusReturn[] = "@R@E@T@U@R@N  \xB3  @\x18@\x18";
