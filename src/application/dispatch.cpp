@@ -211,14 +211,10 @@ void dispatchKey(uint8_t code) {
     dispatchExtended(kMainScreenKeys, code);
     return;
   }
-  // Letters a to u choose from the upper half shown, A to U from the lower.
-  const uint8_t firstQuarter = screens::menuOneActive != 0 ? 0 : 2;
   if (code == kTab || code == kSpace) {
     screens::toggleMenu();
-  } else if (code >= 'A' && code <= 'U') {
-    mainCommands.runEntry(recordOf(uint8_t(firstQuarter + 1), uint8_t(code - 'A' + 1)));
-  } else if (code >= 'a' && code <= 'u') {
-    mainCommands.runEntry(recordOf(firstQuarter, uint8_t(code - 'a' + 1)));
+  } else if ((code >= 'A' && code <= 'U') || (code >= 'a' && code <= 'u')) {
+    mainCommands.runEntry(recordOfLetter(code, screens::menuOneActive));
   }
 }
 

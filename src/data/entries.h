@@ -32,6 +32,13 @@ extern uint8_t entriesChanged;
 constexpr uint8_t recordOf(uint8_t quarter, uint8_t i) {
   return uint8_t(kQuarterSize * quarter + i);
 }
+// The record a letter chooses on the menu shown: a to u from the upper half,
+// A to U from the lower half.
+constexpr uint8_t recordOfLetter(uint8_t letter, uint8_t menuOneShown) {
+  const uint8_t upper = menuOneShown != 0 ? 0 : 2;
+  return letter >= 'a' ? recordOf(upper, uint8_t(letter - 'a' + 1))
+                       : recordOf(uint8_t(upper + 1), uint8_t(letter - 'A' + 1));
+}
 constexpr uint8_t quarterOf(uint8_t record) {
   return uint8_t((record - 1) / kQuarterSize);
 }

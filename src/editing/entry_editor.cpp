@@ -1,5 +1,6 @@
 #include "editing/entry_editor.h"
 
+#include "data/entries.h"
 #include "editing/entry_form.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
@@ -58,11 +59,6 @@ void drawPrompt() {
 
 }  // namespace
 
-uint8_t entryNumberOfKey(uint8_t key, uint8_t menuOneActive) {
-  if (key >= 'a') return uint8_t(key - 42 * menuOneActive - 54);
-  return uint8_t(key - 42 * menuOneActive - 1);
-}
-
 void editEntry() {
   const uint8_t menuAtStart = screens::menuOneActive;
   graphics::saveRect(kPanelRect);
@@ -80,7 +76,7 @@ void editEntry() {
   if (key <= kEscape) {
     graphics::hideDisplay();
   } else {
-    const uint8_t number = entryNumberOfKey(key, screens::menuOneActive);
+    const uint8_t number = data::recordOfLetter(key, screens::menuOneActive);
     button(chosen, false, false, true);
     const bool changed = entryDialog(number);
     button(chosen, true, false, true);

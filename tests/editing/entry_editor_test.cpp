@@ -21,7 +21,7 @@ using menu_test::MenuFixture;
 constexpr uint8_t kLeftShiftDown = 0x2A, kLeftShiftUp = 0xAA;
 constexpr uint8_t kInsertScan = 0x52;
 
-TEST(EntryNumberOfKey, LettersCountInTheMenuShown) {
+TEST(RecordOfLetter, LettersCountInTheMenuShown) {
   struct Case {
     uint8_t key, menuOne, record;
   } cases[] = {
@@ -29,7 +29,7 @@ TEST(EntryNumberOfKey, LettersCountInTheMenuShown) {
       {'a', 0, 43}, {'u', 0, 63}, {'A', 0, 64}, {'U', 0, 84},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(editing::entryNumberOfKey(c.key, c.menuOne), c.record)
+    EXPECT_EQ(data::recordOfLetter(c.key, c.menuOne), c.record)
         << char(c.key) << " menu one " << int(c.menuOne);
 }
 
