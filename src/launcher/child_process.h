@@ -16,7 +16,7 @@ struct ChildResult {
   int status = 0;
 };
 
-struct ChildSpec {
+struct ChildJob {
   std::vector<std::string> argv;         // argv[0] is the host path that is executed
   std::string cwd;                       // empty: the launcher's own
   std::vector<std::string> environment;  // "NAME=value"; empty: the launcher's own
@@ -24,7 +24,7 @@ struct ChildSpec {
 
 // Runs the child to its end. The launcher ignores SIGINT and SIGQUIT
 // meanwhile, so the terminal's interrupt key goes to the child alone.
-ChildResult runChild(const ChildSpec& job);
+ChildResult runChild(const ChildJob& job);
 
 // The launcher's environment with some variables set or replaced.
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings);
