@@ -8,6 +8,7 @@
 #include "application/message_boxes.h"
 #include "data/program_start.h"
 #include "data/settings.h"
+#include "data/data_file.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
 #include "graphics/pointer.h"
@@ -148,6 +149,8 @@ void enterGraphics() {
 }
 
 void runMenuProgram() {
+  // Before anything is drawn: no empty menus while a whole copy is there.
+  recoverProgramFiles();
   enterGraphics();
   if (!loadEntries()) clearQuarters(15);
   screens::drawMenuScreen();

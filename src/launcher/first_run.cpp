@@ -56,16 +56,47 @@ data::EntryTable firstRunEntries(const std::string& path, const platform::DosFil
 }
 
 bool ensureEntryFile(const std::string& programDir, const platform::PcConfig& drives,
-                     std::string& error, bool& written) {
-  written = false;
+                     std::string& error, EntryFileStart& start) {
+  start = EntryFileStart{};
   struct stat st {};
   if (lstat((programDir + "/MORVEL.DAT").c_str(), &st) == 0) return true;
+  data::Restore outcome = data::Restore::NotNeeded;
+  if (!restoreEntryFile(programDir, outcome, start.source, error)) return false;
+  switch (outcome) {
+    case data::Restore::Restored:
+      start.kind = EntryFileStart::Kind::Restored;
+      return true;
+    case data::Restore::NothingWhole:
+      // A damaged copy is still the user's: no starter file over it.
+      start.kind = EntryFileStart::Kind::NoWholeCopy;
+      return true;
+    case data::Restore::NothingThere:
+      break;
+    default:
+      return true;
+  }
   const char* path = std::getenv("PATH");
   platform::DosFileSystem fs(drives);
   data::EntryTable table = firstRunEntries(path != nullptr ? path : "/usr/bin:/bin", fs);
-  if (!saveEntryFile(programDir, table, error)) return false;
-  written = true;
+  bool created = false;
+  if (!createEntryFile(programDir, table, created, error)) return false;
+  if (created) start.kind = EntryFileStart::Kind::Written;
   return true;
+}
+
+std::string describe(const EntryFileStart& start, const std::string& programDir) {
+  switch (start.kind) {
+    case EntryFileStart::Kind::Written:
+      return "wrote a first data file " + programDir + "/MORVEL.DAT";
+    case EntryFileStart::Kind::Restored:
+      return "there was no " + programDir + "/MORVEL.DAT; restored it from " + start.source;
+    case EntryFileStart::Kind::NoWholeCopy:
+      return "there is no " + programDir +
+             "/MORVEL.DAT, and no copy of it (MORVEL.BAK, MORVEL.TMP) is whole; the menus "
+             "start empty and the copies are left as they are";
+    default:
+      return "";
+  }
 }
 
 }  // namespace launcher

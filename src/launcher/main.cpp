@@ -102,9 +102,10 @@ int main(int argc, char** argv) {
   const char* pc = std::getenv("MORVEL_PC");
   platform::PcConfig drives;
   if (!platform::parsePcConfig(pc != nullptr ? pc : "", drives, error)) return fail(error);
-  bool written = false;
-  if (!launcher::ensureEntryFile(dir, drives, error, written)) return fail(error);
-  if (written) std::fprintf(stderr, "morvel: wrote a first data file %s/MORVEL.DAT\n", dir.c_str());
+  launcher::EntryFileStart start;
+  if (!launcher::ensureEntryFile(dir, drives, error, start)) return fail(error);
+  std::string note = launcher::describe(start, dir);
+  if (!note.empty()) std::fprintf(stderr, "morvel: %s\n", note.c_str());
   launcher::SessionSettings s;
   s.programDir = dir;
   s.pcOptions = pc != nullptr ? pc : "";

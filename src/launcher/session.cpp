@@ -95,6 +95,12 @@ int runSession(const SessionSettings& settings) {
       report.say("cannot start " + menu + ": " + strerror(m.startErrno));
       return 1;
     }
+    // Nothing of the image is touched before its size is checked: a menu
+    // that shortened it would otherwise end the launcher with SIGBUS.
+    if (!session->intact(error)) {
+      std::fprintf(stderr, "morvel: %s; ending\n", error.c_str());
+      return 1;
+    }
     if (m.signaled || m.status != 0) {
       report.say("the menu program " + howItEnded(m) + "; ending");
       return 1;
@@ -131,6 +137,10 @@ int runSession(const SessionSettings& settings) {
     report.say("running " + h.programPath + (h.commandTail.empty() ? "" : " " + h.commandTail));
     image.flush();
     ChildResult r = runChild({plan.argv, plan.cwd, {}});
+    if (!session->intact(error)) {
+      std::fprintf(stderr, "morvel: %s; ending\n", error.c_str());
+      return 1;
+    }
     if (!r.started) {
       runError = startError(r.startErrno);
       report.say(h.programPath + " did not start: " + strerror(r.startErrno) + " (DOS error " +

@@ -51,7 +51,10 @@ bool makePrivateDir(const std::string& dir, std::string& error) {
 
 bool privateRuntimeDir(std::string& dir, std::string& error) {
   const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-  if (runtimeDir != nullptr && runtimeDir[0] == '/') {
+  struct stat st {};
+  // A variable naming a folder that is not there is as good as none.
+  if (runtimeDir != nullptr && runtimeDir[0] == '/' && stat(runtimeDir, &st) == 0 &&
+      S_ISDIR(st.st_mode)) {
     dir = std::string(runtimeDir) + "/morvel";
   } else {
     dir = "/tmp/morvel-" + std::to_string(geteuid());
@@ -84,6 +87,13 @@ std::unique_ptr<SessionImage> SessionImage::create(const std::string& dir,
     error = "cannot find a free name for the PC image in " + dir;
     return nullptr;
   }
+  // Kept open to see the file's size: a mapping read past a shortened
+  // file's end is a SIGBUS.
+  s->fd_ = ::open(s->path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (s->fd_ < 0) {
+    error = "cannot open the PC image " + s->path_ + ": " + strerror(errno);
+    return nullptr;
+  }
   if (s->path_.size() < sizeof imagePathForSignals) {
     std::memcpy(imagePathForSignals, s->path_.c_str(), s->path_.size() + 1);
   }
@@ -93,7 +103,23 @@ std::unique_ptr<SessionImage> SessionImage::create(const std::string& dir,
   return s;
 }
 
+bool SessionImage::intact(std::string& error) const {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) {
+    error = "cannot look at the PC image " + path_ + ": " + strerror(errno);
+    return false;
+  }
+  const off_t size = off_t(platform::kImageHeaderSize) + platform::kImageMemorySize;
+  if (st.st_size != size) {
+    error = "the PC image " + path_ + " was damaged: it is " + std::to_string(st.st_size) +
+            " bytes long, not " + std::to_string(size);
+    return false;
+  }
+  return true;
+}
+
 SessionImage::~SessionImage() {
+  if (fd_ >= 0) ::close(fd_);
   image_.reset();
   unlink(path_.c_str());
   imagePathForSignals[0] = 0;

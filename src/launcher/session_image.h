@@ -11,7 +11,8 @@
 
 namespace launcher {
 
-// $XDG_RUNTIME_DIR/morvel, else /tmp/morvel-$UID; made 0700 when missing.
+// $XDG_RUNTIME_DIR/morvel, else (also when that folder does not exist)
+// /tmp/morvel-$UID; made 0700 when missing.
 // An existing folder must be ours, a real folder and closed to others.
 bool privateRuntimeDir(std::string& dir, std::string& error);
 
@@ -26,11 +27,15 @@ class SessionImage {
 
   platform::PcImage& image() { return *image_; }
   const std::string& path() const { return path_; }
+  // Whether the file still has an image's size, so that the mapping may be
+  // read and written; a program that ran may have shortened it.
+  bool intact(std::string& error) const;
 
  private:
   SessionImage() = default;
   std::unique_ptr<platform::PcImage> image_;
   std::string path_;
+  int fd_ = -1;
 };
 
 // SIGTERM, SIGHUP, SIGINT and SIGQUIT remove the session's image (and pass

@@ -1,15 +1,20 @@
 #include "runtime/exe_patch.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "machine/cpu.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_fs.h"
+#include "runtime/leftovers.h"
 
 namespace runtime {
 namespace {
@@ -17,6 +22,66 @@ namespace {
 namespace err = platform::dosError;
 using platform::dosErrorFromErrno;
 using platform::DosOp;
+
+constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr size_t kUniqueLetters = 6;  // the XXXXXX that mkstemp fills
+
+// The copy being written, for the signal handler: plain storage.
+char copyForSignals[4096];
+
+void onSignalDuringCopy(int sig) {
+  if (copyForSignals[0] != 0) unlink(copyForSignals);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// While the copy exists, a termination signal removes it before the
+// process ends; the handlers in place before come back afterwards.
+class CopyGuard {
+ public:
+  CopyGuard() {
+    struct sigaction sa {};
+    sa.sa_handler = onSignalDuringCopy;
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+      sigaction(kCleanupSignals[i], &sa, &previous_[i]);
+      // A signal the process was told to ignore stays ignored.
+      if (previous_[i].sa_handler == SIG_IGN) sigaction(kCleanupSignals[i], &previous_[i], nullptr);
+    }
+  }
+  ~CopyGuard() {
+    copyForSignals[0] = 0;
+    for (size_t i = 0; i < std::size(kCleanupSignals); ++i)
+      sigaction(kCleanupSignals[i], &previous_[i], nullptr);
+  }
+  // mkstemp with the signals held, so that no signal comes between the
+  // file's making and its name being known to the handler.
+  int make(std::string& path) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    for (int sig : kCleanupSignals) sigaddset(&block, sig);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    int fd =
+        path.size() < sizeof copyForSignals ? mkstemp(path.data()) : (errno = ENAMETOOLONG, -1);
+    int e = errno;
+    if (fd >= 0) std::memcpy(copyForSignals, path.c_str(), path.size() + 1);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    errno = e;
+    return fd;
+  }
+
+ private:
+  struct sigaction previous_[std::size(kCleanupSignals)]{};
+};
+
+// Whether the user may write the file itself: the owner by its owner bit,
+// anyone else as the system decides, and nobody a file without write bits,
+// which DOS shows as read-only. Replacing such a file would go round that.
+bool userMayWrite(const std::string& path, const struct stat& st) {
+  if ((st.st_mode & 0222) == 0) return false;
+  if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) != 0;
+  return access(path.c_str(), W_OK) == 0;
+}
 
 bool writeAll(int fd, const uint8_t* data, size_t n, off_t at) {
   while (n > 0) {
@@ -76,8 +141,13 @@ uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_
     close(from);
     return err::kSeekError;
   }
+  if (!userMayWrite(found.host, st)) {
+    close(from);
+    return err::kAccessDenied;
+  }
   std::string temp = found.host + ".XXXXXX";
-  int to = mkstemp(temp.data());
+  CopyGuard guard;
+  int to = guard.make(temp);
   if (to < 0) {
     int e = errno;
     close(from);
@@ -99,6 +169,25 @@ uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_
     return dosErrorFromErrno(e, DosOp::Write);
   }
   return 0;
+}
+
+void removeLeftoverCopies(std::string_view dosPath) {
+  platform::PcImage& image = machine::pc().image();
+  platform::DosFileSystem fs(image);
+  platform::DosPath path;
+  const platform::ImageHeader& h = image.header();
+  if (fs.expand(dosPath, {h.dosCurrentDrive, h.currentDir}, path) != 0) return;
+  platform::HostLookup found = fs.lookup(path);
+  if (found.error != 0 || !found.exists || found.isDirectory) return;
+  const std::string base = found.host.substr(found.host.rfind('/') + 1) + ".";
+  removeHostLeftovers(found.hostParent, [&base](std::string_view name) {
+    if (name.size() != base.size() + kUniqueLetters || name.substr(0, base.size()) != base)
+      return false;
+    for (char c : name.substr(base.size())) {
+      if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+  });
 }
 
 }  // namespace runtime

@@ -9,7 +9,13 @@ namespace runtime {
 
 // `dosPath` names the executable; `offset` is a file offset inside it.
 // Returns 0 or the DOS error number; on failure the original is unchanged.
+// An executable the user may not write is left alone (5). SIGTERM, SIGINT
+// or SIGHUP during the write remove the copy before the process ends.
 uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_t* bytes,
                          uint16_t count);
+
+// Removes the copies ("MV0192.EXE.XXXXXX") that an earlier process left
+// when it was killed during the write; only those older than this process.
+void removeLeftoverCopies(std::string_view dosPath);
 
 }  // namespace runtime

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos/dos.h"
 #include "platform/dos/dos_errors.h"
 #include "runtime/scratch.h"
 
@@ -91,6 +92,10 @@ uint16_t rewrite(File& f, uint16_t recordSize) {
   return open(f, recordSize, 0x3C, 0, fmInOut);
 }
 
+uint16_t rewriteNew(File& f, uint16_t recordSize) {
+  return open(f, recordSize, 0x5B, 0, fmInOut);
+}
+
 uint16_t blockRead(File& f, void* buffer, uint16_t count, uint16_t* result) {
   if (result) *result = 0;
   if (!isOpen(f)) return err::kFileNotOpen;
@@ -167,13 +172,15 @@ uint16_t erase(File& f) {
   return scratch::dos(r);
 }
 
-uint16_t rename(File& f, std::string_view newName) {
+namespace {
+
+uint16_t renameWith(File& f, std::string_view newName, uint16_t ax) {
   if (uint16_t e = putName(f)) return e;
   if (newName.empty() || newName.size() > PathStr::capacity ||
       !scratch::putPath(scratch::kPathB, newName))
     return err::kPathNotFound;
   Regs r;
-  r.ax = 0x5600;
+  r.ax = ax;
   r.ds = scratch::kSegment;
   r.dx = scratch::kPathA;
   r.es = scratch::kSegment;
@@ -181,6 +188,16 @@ uint16_t rename(File& f, std::string_view newName) {
   if (uint16_t e = scratch::dos(r)) return e;
   f.name.assign(newName);
   return 0;
+}
+
+}  // namespace
+
+uint16_t rename(File& f, std::string_view newName) {
+  return renameWith(f, newName, 0x5600);
+}
+
+uint16_t moveIntoPlace(File& f, std::string_view newName, bool replace) {
+  return renameWith(f, newName, uint16_t((platform::kMoveIntoPlace << 8) | (replace ? 0 : 1)));
 }
 
 }  // namespace runtime

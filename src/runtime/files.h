@@ -33,6 +33,9 @@ void assign(File& f, std::string_view name);
 uint16_t reset(File& f, uint16_t recordSize, OpenMode mode = OpenMode::ReadWrite);
 // Creates the file, or truncates it when it exists; open for reading and writing.
 uint16_t rewrite(File& f, uint16_t recordSize);
+// Creates the file only when nothing of its name exists, not even a link:
+// 80 when something does (DOS's create new file).
+uint16_t rewriteNew(File& f, uint16_t recordSize);
 // Whole records. Without `result`, fewer records than asked is error 100
 // (read) or 101 (write); with it, `result` holds the records moved.
 uint16_t blockRead(File& f, void* buffer, uint16_t count, uint16_t* result = nullptr);
@@ -47,5 +50,9 @@ uint16_t commit(File& f);
 // On the file's name; the file should be closed.
 uint16_t erase(File& f);
 uint16_t rename(File& f, std::string_view newName);
+// As rename, but a file of the new name is replaced in one step (or, with
+// `replace` false, refused with 80 in the same step), and the folder is on
+// the disk when it returns. Never a moment without a file of the new name.
+uint16_t moveIntoPlace(File& f, std::string_view newName, bool replace);
 
 }  // namespace runtime

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "application/startup.h"
+#include "data/data_file.h"
+#include "data/program_start.h"
+#include "launcher/entry_store.h"
 #include "machine/cpu.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
@@ -71,6 +75,16 @@ class Entries : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
   bool exists(const char* name) const { return fs::exists(path(name)); }
+  // The new files of saves that are still there.
+  size_t newFiles() const {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir_))
+      n += data::isNewDataName(e.path().filename().string());
+    return n;
+  }
+  void removeAll() const {
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+  }
   static Bytes tableBytes() {
     const auto* p = reinterpret_cast<const uint8_t*>(&data::entryTable);
     return Bytes(p, p + sizeof(data::EntryTable));
@@ -80,7 +94,7 @@ class Entries : public ::testing::Test {
   static Bytes dataFile(size_t size, uint8_t seed = 1) {
     Bytes b(size);
     for (size_t i = 0; i < size; ++i) b[i] = uint8_t('A' + (i * 7 + seed) % 26);
-    for (size_t r = 0; r * 123 < size && r < 85; ++r) {
+    for (size_t r = 0; r * 123 + 92 < size && r < 85; ++r) {
       b[r * 123] = 5;
       b[r * 123 + 21] = 9;
       b[r * 123 + 92] = 0;
@@ -135,6 +149,7 @@ TEST_F(Entries, SaveWithNoFilesMakesOnlyTheDataFile) {
   EXPECT_EQ(read("MORVEL.DAT"), tableBytes());
   EXPECT_FALSE(exists("MORVEL.BAK"));
   EXPECT_FALSE(exists("MORVEL.TMP"));
+  EXPECT_EQ(newFiles(), 0u);
 }
 
 TEST_F(Entries, SecondSaveKeepsTheFirstAsBackup) {
@@ -202,18 +217,159 @@ TEST_F(Entries, WriteProtectedDiskStopsBeforeAnythingMoves) {
 }
 
 TEST_F(Entries, FailedWriteLeavesTheOldDataFileIntact) {
-  // Room for the data file and one page more: the new data cannot fit.
-  if (!mountTmpfs("size=16k")) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  // Room for the data file, its backup and one page more: the new data cannot fit.
+  if (!mountTmpfs("size=28k")) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
   write("MORVEL.DAT", dataFile(10455, 6));
+  write("MORVEL.BAK", dataFile(10455, 7));
   ASSERT_EQ(read("MORVEL.DAT").size(), 10455u);
+  ASSERT_EQ(read("MORVEL.BAK").size(), 10455u);
   data::entryTable[1].menuName.assign("Lost");
   data::entriesChanged = 1;
   EXPECT_FALSE(data::saveEntries());
   EXPECT_EQ(lastError, 101);  // the short write of a full disk
   EXPECT_EQ(data::entriesChanged, 1);
   EXPECT_EQ(read("MORVEL.DAT"), dataFile(10455, 6));
-  EXPECT_FALSE(exists("MORVEL.BAK"));
+  EXPECT_EQ(read("MORVEL.BAK"), dataFile(10455, 7));
   EXPECT_FALSE(exists("MORVEL.TMP"));
+  EXPECT_EQ(newFiles(), 0u);
+}
+
+// The step after which the save in a child process stops, as a kill would.
+data::SaveStep stopAfter = data::SaveStep::NewFileMade;
+constexpr int kStopped = 42;
+
+void stopAtTheStep(data::SaveStep step) {
+  if (step == stopAfter) _exit(kStopped);
+}
+
+// A save stopped after any of its steps (by the menu's F2, or by `morvel
+// entries import` through the same save) leaves a start that finds the old
+// table or the new one, never an empty one, and a backup that is whole.
+TEST_F(Entries, SaveStoppedAfterAnyStepLeavesTheOldOrTheNewTable) {
+  const Bytes older = dataFile(10455, 11), old = dataFile(10455, 12), fresh = dataFile(10455, 13);
+  struct Start {
+    const char* name;
+    bool data, backup;
+  } starts[] = {
+      {"later save", true, true}, {"no backup yet", true, false}, {"first save", false, false}};
+  for (bool import : {false, true}) {
+    for (const Start& start : starts) {
+      for (uint8_t k = 1; k <= data::kSaveSteps; ++k) {
+        SCOPED_TRACE(std::string(import ? "import, " : "F2, ") + start.name + ", step " +
+                     std::to_string(k));
+        removeAll();
+        if (start.data) write("MORVEL.DAT", old);
+        if (start.backup) write("MORVEL.BAK", older);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          stopAfter = data::SaveStep(k);
+          data::saveStepHook = stopAtTheStep;
+          data::EntryTable table;
+          std::memcpy(&table, fresh.data(), fresh.size());
+          data::entryTable = table;
+          std::string error;
+          bool saved =
+              import ? launcher::saveEntryFile(dir_, table, error) : data::saveEntries();
+          _exit(saved ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Without a backup to make, the two backup steps never come.
+        const bool backupStep = k == 4 || k == 5;
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), !start.data && backupStep ? 0 : kStopped);
+
+        // The next start.
+        boot();
+        CountedString<12> source;
+        data::restoreDataFile(source);
+        const bool loaded = data::loadEntries();
+        const Bytes table = tableBytes();
+        if (start.data) {
+          ASSERT_TRUE(loaded);
+          EXPECT_EQ(table, k < 6 ? old : fresh);
+          EXPECT_EQ(source.size(), 0) << "nothing to restore";
+        } else {
+          // A first save: nothing old to find, and the new table once it is whole.
+          EXPECT_EQ(loaded, k >= 2);
+          if (loaded) {
+            EXPECT_EQ(table, fresh);
+          }
+        }
+        if (exists("MORVEL.BAK")) {
+          const Bytes backup = read("MORVEL.BAK");
+          EXPECT_TRUE(backup == older || (backup == old && k >= 5));
+        }
+        EXPECT_EQ(exists("MORVEL.BAK"), start.backup || (start.data && k >= 5));
+      }
+    }
+  }
+}
+
+// The state an earlier save left when it was stopped between its renames:
+// no MORVEL.DAT, MORVEL.BAK and MORVEL.TMP whole. The start takes the newer
+// (MORVEL.TMP) and leaves both; a copy of the wrong length is not taken.
+TEST_F(Entries, StartWithoutDataFileRestoresTheNewestWholeCopy) {
+  struct Case {
+    std::vector<std::pair<const char*, Bytes>> files;
+    data::Restore outcome;
+    const char* source;
+    Bytes data;  // empty: no data file after
+  } cases[] = {
+      {{{"MORVEL.BAK", dataFile(10455, 1)}, {"MORVEL.TMP", dataFile(10455, 2)}},
+       data::Restore::Restored,
+       "MORVEL.TMP",
+       dataFile(10455, 2)},
+      {{{"MORVEL.BAK", dataFile(10455, 1)}, {"MORVEL.TMP", dataFile(9000, 2)}},
+       data::Restore::Restored,
+       "MORVEL.BAK",
+       dataFile(10455, 1)},
+      {{{"MORVEL.BAK", dataFile(10577, 1)}},
+       data::Restore::Restored,
+       "MORVEL.BAK",
+       dataFile(10577, 1)},
+      {{{"MV00C0DE.TMP", dataFile(10455, 3)}},
+       data::Restore::Restored,
+       "MV00C0DE.TMP",
+       dataFile(10455, 3)},
+      {{{"MORVEL.BAK", dataFile(10578, 1)}}, data::Restore::NothingWhole, "", {}},
+      {{}, data::Restore::NothingThere, "", {}},
+      {{{"MORVEL.DAT", dataFile(100, 4)}, {"MORVEL.BAK", dataFile(10455, 1)}},
+       data::Restore::NotNeeded,
+       "",
+       dataFile(100, 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    removeAll();
+    for (const auto& [name, bytes] : c.files) write(name, bytes);
+    CountedString<12> source;
+    EXPECT_EQ(data::restoreDataFile(source), c.outcome);
+    EXPECT_EQ(source.str(), c.source);
+    EXPECT_EQ(read("MORVEL.DAT"), c.data);
+    for (const auto& [name, bytes] : c.files) EXPECT_EQ(read(name), bytes) << name;
+    EXPECT_EQ(newFiles(), size_t(c.outcome == data::Restore::Restored &&
+                                 std::string(c.source).substr(0, 2) == "MV"));
+  }
+}
+
+// Nothing of a save goes through a link named like its files: the new data
+// goes to a file of a fresh name, made exclusively.
+TEST_F(Entries, SaveNeverWritesThroughALinkNamedMorvelTmp) {
+  const std::string outside = dir_ + "-outside";
+  std::ofstream(outside) << "not Morvel's";
+  fs::create_symlink(outside, path("MORVEL.TMP"));
+  write("MORVEL.DAT", dataFile(10455, 5));
+  data::entryTable[1].menuName.assign("New");
+  ASSERT_TRUE(data::saveEntries()) << lastError;
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not Morvel's");
+  EXPECT_TRUE(fs::is_symlink(path("MORVEL.TMP")));
+  EXPECT_FALSE(fs::is_symlink(path("MORVEL.DAT")));
+  EXPECT_EQ(read("MORVEL.DAT"), tableBytes());
+  EXPECT_EQ(read("MORVEL.BAK"), dataFile(10455, 5));
+  fs::remove(outside);
 }
 
 }  // namespace

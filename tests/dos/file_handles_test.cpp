@@ -119,6 +119,60 @@ TEST_F(DosTest, RenameAndDelete) {
   EXPECT_FALSE(std::filesystem::exists(root + "/NEW.DAT"));
 }
 
+// 5Bh makes a file only where nothing of its name is, a dangling link
+// included, and so never writes through a link.
+TEST_F(DosTest, CreateNewRefusesAnyExistingName) {
+  makeFile("taken.dat", "mine");
+  std::filesystem::create_symlink(root + "/elsewhere", root + "/LINK.DAT");
+  EXPECT_EQ(error(call(0x5B00, "D:\\TAKEN.DAT")), 80);
+  EXPECT_EQ(error(call(0x5B00, "D:\\LINK.DAT")), 80);
+  EXPECT_FALSE(std::filesystem::exists(root + "/elsewhere"));
+  EXPECT_EQ(readHost("taken.dat"), "mine");
+  Regs r = call(0x5B00, "D:\\NEW.DAT");
+  ASSERT_FALSE(r.carry);
+  put(kData, "new");
+  Regs w;
+  w.ax = 0x4000, w.bx = r.ax, w.cx = 3, w.ds = kSeg, w.dx = kData;
+  EXPECT_FALSE(callRegs(w).carry);
+  w.ax = 0x3E00;
+  EXPECT_FALSE(callRegs(w).carry);
+  EXPECT_EQ(readHost("NEW.DAT"), "new");
+}
+
+// Morvel's own F0h: AL=00h replaces the new name in one step, AL=01h refuses
+// it with 80; both take no directory and keep to one drive, as 56h does.
+TEST_F(DosTest, MoveIntoPlaceReplacesOrRefusesInOneStep) {
+  std::filesystem::create_directory(root + "/SUB");
+  const struct {
+    uint8_t al;
+    const char* to;
+    uint16_t error;
+    const char* dat;  // MORVEL.DAT after
+  } cases[] = {
+      {0, "D:\\MORVEL.DAT", 0, "new"},  {1, "D:\\MORVEL.DAT", 80, "old"},
+      {1, "D:\\FRESH.DAT", 0, "old"},   {0, "D:\\SUB", 5, "old"},
+      {0, "C:\\MORVEL.DAT", 17, "old"}, {0, "D:\\NODIR\\X.DAT", 3, "old"},
+      {2, "D:\\MORVEL.DAT", 1, "old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    makeFile("MORVEL.DAT", "old");
+    makeFile("NEW.TMP", "new");
+    put(kPathA, "D:\\NEW.TMP");
+    put(kPathB, c.to);
+    Regs r;
+    r.ax = uint16_t(0xF000 | c.al), r.ds = kSeg, r.dx = kPathA, r.es = kSeg, r.di = kPathB;
+    EXPECT_EQ(error(callRegs(r)), c.error);
+    EXPECT_EQ(readHost("MORVEL.DAT"), c.dat);
+    EXPECT_EQ(std::filesystem::exists(root + "/NEW.TMP"), c.error != 0);
+  }
+  EXPECT_EQ(readHost("FRESH.DAT"), "new");
+  put(kPathA, "D:\\NONE.TMP");
+  Regs r;
+  r.ax = 0xF000, r.ds = kSeg, r.dx = kPathA, r.es = kSeg, r.di = kPathB;
+  EXPECT_EQ(error(callRegs(r)), 2);
+}
+
 TEST_F(DosTest, TwentyHandlesInAll) {
   makeFile("f", "");
   int opened = 0;

@@ -116,17 +116,86 @@ TEST_F(ProgramDir, FirstRunDataFileNamesHostProgramsByDosPathAndNeverOverwrites)
   EXPECT_EQ(dosFs.lookup(p).host, bin + "/nano");
 
   std::string error;
-  bool written = false;
-  ASSERT_TRUE(launcher::ensureEntryFile(installed, drives, error, written)) << error;
-  EXPECT_TRUE(written);
+  launcher::EntryFileStart start;
+  ASSERT_TRUE(launcher::ensureEntryFile(installed, drives, error, start)) << error;
+  EXPECT_EQ(start.kind, launcher::EntryFileStart::Kind::Written);
   EXPECT_EQ(fs::file_size(installed + "/MORVEL.DAT"), 10455u);
   data::EntryTable loaded{};
   EXPECT_TRUE(launcher::readEntryFile(installed, loaded, error)) << error;
 
   writeFile(installed + "/MORVEL.DAT", "short and mine");
-  ASSERT_TRUE(launcher::ensureEntryFile(installed, drives, error, written));
-  EXPECT_FALSE(written);
+  ASSERT_TRUE(launcher::ensureEntryFile(installed, drives, error, start));
+  EXPECT_EQ(start.kind, launcher::EntryFileStart::Kind::Existing);
   EXPECT_EQ(readFile(installed + "/MORVEL.DAT"), "short and mine");
+}
+
+// What an interrupted save left (no MORVEL.DAT, its copies) comes back; a
+// starter file is written only when there is no copy at all, and never over
+// a data file that another program makes at the same time.
+TEST_F(ProgramDir, StartWithoutDataFileRestoresAWholeCopyAndNeverWritesOverOne) {
+  const std::string oldTable(10455, 'o'), newTable(10455, 'n');
+  struct Case {
+    const char* backup;  // nullptr: no such file
+    const char* newData;
+    launcher::EntryFileStart::Kind kind;
+    std::string dataFile;  // what MORVEL.DAT holds after
+  } cases[] = {
+      {oldTable.c_str(), newTable.c_str(), launcher::EntryFileStart::Kind::Restored, newTable},
+      {oldTable.c_str(), nullptr, launcher::EntryFileStart::Kind::Restored, oldTable},
+      {oldTable.c_str(), "cut short", launcher::EntryFileStart::Kind::Restored, oldTable},
+      {"damaged", nullptr, launcher::EntryFileStart::Kind::NoWholeCopy, ""},
+      {nullptr, "cut short", launcher::EntryFileStart::Kind::NoWholeCopy, ""},
+  };
+  platform::PcConfig drives;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.backup ? c.backup : "-").substr(0, 9) + " " +
+                 std::string(c.newData ? c.newData : "-").substr(0, 9));
+    for (const char* name : {"MORVEL.DAT", "MORVEL.BAK", "MORVEL.TMP"})
+      fs::remove(installed + "/" + name);
+    if (c.backup) writeFile(installed + "/MORVEL.BAK", c.backup);
+    if (c.newData) writeFile(installed + "/MORVEL.TMP", c.newData);
+    std::string error;
+    launcher::EntryFileStart start;
+    ASSERT_TRUE(launcher::ensureEntryFile(installed, drives, error, start)) << error;
+    EXPECT_EQ(start.kind, c.kind);
+    EXPECT_EQ(readFile(installed + "/MORVEL.DAT"), c.dataFile);
+    EXPECT_EQ(fs::exists(installed + "/MORVEL.DAT"), !c.dataFile.empty());
+    // The copies stay as they were.
+    if (c.backup) {
+      EXPECT_EQ(readFile(installed + "/MORVEL.BAK"), c.backup);
+    }
+    if (c.newData) {
+      EXPECT_EQ(readFile(installed + "/MORVEL.TMP"), c.newData);
+    }
+    EXPECT_FALSE(launcher::describe(start, installed).empty());
+  }
+
+  // A data file made by another launcher or menu between the look and the
+  // write stays: the starter file is only ever given a free name.
+  fs::remove(installed + "/MORVEL.BAK");
+  fs::remove(installed + "/MORVEL.TMP");
+  bool created = true;
+  std::string error;
+  writeFile(installed + "/MORVEL.DAT", oldTable);
+  ASSERT_TRUE(launcher::createEntryFile(installed, data::EntryTable{}, created, error)) << error;
+  EXPECT_FALSE(created);
+  EXPECT_EQ(readFile(installed + "/MORVEL.DAT"), oldTable);
+  size_t files = 0;
+  for (auto& e : fs::directory_iterator(installed)) files += e.path().extension() == ".TMP";
+  EXPECT_EQ(files, 0u) << "the starter's new file is gone";
+}
+
+// A program directory too long for the PC's drive table is refused by name,
+// where it once failed as "DOS error 3" after the table overran its room.
+TEST_F(ProgramDir, TooLongProgramDirectoryIsRefusedWithItsLength) {
+  std::string deep = root;
+  while (deep.size() < 1900) deep += "/" + std::string(200, 'd');
+  fs::create_directories(deep);
+  std::string error;
+  EXPECT_FALSE(launcher::saveEntryFile(deep, data::EntryTable{}, error));
+  EXPECT_NE(error.find("too long"), std::string::npos) << error;
+  EXPECT_NE(error.find(std::to_string(deep.size())), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(deep + "/MORVEL.DAT"));
 }
 
 }  // namespace

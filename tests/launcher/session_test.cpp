@@ -61,7 +61,7 @@ class Session : public ::testing::Test {
                   "conv=notrunc status=none\n"
                   "done\n"
                   "[ -e " +
-                  root +
+                  root + "/shorten$n ] && truncate -s 100 \"$MORVEL_PC_IMAGE\"\n" + "[ -e " + root +
                   "/crash$n ] && exit 7\n"
                   "[ -e " +
                   root +
@@ -101,9 +101,10 @@ class Session : public ::testing::Test {
   void exitAt(int start) { patch(start, platform::kImageHeaderSize + 0x4F0, far(0, 0)); }
   std::string workDos() const { return dos.toDos(work).substr(3); }
 
-  LauncherRun launch(const std::string& options = "") {
+  LauncherRun launch(const std::string& options = "", std::string runtimeDir = "") {
     LauncherRun run;
-    std::string command = "XDG_RUNTIME_DIR=" + root + "/run " + MORVEL_DIST_DIR +
+    if (runtimeDir.empty()) runtimeDir = root + "/run";
+    std::string command = "XDG_RUNTIME_DIR=" + runtimeDir + " " + MORVEL_DIST_DIR +
                           "/morvel --home " + home + " " + options + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     char buf[512];
@@ -179,6 +180,55 @@ TEST_F(Session, DryRunShowsTheCommandAndRunsNothing) {
             std::string::npos)
       << r.out;
   EXPECT_FALSE(fs::exists(root + "/out"));
+}
+
+// A menu (or a program it ran) that shortens the shared image must not end
+// the launcher with SIGBUS: it says so, ends, and removes the image.
+TEST_F(Session, ImageShortenedByAChildEndsTheSessionWithAMessage) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"by the menu", [&] { writeFile(root + "/shorten1", ""); }},
+      {"by the program run",
+       [&] { request(1, dos.toDos(work + "/shorten") + ".EXE", "", workDos()); }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    writeFile(work + "/shorten",
+              "#!/bin/sh\nfor f in " + root + "/run/morvel/*.img; do truncate -s 0 \"$f\"; done\n",
+              0755);
+    c.arrange();
+    exitAt(2);
+    LauncherRun r = launch();
+    EXPECT_EQ(r.status, 1) << c.name << ": " << r.out;
+    EXPECT_NE(r.out.find("was damaged"), std::string::npos) << c.name << ": " << r.out;
+    EXPECT_TRUE(fs::is_empty(root + "/run/morvel")) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(Session, RuntimeFolderThatDoesNotExistFallsBackToTmp) {
+  exitAt(1);
+  LauncherRun r = launch("", root + "/no/such/folder");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(readFile(root + "/words"), "32768\n");
+  EXPECT_FALSE(fs::exists(root + "/no"));
+}
+
+// The launcher finds no MORVEL.DAT but a whole backup: it puts the backup
+// back and says so, where it once wrote a starter file over both copies.
+TEST_F(Session, MissingDataFileIsRestoredFromItsBackupAndSaid) {
+  fs::remove(home + "/MORVEL.DAT");
+  const std::string backup(10455, 'b');
+  writeFile(home + "/MORVEL.BAK", backup);
+  exitAt(1);
+  LauncherRun r = launch();
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("restored it from MORVEL.BAK"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("first data file"), std::string::npos) << r.out;
+  EXPECT_EQ(readFile(home + "/MORVEL.DAT"), backup);
+  EXPECT_EQ(readFile(home + "/MORVEL.BAK"), backup);
 }
 
 TEST(StagedProgramDirectory, HoldsEverythingTheLauncherNeeds) {

@@ -68,3 +68,21 @@ TEST(PcCore, ConfigOptionsParseAndRefuse) {
   EXPECT_EQ(config.driveRoot[3], "/srv");
   EXPECT_EQ(config.driveRoot[2], "/");
 }
+
+// The drive map has a fixed room in the image header: what does not fit is
+// left out, and the current directories after it stay untouched.
+TEST(PcCore, DriveMapIsBoundedWhereItIsWritten) {
+  PcConfig config;
+  config.driveRoot[2] = "/" + std::string(1000, 'c');
+  config.driveRoot[3] = "/" + std::string(1000, 'd');
+  config.driveRoot[4] = "/e";
+  EXPECT_FALSE(driveMapFits(config));
+  auto image = PcImage::anonymous(config);
+  const ImageHeader& h = image->header();
+  for (const auto& dir : h.currentDir) EXPECT_EQ(dir[0], 0);
+  EXPECT_EQ(image->driveRoot(2), config.driveRoot[2]);
+  EXPECT_EQ(image->driveRoot(3), "") << "no room left for D:";
+  EXPECT_EQ(image->driveRoot(4), "/e");
+  config.driveRoot[3].clear();
+  EXPECT_TRUE(driveMapFits(config));
+}

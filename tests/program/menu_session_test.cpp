@@ -68,8 +68,8 @@ TEST(MenuSession, LowerHalfKeysAndExitLeavesTheOtherWords) {
   Session s;
   touch(s.dir / "P42.EXE");
   touch(s.dir / "P84.EXE");
-  s.writeEntries({{42, Entry{"Forty-two", "D:\\P42.EXE", ""}},
-                  {84, Entry{"Eighty-four", "D:\\P84.EXE", ""}}});
+  s.writeEntries(
+      {{42, Entry{"Forty-two", "D:\\P42.EXE", ""}}, {84, Entry{"Eighty-four", "D:\\P84.EXE", ""}}});
   ASSERT_EQ(s.run("0", "key shift+u\nkey enter\n"), 0);
   EXPECT_EQ(s.stringAt(kHandover), "D:\\P42.EXE");
   ASSERT_EQ(s.run("0", "key tab\nkey shift+u\nkey enter\n"), 0);
@@ -127,6 +127,33 @@ TEST(MenuSession, LaunchersErrorIsShownAndTheBoxLeavesNoTrace) {
   std::string a = Session::read(plain.dir / "c.pgm"), b = Session::read(withError.dir / "c.pgm");
   ASSERT_FALSE(a.empty());
   EXPECT_TRUE(a == b) << "the canvas after the error box differs from the one without it";
+}
+
+}  // namespace
+
+namespace {
+
+// The menu started by hand finds no MORVEL.DAT but its backup: it shows the
+// backup's entries (and says so), where it once showed empty menus and the
+// next F2 erased the backup. What killed writes left behind goes.
+TEST(MenuSession, StartWithoutDataFileShowsTheBackupAndClearsLeftovers) {
+  Session s;
+  touch(s.dir / "P.EXE");
+  s.writeEntries({{1, Entry{"Program", "D:\\P.EXE", ""}}});
+  fs::rename(s.prog() / "MORVEL.DAT", s.prog() / "MORVEL.BAK");
+  const std::string backup = Session::read(s.prog() / "MORVEL.BAK");
+  for (const char* left : {"MV0192.EXE.a1B2c3", "MV12AB34.TMP"}) {
+    touch(s.prog() / left);
+    fs::last_write_time(s.prog() / left, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  EXPECT_EQ(s.run("0", "key a\nkey enter\n"), 0);
+  EXPECT_EQ(s.stringAt(kHandover), "D:\\P.EXE");
+  EXPECT_NE(Session::read(s.dir / "err.txt").find("restored it from MORVEL.BAK"),
+            std::string::npos);
+  EXPECT_EQ(Session::read(s.prog() / "MORVEL.DAT"), backup);
+  EXPECT_EQ(Session::read(s.prog() / "MORVEL.BAK"), backup);
+  EXPECT_FALSE(fs::exists(s.prog() / "MV0192.EXE.a1B2c3"));
+  EXPECT_FALSE(fs::exists(s.prog() / "MV12AB34.TMP"));
 }
 
 }  // namespace

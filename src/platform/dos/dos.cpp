@@ -185,7 +185,7 @@ void Dos::int21(Regs& r) {
       changeDirectory(r);
       break;
     case 0x3C:
-      createFile(r);
+      createFile(r, false);
       break;
     case 0x3D:
       openFile(r);
@@ -227,6 +227,12 @@ void Dos::int21(Regs& r) {
       break;
     case 0x57:
       fileTime(r);
+      break;
+    case 0x5B:
+      createFile(r, true);
+      break;
+    case kMoveIntoPlace:
+      moveIntoPlace(r);
       break;
     default:
       fail(r, dosError::kInvalidFunction);

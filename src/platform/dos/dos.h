@@ -2,6 +2,10 @@
 // DOS, int 21h: files by handle, find-first with its DTA, delete, rename,
 // select disk, current directories, interrupt vectors and standard output,
 // over the host's file system through the drive map of the PC image.
+// Besides DOS's own functions, one of Morvel's: F0h moves a file into place
+// under a name that may exist (AL=00h, replaced in one step) or must not
+// (AL=01h, 80 when it does), and commits the folder; DOS's 56h rename never
+// replaces a file.
 // Host file descriptors belong to this process and are not in the image.
 #include <array>
 #include <cstdint>
@@ -15,7 +19,8 @@ namespace platform {
 
 constexpr int kDosHandles = 20;  // handles 0-4 standard, files from 5
 constexpr int kFirstFileHandle = 5;
-constexpr int kDosSearches = 16;  // find-first searches kept at a time
+constexpr int kDosSearches = 16;          // find-first searches kept at a time
+constexpr uint8_t kMoveIntoPlace = 0xF0;  // Morvel's own function, see above
 
 class Dos {
  public:
@@ -60,7 +65,7 @@ class Dos {
   // Standard output, disks, vectors (dos.cpp).
   void writeConsole(uint16_t handle, const uint8_t* data, size_t n);
   // Files by handle (dos_files.cpp).
-  void createFile(Regs& r);
+  void createFile(Regs& r, bool onlyNew);
   void openFile(Regs& r);
   void closeFile(Regs& r);
   void commitFile(Regs& r);
@@ -70,6 +75,7 @@ class Dos {
   void fileTime(Regs& r);
   void deleteFile(Regs& r);
   void renameFile(Regs& r);
+  void moveIntoPlace(Regs& r);
   void attributes(Regs& r);
   // Directories and searches (dos_dirs.cpp).
   void makeDirectory(Regs& r);

@@ -1,5 +1,6 @@
 // int 21h: files by handle, delete, rename and attributes.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 
 namespace platform {
 
-void Dos::createFile(Regs& r) {
+// 3Ch truncates an existing file; 5Bh creates a new one only, and never
+// through a symbolic link of the name.
+void Dos::createFile(Regs& r, bool onlyNew) {
   DosPath path;
   HostLookup found;
   if (!resolve(r.ds, r.dx, r, path, found)) return;
@@ -26,7 +29,8 @@ void Dos::createFile(Regs& r) {
     return;
   }
   mode_t mode = (r.cx & dosAttr::kReadOnly) ? 0444 : 0666;
-  int fd = ::open(found.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  const int how = onlyNew ? O_EXCL | O_NOFOLLOW : O_TRUNC;
+  int fd = ::open(found.host.c_str(), O_RDWR | O_CREAT | how | O_CLOEXEC, mode);
   if (fd < 0) {
     fail(r, dosErrorFromErrno(errno, DosOp::Write));
     return;
@@ -262,6 +266,69 @@ void Dos::renameFile(Regs& r) {
   if (::rename(oldFile.host.c_str(), newFile.host.c_str()) != 0) {
     fail(r, dosErrorFromErrno(errno, DosOp::Write));
     return;
+  }
+  ok(r);
+}
+
+// Morvel's own: as 56h, but the new name may exist and is then replaced in
+// one step (AL=00h), or must not exist, checked in the same step (AL=01h).
+// The folder of the new name is committed before it returns, so that the
+// change survives the machine stopping.
+void Dos::moveIntoPlace(Regs& r) {
+  if (r.al() > 1) {
+    fail(r, dosError::kInvalidFunction);
+    return;
+  }
+  const bool replace = r.al() == 0;
+  DosPath from, to;
+  HostLookup oldFile, newFile;
+  if (!resolve(r.ds, r.dx, r, from, oldFile)) return;
+  if (!oldFile.exists) {
+    fail(r, dosError::kFileNotFound);
+    return;
+  }
+  if (!resolve(r.es, r.di, r, to, newFile)) return;
+  if (from.drive != to.drive) {
+    fail(r, dosError::kNotSameDevice);
+    return;
+  }
+  if (oldFile.isDirectory || newFile.isDirectory || to.parts.empty()) {
+    fail(r, dosError::kAccessDenied);
+    return;
+  }
+  if (!replace && newFile.exists) {
+    fail(r, dosError::kFileExists);
+    return;
+  }
+  int result = replace ? ::rename(oldFile.host.c_str(), newFile.host.c_str())
+                       : ::renameat2(AT_FDCWD, oldFile.host.c_str(), AT_FDCWD, newFile.host.c_str(),
+                                     RENAME_NOREPLACE);
+  if (result != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the one-step check: a hard link cannot replace
+    // either, and the old name then goes. Without links, look, then rename.
+    result = ::link(oldFile.host.c_str(), newFile.host.c_str());
+    if (result == 0) {
+      ::unlink(oldFile.host.c_str());
+    } else if (errno == EPERM || errno == EOPNOTSUPP) {
+      struct stat st {};
+      result = ::lstat(newFile.host.c_str(), &st) == 0
+                   ? (errno = EEXIST, -1)
+                   : ::rename(oldFile.host.c_str(), newFile.host.c_str());
+    }
+  }
+  if (result != 0) {
+    fail(r, dosErrorFromErrno(errno, DosOp::Write));
+    return;
+  }
+  int dir = ::open(newFile.hostParent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    int synced = ::fsync(dir);
+    int err = errno;
+    ::close(dir);
+    if (synced != 0 && err != EINVAL) {
+      fail(r, dosErrorFromErrno(err, DosOp::Write));
+      return;
+    }
   }
   ok(r);
 }

@@ -20,8 +20,11 @@ bool parseAdapter(const std::string& v, Adapter& a) {
   static const struct {
     const char* name;
     Adapter adapter;
-  } names[] = {{"vga", Adapter::Vga}, {"ega", Adapter::Ega}, {"ega64k", Adapter::Ega64k},
-               {"cga", Adapter::Cga}, {"mda", Adapter::Mda}};
+  } names[] = {{"vga", Adapter::Vga},
+               {"ega", Adapter::Ega},
+               {"ega64k", Adapter::Ega64k},
+               {"cga", Adapter::Cga},
+               {"mda", Adapter::Mda}};
   for (const auto& n : names) {
     if (v == n.name) {
       a = n.adapter;
@@ -88,15 +91,19 @@ bool parsePcConfig(const std::string& options, PcConfig& config, std::string& er
       return false;
     }
   }
-  size_t mapSize = 1;
-  for (const auto& root : config.driveRoot) {
-    if (!root.empty()) mapSize += root.size() + 3;
-  }
-  if (mapSize > kDriveMapSize) {
+  if (!driveMapFits(config)) {
     error = "MORVEL_PC: the drive folders are too long to keep";
     return false;
   }
   return true;
+}
+
+bool driveMapFits(const PcConfig& config) {
+  size_t mapSize = 1;
+  for (const auto& root : config.driveRoot) {
+    if (!root.empty()) mapSize += root.size() + 3;
+  }
+  return mapSize <= kDriveMapSize;
 }
 
 PcImage::~PcImage() {
@@ -124,6 +131,9 @@ void PcImage::writeConfig(const PcConfig& config) {
     const std::string& root = config.driveRoot[d];
     if (root.empty()) continue;
     std::string entry = std::string(1, char('A' + d)) + "=" + root;
+    // Room for the entry, its NUL and the NUL that ends the map; a drive
+    // that does not fit stays unmapped (callers check driveMapFits first).
+    if (at + entry.size() + 2 > kDriveMapSize) continue;
     std::memcpy(h.driveMap + at, entry.c_str(), entry.size() + 1);
     at += entry.size() + 1;
   }

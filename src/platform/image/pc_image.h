@@ -38,28 +38,31 @@ constexpr size_t kDosPathSize = 64;
 
 // The header exactly as it lies at the start of the file.
 struct ImageHeader {
-  char magic[8];             // "MORVELPC"
-  uint32_t version;          // kImageVersion
-  uint32_t headerSize;       // kImageHeaderSize
-  uint32_t memorySize;       // kImageMemorySize
-  uint8_t poweredOn;         // 1 once the BIOS has initialised the memory
-  uint8_t adapter;           // Adapter
-  uint8_t monoDisplay;       // 1: monochrome display attached
-  uint8_t mouse;             // 1: mouse driver installed
-  uint8_t disks;             // fixed disks reported by int 13h
-  uint8_t dosCurrentDrive;   // 0 = A:
+  char magic[8];            // "MORVELPC"
+  uint32_t version;         // kImageVersion
+  uint32_t headerSize;      // kImageHeaderSize
+  uint32_t memorySize;      // kImageMemorySize
+  uint8_t poweredOn;        // 1 once the BIOS has initialised the memory
+  uint8_t adapter;          // Adapter
+  uint8_t monoDisplay;      // 1: monochrome display attached
+  uint8_t mouse;            // 1: mouse driver installed
+  uint8_t disks;            // fixed disks reported by int 13h
+  uint8_t dosCurrentDrive;  // 0 = A:
   uint8_t reserved0[2];
-  uint32_t scriptRuns;       // starts that have played scriptPath
-  char scriptPath[256];      // automation script of the last headless start
+  uint32_t scriptRuns;   // starts that have played scriptPath
+  char scriptPath[256];  // automation script of the last headless start
   // Drive map: "X=/host/folder\0" entries one after another, ending with "\0".
   char driveMap[kDriveMapSize];
   // Current directory of each drive, DOS form without drive and leading
   // backslash ("USR\BIN"), NUL-terminated.
   char currentDir[26][kDosPathSize];
-  uint8_t reserved[kImageHeaderSize - 8 - 4 * 3 - 8 - 4 - 256 - kDriveMapSize -
-                   26 * kDosPathSize];
+  uint8_t reserved[kImageHeaderSize - 8 - 4 * 3 - 8 - 4 - 256 - kDriveMapSize - 26 * kDosPathSize];
 };
 static_assert(sizeof(ImageHeader) == kImageHeaderSize);
+
+// Whether the drive folders fit the header's drive map; parsePcConfig
+// refuses options that do not, and an image keeps only what fits.
+bool driveMapFits(const PcConfig& config);
 
 class PcImage {
  public:
