@@ -16,6 +16,8 @@
 #include "platform/pc.h"
 #include "runtime/init.h"
 #include "runtime/status.h"
+#include "support/booted_pc.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -24,24 +26,16 @@ namespace fs = std::filesystem;
 class Leaving : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-leaving-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     platform::PcConfig cfg;
     cfg.mouse = false;
     cfg.driveRoot[3] = dir_;
-    image_ = platform::PcImage::anonymous(cfg);
-    pc_ = std::make_unique<platform::Pc>(*image_);
-    machine::bindPc(pc_.get());
+    booted_ = std::make_unique<support::BootedPc>(cfg);
+    pc_ = booted_->pc.get();
     runtime::initRuntime();
     data::programDir.assign("D:\\");
     data::initEntries();
   }
-  void TearDown() override {
-    pc_.reset();
-    machine::bindPc(nullptr);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { booted_.reset(); }
   // Enter, typed before the box opens, answers it.
   void typeEnter() {
     pc_->keyboardScanCode(0x1C);
@@ -51,9 +45,10 @@ class Leaving : public ::testing::Test {
     std::ofstream(dir_ + "/MORVEL.DAT", std::ios::binary) << std::string(size, char(fill));
   }
 
-  std::string dir_;
-  std::unique_ptr<platform::PcImage> image_;
-  std::unique_ptr<platform::Pc> pc_;
+  support::TempDir temp_{"morvel-leaving"};
+  std::string dir_ = temp_.str();
+  std::unique_ptr<support::BootedPc> booted_;
+  platform::Pc* pc_ = nullptr;
 };
 
 TEST_F(Leaving, ReloadWithoutChangesLoadsAtOnce) {

@@ -23,6 +23,8 @@
 #include "platform/pc.h"
 #include "runtime/init.h"
 #include "runtime/status.h"
+#include "support/booted_pc.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -32,25 +34,16 @@ using Bytes = std::vector<uint8_t>;
 // A fresh PC with a temporary folder as drive D:, the program directory.
 class Entries : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/morvel-entries-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    boot();
-  }
+  void SetUp() override { boot(); }
   void TearDown() override {
-    pc_.reset();
-    machine::bindPc(nullptr);
+    booted_.reset();
     if (mounted_) umount(dir_.c_str());
-    fs::remove_all(dir_);
   }
   void boot() {
-    pc_.reset();
+    booted_.reset();
     platform::PcConfig cfg;
     cfg.driveRoot[3] = dir_;
-    image_ = platform::PcImage::anonymous(cfg);
-    pc_ = std::make_unique<platform::Pc>(*image_);
-    machine::bindPc(pc_.get());
+    booted_ = std::make_unique<support::BootedPc>(cfg);
     runtime::initRuntime();
     data::programDir.assign("D:\\");
     data::initEntries();
@@ -102,10 +95,10 @@ class Entries : public ::testing::Test {
     return b;
   }
 
-  std::string dir_;
+  support::TempDir temp_{"morvel-entries"};
+  std::string dir_ = temp_.str();
   bool mounted_ = false;
-  std::unique_ptr<platform::PcImage> image_;
-  std::unique_ptr<platform::Pc> pc_;
+  std::unique_ptr<support::BootedPc> booted_;
 };
 
 TEST_F(Entries, LengthIsJudgedInWholeRecords) {
