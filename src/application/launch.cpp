@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/entries.h"
+#include "data/launch_request.h"
 #include "application/entry_questions.h"
 #include "application/message_boxes.h"
 #include "data/settings.h"
@@ -13,7 +14,6 @@
 #include "runtime/args.h"
 #include "runtime/console.h"
 #include "runtime/find.h"
-#include "runtime/heap.h"
 #include "runtime/paths.h"
 #include "runtime/status.h"
 
@@ -23,33 +23,12 @@ using namespace data;
 
 const CountedString<4> programExtensions[3] = {CountedString<4>(".EXE"), CountedString<4>(".COM"),
                                                CountedString<4>(".BAT")};
-platform::FarPtr launchRequestAddress;
 
 namespace {
 
 constexpr uint16_t kInvalidFileName = 200;
 
-// Kept while the heap has no room, so that a request can always be built.
-LaunchRequest fallbackRequest;
-
 }  // namespace
-
-void initLaunch() {
-  // The heap hands out blocks at offset 0, but an offset of 0 in the
-  // hand-over word means Exit: the same bytes are named with the segment one
-  // paragraph lower and the offset 16 higher.
-  platform::FarPtr at = runtime::heapAlloc(sizeof(LaunchRequest));
-  if (!at.isNull() && at.offset < 16 && at.segment > 0) {
-    at.segment = uint16_t(at.segment - 1);
-    at.offset = uint16_t(at.offset + 16);
-  }
-  launchRequestAddress = at;
-}
-
-LaunchRequest& launchRequest() {
-  if (launchRequestAddress.isNull()) return fallbackRequest;
-  return *reinterpret_cast<LaunchRequest*>(machine::farToHost(launchRequestAddress));
-}
 
 bool resolveEntryFile(uint8_t record, LaunchRequest& request) {
   const MenuEntry& entry = entryTable.records[record - 1];
@@ -117,18 +96,8 @@ namespace {
 // Removes the hooks, releases the zones and leaves graphics: the common end of
 // running an entry and exiting.
 [[noreturn]] void handOver(bool run, uint8_t record) {
-  using namespace handover;
   input::removeInputHooks();
-  if (run) {
-    platform::FarPtr path = launchRequestAddress;
-    platform::FarPtr tail{uint16_t(path.offset + kTailFieldOffset), path.segment};
-    machine::pokeW(kAreaSegment, kAreaOffset + kPathOffsetWord, path.offset);
-    machine::pokeW(kAreaSegment, kAreaOffset + kPathSegmentWord, path.segment);
-    machine::pokeW(kAreaSegment, kAreaOffset + kTailOffsetWord, tail.offset);
-    machine::pokeW(kAreaSegment, kAreaOffset + kTailSegmentWord, tail.segment);
-  } else {
-    machine::pokeW(kAreaSegment, kAreaOffset + kPathOffsetWord, kExit);
-  }
+  writeHandover(run);
   input::zones.done();
   leaveGraphics();
   if (run && record == kShellRecord)

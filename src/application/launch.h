@@ -5,21 +5,14 @@
 #include <cstdint>
 
 #include "common/counted_string.h"
-#include "common/handover_layout.h"
-#include "platform/regs.h"
+#include "data/launch_request.h"
 
 namespace application {
 
-// The request as it lies in conventional memory, where the launcher reads it
-// through the two far pointers of the hand-over area.
-using handover::LaunchRequest;
+using data::LaunchRequest;
 
 extern const CountedString<4> programExtensions[3];
-// Where the request lies; set up by initLaunch.
-extern platform::FarPtr launchRequestAddress;
 
-void initLaunch();
-LaunchRequest& launchRequest();
 void runEntry(uint8_t record);
 void runShell();
 bool resolveEntryFile(uint8_t record, LaunchRequest& request);

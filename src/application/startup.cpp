@@ -72,7 +72,7 @@ void initModules() {
   input::initEvents();
   initMessageBoxes();
   screens::initMainScreen();
-  initLaunch();
+  data::initLaunchRequest();
   data::initProgramStart();
 }
 
