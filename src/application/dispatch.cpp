@@ -58,15 +58,15 @@ enum class Command : uint8_t {
 // What is drawn again after the command, by its answer.
 enum class Redraw : uint8_t {
   Nothing,
-  MenuScreen,       // the whole menu screen
-  NewNames,         // the names, after a clearing that left the display hidden
-  HiddenNewNames,   // the names, with the display hidden first
-  TaskScreen,       // the whole task screen
-  ShowDisplay,      // only the display shown again
-  MonoFrame,        // the frame of one option panel
+  MenuScreen,      // the whole menu screen
+  NewNames,        // the names, after a clearing that left the display hidden
+  HiddenNewNames,  // the names, with the display hidden first
+  TaskScreen,      // the whole task screen
+  ShowDisplay,     // only the display shown again
+  MonoFrame,       // the frame of one option panel
   ArrowFrame,
   VerifyFrame,
-  SaveError,        // the error box of a failed save
+  SaveError,  // the error box of a failed save
 };
 
 struct CommandKey {
@@ -121,23 +121,48 @@ constexpr CommandKey kTaskScreenKeys[] = {
 bool run(Command command) {
   const MainCommands& c = mainCommands;
   switch (command) {
-    case EditEntry: c.editEntry(); return false;
-    case Tasks: c.runTaskScreen(); return false;
-    case ToggleArrowMouse: c.toggleArrowMouse(); return false;
-    case ToggleMono: return toggleMono();
-    case ToggleVerify: toggleVerify(); return false;
-    case MainHelp: return c.showHelp(kMainHelpPage);
-    case TaskHelp: return c.showHelp(kTaskHelpPage);
-    case Exit: c.exitProgram(); return false;
-    case Save: return c.saveEntries();
-    case Reload: return c.reloadEntries();
-    case Shell: c.runShell(); return false;
-    case OsScreen: return c.viewOsScreen();
-    case Blank: c.blankScreen(); return false;
-    case ResetPart: return c.resetPartOfMenu();
-    case Documentation: return c.readDocumentation();
-    case About: return c.showAbout();
-    case Park: c.parkHardDisks(); return false;
+    case EditEntry:
+      c.editEntry();
+      return false;
+    case Tasks:
+      c.runTaskScreen();
+      return false;
+    case ToggleArrowMouse:
+      c.toggleArrowMouse();
+      return false;
+    case ToggleMono:
+      return toggleMono();
+    case ToggleVerify:
+      toggleVerify();
+      return false;
+    case MainHelp:
+      return c.showHelp(kMainHelpPage);
+    case TaskHelp:
+      return c.showHelp(kTaskHelpPage);
+    case Exit:
+      c.exitProgram();
+      return false;
+    case Save:
+      return c.saveEntries();
+    case Reload:
+      return c.reloadEntries();
+    case Shell:
+      c.runShell();
+      return false;
+    case OsScreen:
+      return c.viewOsScreen();
+    case Blank:
+      c.blankScreen();
+      return false;
+    case ResetPart:
+      return c.resetPartOfMenu();
+    case Documentation:
+      return c.readDocumentation();
+    case About:
+      return c.showAbout();
+    case Park:
+      c.parkHardDisks();
+      return false;
   }
   return false;
 }
@@ -159,19 +184,36 @@ void drawTaskScreenAgain() {
 
 void redraw(Redraw what) {
   switch (what) {
-    case Nothing: break;
-    case MenuScreen: screens::redrawMenuScreen(); break;
-    case NewNames: showNewNames(); break;
+    case Nothing:
+      break;
+    case MenuScreen:
+      screens::redrawMenuScreen();
+      break;
+    case NewNames:
+      showNewNames();
+      break;
     case HiddenNewNames:
       graphics::hideDisplay();
       showNewNames();
       break;
-    case TaskScreen: drawTaskScreenAgain(); break;
-    case ShowDisplay: graphics::showDisplay(); break;
-    case MonoFrame: screens::drawOptionFrame(0); break;
-    case ArrowFrame: screens::drawOptionFrame(1); break;
-    case VerifyFrame: screens::drawOptionFrame(2); break;
-    case SaveError: errorBox(lastError, CountedString<255>()); break;
+    case TaskScreen:
+      drawTaskScreenAgain();
+      break;
+    case ShowDisplay:
+      graphics::showDisplay();
+      break;
+    case MonoFrame:
+      screens::drawOptionFrame(0);
+      break;
+    case ArrowFrame:
+      screens::drawOptionFrame(1);
+      break;
+    case VerifyFrame:
+      screens::drawOptionFrame(2);
+      break;
+    case SaveError:
+      errorBox(lastError, CountedString<255>());
+      break;
   }
 }
 

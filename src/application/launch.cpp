@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "data/entries.h"
-#include "data/launch_request.h"
 #include "application/entry_questions.h"
 #include "application/message_boxes.h"
-#include "data/settings.h"
 #include "application/startup.h"
+#include "data/entries.h"
+#include "data/launch_request.h"
+#include "data/settings.h"
 #include "input/events.h"
 #include "input/zone_table.h"
 #include "machine/cpu.h"

@@ -1,14 +1,14 @@
 #include "application/startup.h"
 
 #include "application/dispatch.h"
-#include "common/handover_layout.h"
-#include "common/resource_layout.h"
-#include "data/entries.h"
 #include "application/launch.h"
 #include "application/message_boxes.h"
+#include "common/handover_layout.h"
+#include "common/resource_layout.h"
+#include "data/data_file.h"
+#include "data/entries.h"
 #include "data/program_start.h"
 #include "data/settings.h"
-#include "data/data_file.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
 #include "graphics/pointer.h"
@@ -18,9 +18,9 @@
 #include "graphics/text.h"
 #include "input/events.h"
 #include "input/keyboard.h"
-#include "machine/mouse_device.h"
 #include "input/zone_table.h"
 #include "machine/cpu.h"
+#include "machine/mouse_device.h"
 #include "machine/video.h"
 #include "runtime/args.h"
 #include "runtime/console.h"
@@ -42,7 +42,6 @@ using textmode::savedVideoMode;
 using namespace handover::wordBit;
 
 namespace {
-
 
 // Message 2 starts with a line feed and a carriage return; each is written
 // with a carriage return and line feed after it.
@@ -182,7 +181,9 @@ void leaveGraphics() {
   saveSettings();
 }
 
-void endProgram() { machine::pc().exitProcess(0); }
+void endProgram() {
+  machine::pc().exitProcess(0);
+}
 
 void programMain() {
   initModules();

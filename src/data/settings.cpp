@@ -7,8 +7,8 @@
 #include "common/settings_layout.h"
 #include "data/program_start.h"
 #include "machine/cpu.h"
-#include "runtime/status.h"
 #include "runtime/exe_patch.h"
+#include "runtime/status.h"
 
 namespace data {
 
@@ -59,7 +59,8 @@ long settingsFileOffset() {
 }
 
 void saveSettings() {
-  uint8_t bytes[settingsLayout::kOptionCount] = {settings.mono, settings.arrowMouse, settings.verify, settings.showOpening};
+  uint8_t bytes[settingsLayout::kOptionCount] = {settings.mono, settings.arrowMouse,
+                                                 settings.verify, settings.showOpening};
   bool same = true;
   for (int i = 0; i < kOptionCount; ++i) same = same && bytes[i] == settingsRecord[kMono + i];
   if (same) return;

@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "data/entries.h"
-#include "input/key_codes.h"
-#include "runtime/find.h"
 #include "graphics/drawing.h"
 #include "graphics/pointer.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
-#include "machine/mouse_device.h"
 #include "input/zone_table.h"
+#include "machine/mouse_device.h"
 #include "machine/timing.h"
+#include "runtime/find.h"
 
 namespace editing {
 

@@ -4,8 +4,8 @@
 #include "graphics/pointer.h"
 #include "input/events.h"
 #include "input/keyboard.h"
-#include "machine/mouse_device.h"
 #include "input/zone_table.h"
+#include "machine/mouse_device.h"
 #include "machine/timing.h"
 
 namespace input {

@@ -5,8 +5,8 @@
 #include "graphics/pointer.h"
 #include "graphics/resources.h"
 #include "input/events.h"
-#include "machine/mouse_device.h"
 #include "machine/cpu.h"
+#include "machine/mouse_device.h"
 #include "machine/timing.h"
 
 namespace input {
@@ -95,8 +95,8 @@ void flipHalf(bool redraw) {
   setPointerRangeForHalf();
   graphics::panDisplay(0, uint16_t(lowerShown * halfOffset), 80);
   // The pointer stays at the same place on the glass.
-  graphics::pointer.mouse.setPosition(x,
-                                lowerShown ? uint16_t(y + halfOffset) : uint16_t(y - halfOffset));
+  graphics::pointer.mouse.setPosition(
+      x, lowerShown ? uint16_t(y + halfOffset) : uint16_t(y - halfOffset));
   if (redraw) graphics::showDrawnPointer(graphics::pointer);
 }
 

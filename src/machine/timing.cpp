@@ -20,7 +20,9 @@ void waitUntil(uint16_t target) {
 
 }  // namespace
 
-void waitTicks(uint16_t n) { waitUntil(uint16_t(tickLow() + n)); }
+void waitTicks(uint16_t n) {
+  waitUntil(uint16_t(tickLow() + n));
+}
 
 void beep(uint16_t divisor, uint16_t ticks) {
   uint8_t gate = inPort(0x61);

@@ -60,7 +60,9 @@ void initVideoServices() {
   refreshTextGeometry();
 }
 
-uint8_t getVideoMode() { return currentMode(); }
+uint8_t getVideoMode() {
+  return currentMode();
+}
 
 void setVideoMode(uint8_t mode) {
   if (currentMode() == 7) {
@@ -101,8 +103,12 @@ Regs cursorState() {
 
 }  // namespace
 
-uint8_t cursorColumn() { return uint8_t(cursorState().dl() + 1); }
-uint8_t cursorRow() { return uint8_t(cursorState().dh() + 1); }
+uint8_t cursorColumn() {
+  return uint8_t(cursorState().dl() + 1);
+}
+uint8_t cursorRow() {
+  return uint8_t(cursorState().dh() + 1);
+}
 
 void setBlinking(uint8_t enabled) {
   Regs r;
@@ -115,7 +121,9 @@ uint16_t textCellOffset(uint8_t column, uint8_t row) {
   return uint16_t((column - 1) * 2 + (row - 1) * textColumns * 2);
 }
 
-bool hasEgaBios() { return egaInformation().cx != 0xFFFF; }
+bool hasEgaBios() {
+  return egaInformation().cx != 0xFFFF;
+}
 
 bool hasVgaDisplayCode() {
   Regs r;

@@ -13,10 +13,14 @@
 
 namespace platform {
 
-void Host::idle(Pc& pc, Poll) { pc.timerTick(); }
+void Host::idle(Pc& pc, Poll) {
+  pc.timerTick();
+}
 
 Pc::Pc(PcImage& image, Host* host)
-    : image_(image), mem_(image.memory()), config_(image.config()),
+    : image_(image),
+      mem_(image.memory()),
+      config_(image.config()),
       host_(host ? host : &defaultHost_) {
   // The order of construction fixes the handler addresses; keep it.
   vga_ = std::make_unique<Vga>(*this);
@@ -44,7 +48,9 @@ Pc::Pc(PcImage& image, Host* host)
 
 Pc::~Pc() = default;
 
-void Pc::setHost(Host* host) { host_ = host ? host : &defaultHost_; }
+void Pc::setHost(Host* host) {
+  host_ = host ? host : &defaultHost_;
+}
 
 uint8_t Pc::read8(uint32_t linear) {
   linear &= 0xFFFFF;
@@ -80,7 +86,8 @@ void Pc::mapPorts(uint16_t first, uint16_t last, PortDevice* device) {
 void Pc::interrupt(uint8_t n, Regs& regs) {
   FarPtr target = vector(n);
   auto it = handlers_.find(target.linear());
-  if (it == handlers_.end() && biosHandlerSet_[n]) it = handlers_.find(biosHandlerAddress(n).linear());
+  if (it == handlers_.end() && biosHandlerSet_[n])
+    it = handlers_.find(biosHandlerAddress(n).linear());
   if (it == handlers_.end()) return;
   // Copy: a handler may install or remove handlers while it runs.
   Handler h = it->second;

@@ -41,10 +41,10 @@ class PortDevice {
 
 // Where the platform keeps its own code and data in the F000 segment.
 constexpr uint16_t kBiosSegment = 0xF000;
-constexpr uint16_t kBiosHandlerBase = 0x1000;    // BIOS vector n at F000:1000 + 8n
+constexpr uint16_t kBiosHandlerBase = 0x1000;     // BIOS vector n at F000:1000 + 8n
 constexpr uint16_t kDynamicHandlerBase = 0x2000;  // handlers registered at run time
 constexpr uint16_t kDynamicHandlerEnd = 0x9FF8;
-constexpr uint16_t kRomFontBase = 0xA000;         // ROM fonts from F000:A000
+constexpr uint16_t kRomFontBase = 0xA000;  // ROM fonts from F000:A000
 
 class Pc {
  public:
@@ -119,7 +119,7 @@ class Pc {
   bool interruptsEnabled() const { return interruptsEnabled_; }
 
   // --- hardware events, raised by the host ----------------------------------
-  void timerTick();                   // IRQ 0: INT 08h
+  void timerTick();                     // IRQ 0: INT 08h
   void keyboardScanCode(uint8_t code);  // a set-1 byte at port 60h, then IRQ 1: INT 09h
 
   // A poll that found nothing new: the host may deliver events, let time pass

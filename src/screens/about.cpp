@@ -1,4 +1,3 @@
-#include "input/key_codes.h"
 #include "screens/about.h"
 
 #include "common/counted_string.h"
@@ -12,6 +11,7 @@
 #include "graphics/resources.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "input/zone_table.h"
 #include "screens/blank_and_dos.h"

@@ -1,4 +1,3 @@
-#include "input/key_codes.h"
 #include "screens/help.h"
 
 #include <array>
@@ -11,6 +10,7 @@
 #include "graphics/resources.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 
 namespace screens {

@@ -1,4 +1,3 @@
-#include "input/key_codes.h"
 #include "screens/main_screen.h"
 
 #include <string>
@@ -10,6 +9,7 @@
 #include "graphics/resources.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 
 namespace screens {

@@ -1,4 +1,3 @@
-#include "input/key_codes.h"
 #include "screens/parking.h"
 
 #include <string>
@@ -10,6 +9,7 @@
 #include "graphics/saved_image.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 #include "machine/disk_bios.h"
 #include "screens/main_screen.h"

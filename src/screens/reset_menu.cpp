@@ -1,4 +1,3 @@
-#include "input/key_codes.h"
 #include "screens/reset_menu.h"
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "graphics/saved_image.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 #include "screens/main_screen.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "application/entry_questions.h"
-#include "data/program_start.h"
-#include "data/entries.h"
 #include "application/startup.h"
+#include "data/entries.h"
+#include "data/program_start.h"
 #include "machine/cpu.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"

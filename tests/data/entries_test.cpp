@@ -1,4 +1,3 @@
-#include "data/program_start.h"
 #include "data/entries.h"
 
 #include <gtest/gtest.h>
@@ -262,8 +261,7 @@ TEST_F(Entries, SaveStoppedAfterAnyStepLeavesTheOldOrTheNewTable) {
           std::memcpy(&table, fresh.data(), fresh.size());
           data::entryTable = table;
           std::string error;
-          bool saved =
-              import ? launcher::saveEntryFile(dir_, table, error) : data::saveEntries();
+          bool saved = import ? launcher::saveEntryFile(dir_, table, error) : data::saveEntries();
           _exit(saved ? 0 : 1);
         }
         int status = 0;

@@ -111,8 +111,8 @@ TEST_F(PointerTest, APictureTooBigForTheSaveAreaIsNotDrawn) {
   const struct {
     uint16_t width, height;
     bool kept;
-  } cases[] = {{20, 16, true}, {640, 49, true}, {640, 50, false}, {0xFFFF, 0xFFFF, false},
-               {7, 2048, true}, {7, 2049, false}};
+  } cases[] = {{20, 16, true},          {640, 49, true}, {640, 50, false},
+               {0xFFFF, 0xFFFF, false}, {7, 2048, true}, {7, 2049, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     std::vector<uint8_t> big = pointerImage();

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "application/screen_calls.h"
-#include "data/program_start.h"
 #include "application/startup.h"
+#include "data/program_start.h"
 #include "pages_fixture.h"
 #include "screens/about.h"
 #include "screens/opening.h"

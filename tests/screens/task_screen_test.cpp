@@ -1,4 +1,3 @@
-#include "application/dispatch.h"
 #include "screens/task_screen.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "application/dispatch.h"
 #include "application/toggles.h"
 #include "runtime/status.h"
 #include "support/menu_fixture.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "application/dispatch.h"
-#include "data/entries.h"
 #include "application/message_boxes.h"
+#include "data/entries.h"
 #include "data/settings.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
@@ -25,9 +25,9 @@
 #include "graphics/text.h"
 #include "input/events.h"
 #include "input/keyboard.h"
-#include "machine/mouse_device.h"
 #include "input/zone_table.h"
 #include "machine/cpu.h"
+#include "machine/mouse_device.h"
 #include "machine/video.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"

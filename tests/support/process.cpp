@@ -49,7 +49,8 @@ ProcessResult runProcess(const ProcessSpec& spec) {
   // A later setting of a name wins, as in a shell's assignments.
   for (size_t i = 0; i < spec.env.size(); ++i) {
     bool later = false;
-    for (size_t j = i + 1; j < spec.env.size(); ++j) later = later || spec.env[j].first == spec.env[i].first;
+    for (size_t j = i + 1; j < spec.env.size(); ++j)
+      later = later || spec.env[j].first == spec.env[i].first;
     if (!later) envText.push_back(spec.env[i].first + "=" + spec.env[i].second);
   }
   std::vector<char*> envp;

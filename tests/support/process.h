@@ -21,8 +21,8 @@ struct ProcessResult {
 struct ProcessSpec {
   std::vector<std::string> argv;
   std::vector<std::pair<std::string, std::string>> env;  // set in the child; the last wins
-  std::string workDir;                                    // empty: the test's own
-  std::string input;                                      // standard input
+  std::string workDir;                                   // empty: the test's own
+  std::string input;                                     // standard input
   std::chrono::seconds timeout{60};
 };
 

@@ -26,8 +26,8 @@ struct Entry {
 class Session {
  public:
   Session() {
-    dir = fs::temp_directory_path() / ("morvel-session-" + std::to_string(getpid()) + "-" +
-                                       std::to_string(counter()++));
+    dir = fs::temp_directory_path() /
+          ("morvel-session-" + std::to_string(getpid()) + "-" + std::to_string(counter()++));
     fs::remove_all(dir);
     fs::create_directories(dir / "prog");
     const std::string dist = MORVEL_DIST_DIR;

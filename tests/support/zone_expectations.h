@@ -18,18 +18,20 @@ inline std::vector<input::ClickZone> zonesFrom(uint8_t first) {
 }
 
 // Slots first, first + 1, ... hold exactly `want`, and the slot after them is empty.
-inline ::testing::AssertionResult zonesAre(uint8_t first, const std::vector<input::ClickZone>& want) {
+inline ::testing::AssertionResult zonesAre(uint8_t first,
+                                           const std::vector<input::ClickZone>& want) {
   for (size_t i = 0; i < want.size(); ++i) {
     const uint8_t slot = uint8_t(first + i);
     const input::ClickZone* z = input::zones.slot(slot);
     if (z == nullptr) return ::testing::AssertionFailure() << "slot " << int(slot) << " is empty";
     if (z->key != want[i].key || z->extended != want[i].extended || !(z->rect == want[i].rect)) {
       return ::testing::AssertionFailure()
-             << "slot " << int(slot) << " holds key " << int(z->key) << (z->extended ? " (scan)" : "")
-             << " at (" << z->rect.left << ", " << z->rect.top << ", " << z->rect.right << ", "
-             << z->rect.bottom << "), not key " << int(want[i].key)
+             << "slot " << int(slot) << " holds key " << int(z->key)
+             << (z->extended ? " (scan)" : "") << " at (" << z->rect.left << ", " << z->rect.top
+             << ", " << z->rect.right << ", " << z->rect.bottom << "), not key " << int(want[i].key)
              << (want[i].extended ? " (scan)" : "") << " at (" << want[i].rect.left << ", "
-             << want[i].rect.top << ", " << want[i].rect.right << ", " << want[i].rect.bottom << ")";
+             << want[i].rect.top << ", " << want[i].rect.right << ", " << want[i].rect.bottom
+             << ")";
     }
   }
   const uint8_t after = uint8_t(first + want.size());

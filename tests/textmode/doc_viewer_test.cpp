@@ -1,7 +1,5 @@
 // The documentation viewer: reading MORVEL.DOC, the text screen, its keys
 // and status-row clicks, and the way back to the menu.
-#include "application/screen_calls.h"
-#include "data/program_start.h"
 #include "textmode/doc_viewer.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "application/screen_calls.h"
 #include "application/startup.h"
+#include "data/program_start.h"
 #include "runtime/status.h"
 #include "support/menu_fixture.h"
 #include "textmode/clock.h"
