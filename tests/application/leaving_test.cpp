@@ -31,9 +31,10 @@ class Leaving : public ::testing::Test {
     cfg.driveRoot[3] = dir_;
     booted_ = std::make_unique<support::BootedPc>(cfg);
     pc_ = booted_->pc.get();
-    runtime::initRuntime();
-    data::programDir.assign("D:\\");
+    // Every module as at program start: no state left by an earlier test.
+    application::initModules();
     data::initEntries();
+    data::programDir.assign("D:\\");
   }
   void TearDown() override { booted_.reset(); }
   // Enter, typed before the box opens, answers it.
