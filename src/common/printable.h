@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/code_page.h"
+
 inline std::string printable(std::string_view text, size_t most = 200) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -20,6 +22,60 @@ inline std::string printable(std::string_view text, size_t most = 200) {
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;
     }
+  }
+  return out;
+}
+
+// A text of the PC (code page 437, as the entries hold it) for a UTF-8
+// terminal: its characters in UTF-8, the control codes as \xNN, so that a
+// shared menu file cannot retitle or clear the terminal.
+inline std::string printableCp437(std::string_view text, size_t most = 200) {
+  std::string out;
+  size_t shown = 0;
+  for (char b : text) {
+    if (shown++ >= most) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(b);
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      cp437::appendUtf8(out, cp437::glyphOf(c));
+    }
+  }
+  return out;
+}
+
+// A launcher's line, where the PC's text (code page 437) stands beside host
+// paths in UTF-8: a whole UTF-8 sequence is taken as the host's, any other
+// byte from 80h up as the PC's; control codes as \xNN.
+inline std::string printableMixed(std::string_view text, size_t most = 1000) {
+  std::string out;
+  size_t shown = 0;
+  for (size_t at = 0; at < text.size();) {
+    if (shown++ >= most) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(text[at]);
+    char32_t u;
+    size_t next = at;
+    if (c >= 0x80 && cp437::nextUtf8(text, next, u)) {
+      out.append(text.substr(at, next - at));
+      at = next;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      cp437::appendUtf8(out, cp437::glyphOf(c));
+    }
+    ++at;
   }
   return out;
 }

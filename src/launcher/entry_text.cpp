@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/code_page.h"
 #include "common/printable.h"
 
 namespace launcher {
@@ -166,6 +167,12 @@ bool fits(const std::string& text, const char* what, std::string& error) {
   return false;
 }
 
+bool sameEntry(const data::MenuEntry& a, const data::MenuEntry& b) {
+  return a.menuName.length == b.menuName.length && a.menuName.view() == b.menuName.view() &&
+         a.fileName.length == b.fileName.length && a.fileName.view() == b.fileName.view() &&
+         a.parameter.length == b.parameter.length && a.parameter.view() == b.parameter.view();
+}
+
 }  // namespace
 
 std::string slotName(uint8_t record) {
@@ -174,7 +181,7 @@ std::string slotName(uint8_t record) {
   return std::string(kMenus[quarter / 2]) + " " + kHalves[quarter % 2] + " " + char('a' + key);
 }
 
-std::string exportEntries(const data::EntryTable& table) {
+std::string exportEntries(const data::EntryTable& table, TextForm form) {
   std::string out =
       "# Morvel menu entries: menu half key | name | file | parameters\n"
       "# Import with: morvel entries import FILE\n";
@@ -185,10 +192,12 @@ std::string exportEntries(const data::EntryTable& table) {
     while (!out.empty() && out.back() == ' ') out.pop_back();
     out += '\n';
   }
-  return out;
+  // Only bytes from 80h up change: the quoting above took care of the controls.
+  return form == TextForm::Raw ? out : cp437::toUtf8(out);
 }
 
-bool importEntries(std::string_view text, data::EntryTable& table, std::string& error) {
+bool importEntries(std::string_view text, data::EntryTable& table, std::string& error,
+                   TextForm form, ImportCount* count) {
   data::EntryTable result = table;
   for (uint8_t r = 1; r < data::kShellRecord; ++r) {
     result[r].menuName.length = 0;
@@ -196,17 +205,26 @@ bool importEntries(std::string_view text, data::EntryTable& table, std::string& 
     result[r].parameter.length = 0;
   }
   std::array<int, data::kEntryCount + 1> seenOn{};
-  int lineNumber = 0;
+  int lineNumber = 0, lines = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string bytes, why;
+    if (form == TextForm::Utf8) {
+      if (!cp437::fromUtf8(line, bytes, why)) {
+        error = "line " + std::to_string(lineNumber) + ": " + why +
+                " (--raw reads the data file's own bytes)";
+        return false;
+      }
+      line = bytes;
+    }
     Cursor c{line};
     c.skipBlanks();
     if (c.rest.empty() || c.rest.front() == '#') continue;
-    std::string slot, name, file, parameter, why;
+    std::string slot, name, file, parameter;
     std::optional<uint8_t> record;
     bool ok = readField(c, false, slot, why) && (record = parseSlot(slot, why)).has_value() &&
               readField(c, false, name, why) && readField(c, false, file, why) &&
@@ -221,10 +239,18 @@ bool importEntries(std::string_view text, data::EntryTable& table, std::string& 
       return false;
     }
     seenOn[*record] = lineNumber;
+    ++lines;
     data::MenuEntry& e = result[*record];
     e.menuName.assign(name);
     e.fileName.assign(file);
     e.parameter.assign(parameter);
+  }
+  if (count != nullptr) {
+    count->lines = lines;
+    count->changed = 0;
+    for (uint8_t r = 1; r < data::kShellRecord; ++r) {
+      count->changed += !sameEntry(table[r], result[r]);
+    }
   }
   table = result;
   return true;

@@ -1,16 +1,21 @@
 // morvel: the user's command. Finds the program directory, then runs the
 // session, or exports and imports the menu entries.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
+#include "common/printable.h"
 #include "launcher/entry_store.h"
 #include "launcher/entry_text.h"
 #include "launcher/first_run.h"
@@ -47,11 +52,11 @@ bool programDirectory(const launcher::Options& o, std::string& dir, std::string&
   return launcher::checkProgramDir(dir, error);
 }
 
-int exportEntries(const std::string& dir, const std::string& file) {
+int exportEntries(const std::string& dir, const std::string& file, launcher::TextForm form) {
   data::EntryTable table;
   std::string error;
   if (!launcher::readEntryFile(dir, table, error)) return fail(error);
-  std::string text = launcher::exportEntries(table);
+  std::string text = launcher::exportEntries(table, form);
   if (file.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write the entries");
@@ -62,16 +67,69 @@ int exportEntries(const std::string& dir, const std::string& file) {
   return 0;
 }
 
-int importEntries(const std::string& dir, const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot read " + file);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// 84 lines of at most about 150 characters: a real entries text is far
+// below this, and a device or a runaway file is not read until memory ends.
+constexpr off_t kImportLimit = 64 * 1024;
+
+bool readImportFile(const std::string& file, std::string& text, std::string& error) {
+  // Without blocking, so that a FIFO is refused rather than waited on.
+  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && S_ISDIR(st.st_mode)) {
+    error = file + " is a folder, not an entries text";
+    ok = false;
+  } else if (ok && !S_ISREG(st.st_mode)) {
+    error = file + " is not a regular file";
+    ok = false;
+  } else if (ok && st.st_size > kImportLimit) {
+    error = file + " has " + std::to_string(st.st_size) + " bytes; an entries text has at most " +
+            std::to_string(kImportLimit);
+    ok = false;
+  }
+  char buffer[8192];
+  while (ok) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read " + file + ": " + std::strerror(errno);
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else if (text.size() + size_t(n) > size_t(kImportLimit)) {
+      error = file + " grew past " + std::to_string(kImportLimit) + " bytes while read";
+      ok = false;
+    } else {
+      text.append(buffer, size_t(n));
+    }
+  }
+  close(fd);
+  return ok;
+}
+
+int importEntries(const std::string& dir, const launcher::Options& o) {
+  std::string text, error;
+  if (!readImportFile(o.file, text, error)) return fail(error);
   data::EntryTable table{};
-  std::string error;
   // The old file gives the shell's record and the characters behind the lengths.
   launcher::readEntryFile(dir, table, error);
-  if (!launcher::importEntries(text, table, error)) return fail(file + ", " + error);
+  launcher::ImportCount count;
+  if (!launcher::importEntries(
+          text, table, error, o.raw ? launcher::TextForm::Raw : launcher::TextForm::Utf8, &count)) {
+    return fail(o.file + ", " + error);
+  }
+  if (count.lines == 0 && !o.allowEmpty) {
+    return fail(o.file +
+                " holds no entry line, and importing it would empty all 84 entries; "
+                "give --empty to do so");
+  }
   if (!launcher::saveEntryFile(dir, table, error)) return fail(error);
+  std::printf("morvel: %d of 84 entries changed (%d entry lines read)\n", count.changed,
+              count.lines);
   return 0;
 }
 
@@ -96,12 +154,16 @@ int main(int argc, char** argv) {
   }
   std::string dir;
   if (!programDirectory(o, dir, error)) return fail(error);
-  if (o.command == launcher::Options::Command::Export) return exportEntries(dir, o.file);
-  if (o.command == launcher::Options::Command::Import) return importEntries(dir, o.file);
+  if (o.command == launcher::Options::Command::Export) {
+    return exportEntries(dir, o.file, o.raw ? launcher::TextForm::Raw : launcher::TextForm::Utf8);
+  }
+  if (o.command == launcher::Options::Command::Import) return importEntries(dir, o);
 
   const char* pc = std::getenv("MORVEL_PC");
   platform::PcConfig drives;
-  if (!platform::parsePcConfig(pc != nullptr ? pc : "", drives, error)) return fail(error);
+  if (!platform::parsePcConfig(pc != nullptr ? pc : "", drives, error)) {
+    return fail(printable(error, 400));
+  }
   launcher::EntryFileStart start;
   if (!launcher::ensureEntryFile(dir, drives, error, start)) return fail(error);
   std::string note = launcher::describe(start, dir);

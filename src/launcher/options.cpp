@@ -8,8 +8,8 @@ const char* const kVersion = MORVEL_VERSION;
 
 const char* const kUsage =
     "Usage: morvel [options]\n"
-    "       morvel [--home DIR] entries export [FILE]\n"
-    "       morvel [--home DIR] entries import FILE\n"
+    "       morvel [--home DIR] [--raw] entries export [FILE]\n"
+    "       morvel [--home DIR] [--raw] [--empty] entries import FILE\n"
     "\n"
     "Runs the Morvel menu and the programs chosen in it, until Exit.\n"
     "\n"
@@ -18,12 +18,15 @@ const char* const kUsage =
     "  --mono         grey-scale display\n"
     "  --assume-vga   take the adapter to be a VGA without asking\n"
     "  --dry-run      run the menu once and show what the chosen entry would run\n"
-    "  --help         this text\n"
+    "  --empty        let entries import read a file with no entry (all become empty)\n"
+    "  --raw          entries export and import in the data file's own bytes\n"
+    "                 (code page 437), not UTF-8\n"
+    "  -h, --help     this text\n"
     "  --version      the version\n"
     "\n"
-    "entries export writes the 84 menu entries as text (to standard output\n"
-    "without FILE); entries import reads such a text into MORVEL.DAT, keeping\n"
-    "the old file as MORVEL.BAK.\n"
+    "entries export writes the 84 menu entries as UTF-8 text (to standard\n"
+    "output without FILE); entries import reads such a text into MORVEL.DAT,\n"
+    "keeping the old file as MORVEL.BAK, and says how many entries changed.\n"
     "\n"
     "Environment: MORVEL_HOME, MORVEL_PC (power-on options of the PC),\n"
     "MORVEL_HOST (sdl or headless), MORVEL_SCRIPT (an input script).\n";
@@ -44,6 +47,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.assumeVga = true;
     } else if (a == "--dry-run") {
       options.dryRun = true;
+    } else if (a == "--empty") {
+      options.allowEmpty = true;
+    } else if (a == "--raw") {
+      options.raw = true;
     } else if (a == "--home" || a.rfind("--home=", 0) == 0) {
       if (a == "--home") {
         if (i + 1 >= argc) {
@@ -65,12 +72,22 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       words.push_back(a);
     }
   }
-  if (words.empty()) return true;
+  if (words.empty()) {
+    if (options.allowEmpty || options.raw) {
+      error = std::string(options.raw ? "--raw" : "--empty") + " goes with an entries command";
+      return false;
+    }
+    return true;
+  }
   if (words[0] != "entries") {
     error = "unknown command " + words[0];
     return false;
   }
   if (words.size() >= 2 && words[1] == "export" && words.size() <= 3) {
+    if (options.allowEmpty) {
+      error = "--empty goes with entries import";
+      return false;
+    }
     options.command = Options::Command::Export;
     if (words.size() == 3 && words[2] != "-") options.file = words[2];
     return true;

@@ -6,11 +6,13 @@ namespace launcher {
 
 struct Options {
   enum class Command { Session, Help, Version, Export, Import } command = Command::Session;
-  std::string home;        // --home DIR
-  bool mono = false;       // --mono: launcher word bit 13
-  bool assumeVga = false;  // --assume-vga: bit 14
-  bool dryRun = false;     // --dry-run: one menu run, the plan printed, nothing run
-  std::string file;        // entries export/import FILE; export to stdout when empty
+  std::string home;         // --home DIR
+  bool mono = false;        // --mono: launcher word bit 13
+  bool assumeVga = false;   // --assume-vga: bit 14
+  bool dryRun = false;      // --dry-run: one menu run, the plan printed, nothing run
+  bool allowEmpty = false;  // --empty: an import may hold no entry
+  bool raw = false;         // --raw: export and import the bytes, not UTF-8
+  std::string file;         // entries export/import FILE; export to stdout when empty
 };
 
 // False with a message in `error` for anything it does not know.

@@ -1,5 +1,7 @@
 #include "launcher/run_plan.h"
 
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <fstream>
 
 #include "launcher/command_tail.h"
+#include "launcher/dos_runner.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_fs.h"
 
@@ -126,6 +129,32 @@ std::string quoted(const std::string& s) {
   return out + "'";
 }
 
+// A DOSBox configuration beside the program: NAME.CONF for NAME.EXE, else
+// dosbox.conf, in any case of the letters; empty when there is none.
+std::string dosboxConfig(const std::string& folder, const std::string& dosName) {
+  const std::string stem = dosName.substr(0, dosName.rfind('.'));
+  std::string found[2];
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return {};
+  while (dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    for (int i = 0; i < 2; ++i) {
+      const std::string wanted = i == 0 ? stem + ".CONF" : "DOSBOX.CONF";
+      if (found[i].empty() && strcasecmp(name.c_str(), wanted.c_str()) == 0) {
+        struct stat st {};
+        if (stat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+          found[i] = folder + "/" + name;
+        }
+      }
+    }
+  }
+  closedir(dir);
+  return found[0].empty() ? found[1] : found[0];
+}
+
+// The program's folder is C: inside DOSBox and the program runs there by its
+// DOS name. RUN.COM starts it, so that DOSBox's command line, which would
+// take ">" or "|" in the tail for its own, never sees the tail.
 RunPlan planDos(const Mapped& program, const std::string& tail, const HostTools& tools,
                 RunPlan plan) {
   if (tools.dosbox.empty()) {
@@ -134,20 +163,27 @@ RunPlan planDos(const Mapped& program, const std::string& tail, const HostTools&
   }
   std::string folder = program.host.substr(0, program.host.rfind('/'));
   if (folder.empty()) folder = "/";
-  if (folder.find('"') != std::string::npos) {
-    return refused(dosError::kPathNotFound, "dosbox cannot mount the folder " + folder);
+  for (const std::string& f : {folder, tools.dosRunnerFolder}) {
+    if (f.find('"') != std::string::npos) {
+      return refused(dosError::kPathNotFound, "dosbox cannot mount the folder " + f);
+    }
   }
-  std::string file = program.host.substr(program.host.rfind('/') + 1);
+  // As COMMAND.COM passes it: after a blank, as DOS programs expect.
+  const std::string dosTail = tail.empty() || tail[0] == ' ' ? tail : " " + tail;
+  if (dosTail.size() > 126) {
+    return refused(dosError::kInvalidFormat, "the command tail of " + program.name +
+                                                 " is longer than the 126 characters DOS passes");
+  }
+  const std::string runner(1, kDosRunnerDrive);
   plan.kind = RunPlan::Kind::Dos;
-  plan.argv = {tools.dosbox,
-               "-c",
-               "MOUNT C \"" + folder + "\"",
-               "-c",
-               "C:",
-               "-c",
-               tail.empty() ? file : file + " " + tail,
-               "-c",
-               "EXIT"};
+  plan.dosProgram = "C:\\" + program.name;
+  plan.dosTail = dosTail;
+  plan.argv = {tools.dosbox};
+  std::string config = dosboxConfig(folder, program.name);
+  if (!config.empty()) plan.argv.insert(plan.argv.end(), {"-conf", config});
+  plan.argv.insert(plan.argv.end(), {"-c", "MOUNT C \"" + folder + "\"", "-c",
+                                     "MOUNT " + runner + " \"" + tools.dosRunnerFolder + "\"", "-c",
+                                     "C:", "-c", runner + ":\\RUN.COM", "-c", "EXIT"});
   return plan;
 }
 
@@ -197,8 +233,11 @@ RunPlan planRun(platform::PcImage& image, const std::string& programPath,
       return plan;
     }
     if (call.kind == ProcessorCall::Kind::Interactive) {
+      // Through Morvel's own COMMAND.COM, in whose shell EXIT returns as exit does.
       plan.kind = RunPlan::Kind::Shell;
-      plan.argv = {tools.shell};
+      plan.argv = tools.commandProcessor.empty()
+                      ? std::vector<std::string>{tools.shell}
+                      : std::vector<std::string>{"/bin/sh", tools.commandProcessor};
       return plan;
     }
     Mapped batch = mapFile(fs, cwd, call.file);
@@ -239,6 +278,8 @@ std::string describePlan(const RunPlan& plan) {
   }
   std::string s = "cd " + quoted(plan.cwd) + " &&";
   for (const std::string& a : plan.argv) s += " " + quoted(a);
+  // What RUN.COM starts inside DOSBox, which its command line does not show.
+  if (plan.kind == RunPlan::Kind::Dos) s += "  # in DOSBox: " + plan.dosProgram + plan.dosTail;
   return s;
 }
 

@@ -16,11 +16,15 @@ struct RunPlan {
   std::string cwd;                // host folder of the DOS current directory
   uint16_t error = 0;             // Refused: the DOS error number for the menu
   std::string problem;            // Refused: why, for the user
+  std::string dosProgram;         // Dos: the program's path inside DOSBox
+  std::string dosTail;            // Dos: its command tail, as the entry holds it
 };
 
 struct HostTools {
-  std::string shell;   // the interactive shell: $SHELL, else /bin/sh
-  std::string dosbox;  // empty when dosbox is not installed
+  std::string shell;             // the interactive shell: $SHELL, else /bin/sh
+  std::string dosbox;            // empty when dosbox is not installed
+  std::string commandProcessor;  // Morvel's COMMAND.COM, which starts the shell
+  std::string dosRunnerFolder;   // where RUN.COM goes for a DOS program (mounted as Y:)
 };
 
 // Looks up the tools on this host (SHELL, PATH).

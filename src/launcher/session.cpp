@@ -1,10 +1,17 @@
 #include "launcher/session.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
+#include "common/printable.h"
 #include "launcher/child_process.h"
+#include "launcher/dos_runner.h"
 #include "launcher/handover.h"
 #include "launcher/options.h"
 #include "launcher/run_plan.h"
@@ -16,11 +23,14 @@ namespace launcher {
 namespace {
 
 // What the launcher says goes to the terminal and onto the PC's text screen.
+// Its lines carry the entries' text in the PC's code page beside host paths;
+// the terminal gets them in UTF-8 with the control codes quoted, so that a
+// shared menu file cannot retitle or clear it.
 class Reporter {
  public:
   explicit Reporter(platform::PcImage& image) : console_(image) {}
   void say(const std::string& line) {
-    std::fprintf(stderr, "morvel: %s\n", line.c_str());
+    std::fprintf(stderr, "morvel: %s\n", printableMixed(line).c_str());
     console_.writeLine(line);
   }
 
@@ -36,7 +46,30 @@ std::string howItEnded(const ChildResult& r) {
 }
 
 std::string quotedText(const std::string& s) {
-  return "\"" + s + "\"";
+  return "\"" + printableCp437(s) + "\"";
+}
+
+// DOSBox runs RUN.COM from a private folder, which starts the program and
+// leaves its exit code there.
+ChildResult runDos(const RunPlan& plan, const HostTools& tools, std::optional<int>& code,
+                   Reporter& report) {
+  const std::string& folder = tools.dosRunnerFolder;
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  std::string error;
+  if (mkdir(folder.c_str(), 0700) != 0 ||
+      !writeDosRunner(folder, plan.dosProgram, plan.dosTail, error)) {
+    report.say("cannot prepare DOSBox: " +
+               (error.empty() ? folder + ": " + strerror(errno) : error));
+    std::filesystem::remove_all(folder, ec);
+    ChildResult failed;
+    failed.startErrno = EACCES;
+    return failed;
+  }
+  ChildResult r = runChild({plan.argv, plan.cwd, {}});
+  code = dosExitCode(folder);
+  std::filesystem::remove_all(folder, ec);
+  return r;
 }
 
 }  // namespace
@@ -45,7 +78,7 @@ int runSession(const SessionSettings& settings) {
   platform::PcConfig config;
   std::string error;
   if (!platform::parsePcConfig(settings.pcOptions, config, error)) {
-    std::fprintf(stderr, "morvel: %s\n", error.c_str());
+    std::fprintf(stderr, "morvel: %s\n", printable(error, 400).c_str());
     return 1;
   }
   std::string runtimeDir;
@@ -79,7 +112,9 @@ int runSession(const SessionSettings& settings) {
   }
   report.say(std::string("Morvel ") + kVersion + ": " + dir);
 
-  const HostTools tools = findHostTools();
+  HostTools tools = findHostTools();
+  tools.commandProcessor = dir + "/COMMAND.COM";
+  tools.dosRunnerFolder = runtimeDir + "/dos-" + std::to_string(getpid());
   const std::string menu = dir + "/MV0192.EXE";
   const std::vector<std::string> menuEnvironment =
       environmentWith({"COMSPEC=" + comspec, "MORVEL_PC_IMAGE=" + session->path()});
@@ -124,7 +159,7 @@ int runSession(const SessionSettings& settings) {
     if (settings.dryRun) {
       std::printf("request: program %s, command tail %s\n", quotedText(h.programPath).c_str(),
                   quotedText(h.commandTail).c_str());
-      std::printf("would run: %s\n", describePlan(plan).c_str());
+      std::printf("would run: %s\n", printableMixed(describePlan(plan)).c_str());
       return 0;
     }
     if (plan.kind == RunPlan::Kind::Refused) {
@@ -136,12 +171,20 @@ int runSession(const SessionSettings& settings) {
     if (plan.kind == RunPlan::Kind::Nothing) continue;
     report.say("running " + h.programPath + (h.commandTail.empty() ? "" : " " + h.commandTail));
     image.flush();
-    ChildResult r = runChild({plan.argv, plan.cwd, {}});
+    std::optional<int> dosCode;
+    ChildResult r = plan.kind == RunPlan::Kind::Dos ? runDos(plan, tools, dosCode, report)
+                                                    : runChild({plan.argv, plan.cwd, {}});
     if (!session->intact(error)) {
       std::fprintf(stderr, "morvel: %s; ending\n", error.c_str());
       return 1;
     }
-    if (!r.started) {
+    if (plan.kind == RunPlan::Kind::Dos && r.started && !r.signaled && dosCode) {
+      report.say(h.programPath + " ended with status " + std::to_string(*dosCode) +
+                 (*dosCode == 255 ? " (DOSBox could not start it)" : ""));
+    } else if (plan.kind == RunPlan::Kind::Dos && r.started && !r.signaled) {
+      report.say(h.programPath + ": DOSBox ended with status " + std::to_string(r.status) +
+                 " before the program's exit code was known");
+    } else if (!r.started) {
       runError = startError(r.startErrno);
       report.say(h.programPath + " did not start: " + strerror(r.startErrno) + " (DOS error " +
                  std::to_string(runError) + ")");

@@ -86,6 +86,21 @@ TEST(TypedText, UsesTheUsLayoutWithShiftWhereNeeded) {
       {")", {{0x2A}, {0x0B}, {0x8B}, {0xAA}}},
       {".", {{0x34}, {0xB4}}},
       {"", {}},
+      // Beyond ASCII: Alt and the code page 437 number on the keypad, é 130, ß 225.
+      {"\xC3\xA9", {{0x38}, {0x4F}, {0xCF}, {0x51}, {0xD1}, {0x52}, {0xD2}, {0xB8}}},
+      {"\xC3\x9F!",
+       {{0x38},
+        {0x50},
+        {0xD0},
+        {0x50},
+        {0xD0},
+        {0x4C},
+        {0xCC},
+        {0xB8},
+        {0x2A},
+        {0x02},
+        {0x82},
+        {0xAA}}},
   };
   for (const StrokeCase& c : cases) {
     Events got;
@@ -95,12 +110,23 @@ TEST(TypedText, UsesTheUsLayoutWithShiftWhereNeeded) {
   }
 }
 
-TEST(TypedText, RefusesCharactersAUsKeyboardCannotType) {
-  for (const char* text : {"caf\xC3\xA9", "a\x01", "\x7F"}) {
+TEST(TypedText, RefusesCharactersThePcCannotType) {
+  const struct {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {"5 \xE2\x82\xAC", "cannot type U+20AC: code page 437 does not have it"},
+      {"\xE2\x98\xBA", "cannot type U+263A"},  // a picture of 01h, not a character to type
+      {"a\x01", "cannot type the character with code 01h"},
+      {"\x7F", "cannot type the character with code 7Fh"},
+      {"caf\xE9", "the byte E9h is not UTF-8"},
+  };
+  for (const auto& c : cases) {
     Events got;
     std::string error;
-    EXPECT_FALSE(typedText(text, got, error)) << text;
-    EXPECT_NE(error.find("cannot type"), std::string::npos) << error;
+    EXPECT_FALSE(typedText(c.text, got, error)) << c.text;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_TRUE(got.empty());
   }
 }
 

@@ -31,7 +31,7 @@ TEST(ScriptParse, RefusesBadLinesNamingTheLine) {
       {"shot\n", 1, "missing file name"},
       {"canvas # no name\n", 1, "missing file name"},
       {"quit now\n", 1, "too many arguments"},
-      {"type caf\xC3\xA9\n", 1, "cannot type"},
+      {"type 5 \xE2\x82\xAC\n", 1, "cannot type U+20AC"},
       {"type\n", 1, "missing argument"},
       {"key a\r\n---\r\nkey b\r\npress\r\n", 4, "missing argument"},
       {"KEY a\n", 1, "unknown command"},

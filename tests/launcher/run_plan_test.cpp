@@ -62,6 +62,9 @@ TEST_F(Plans, CommandProcessorGivesAShellOrRunsABatchFile) {
   RunPlan shell = plan("C:\\TOOLS\\COMMAND.COM", "");
   EXPECT_EQ(shell.kind, RunPlan::Kind::Shell);
   EXPECT_EQ(shell.argv, (Args{"/bin/myshell"}));
+  tools.commandProcessor = "/usr/lib/morvel/COMMAND.COM";
+  EXPECT_EQ(plan("C:\\TOOLS\\COMMAND.COM", "").argv,
+            (Args{"/bin/sh", "/usr/lib/morvel/COMMAND.COM"}));
 
   RunPlan batch = plan("C:\\TOOLS\\COMMAND.COM", "/C C:\\TOOLS\\RUN.BAT x \"y z\"");
   ASSERT_EQ(batch.kind, RunPlan::Kind::Batch) << batch.problem;
@@ -79,10 +82,35 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
     EXPECT_EQ(none.error, 11) << path;
   }
   tools.dosbox = "/usr/bin/dosbox";
-  RunPlan p = plan("C:\\TOOLS\\DOSPROG.EXE", "/X");
+  tools.dosRunnerFolder = "/run/user/1/morvel/dos-1";
+  // The program's folder is C:, the runner's Y:; the tail goes to RUN.COM as it stands.
+  const Args mounts = {"-c", "MOUNT C \"" + root + "/tools\"",
+                       "-c", "MOUNT Y \"/run/user/1/morvel/dos-1\"",
+                       "-c", "C:",
+                       "-c", "Y:\\RUN.COM",
+                       "-c", "EXIT"};
+  RunPlan p = plan("C:\\TOOLS\\DOSPROG.EXE", "/X > OUT.TXT | MORE");
   ASSERT_EQ(p.kind, RunPlan::Kind::Dos);
-  EXPECT_EQ(p.argv, (Args{"/usr/bin/dosbox", "-c", "MOUNT C \"" + root + "/tools\"", "-c",
-                          "C:", "-c", "Dosprog.exe /X", "-c", "EXIT"}));
+  Args expected = {"/usr/bin/dosbox"};
+  expected.insert(expected.end(), mounts.begin(), mounts.end());
+  EXPECT_EQ(p.argv, expected);
+  EXPECT_EQ(p.dosProgram, "C:\\DOSPROG.EXE");
+  EXPECT_EQ(p.dosTail, " /X > OUT.TXT | MORE");
+  const std::string shown = launcher::describePlan(p);
+  EXPECT_EQ(shown.substr(shown.find("  #")), "  # in DOSBox: C:\\DOSPROG.EXE /X > OUT.TXT | MORE");
+
+  // A configuration beside the program: NAME.CONF first, else dosbox.conf.
+  file("tools/DosBox.Conf", "[cpu]\ncycles=max\n", 0644);
+  Args withGeneral = {"/usr/bin/dosbox", "-conf", root + "/tools/DosBox.Conf"};
+  withGeneral.insert(withGeneral.end(), mounts.begin(), mounts.end());
+  EXPECT_EQ(plan("C:\\TOOLS\\DOSPROG.EXE", "").argv, withGeneral);
+  file("tools/dosprog.conf", "[dos]\nems=false\n", 0644);
+  Args withOwn = {"/usr/bin/dosbox", "-conf", root + "/tools/dosprog.conf"};
+  withOwn.insert(withOwn.end(), mounts.begin(), mounts.end());
+  EXPECT_EQ(plan("C:\\TOOLS\\DOSPROG.EXE", "").argv, withOwn);
+
+  // A tail longer than DOS passes on is refused, not cut.
+  EXPECT_EQ(plan("C:\\TOOLS\\DOSPROG.EXE", std::string(127, 'x')).kind, RunPlan::Kind::Refused);
 }
 
 TEST_F(Plans, PathsThatNameNoProgramAreRefusedWithTheirDosError) {

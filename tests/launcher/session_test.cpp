@@ -182,6 +182,22 @@ TEST_F(Session, DryRunShowsTheCommandAndRunsNothing) {
   EXPECT_FALSE(fs::exists(root + "/out"));
 }
 
+TEST_F(Session, PrintsTheEntrysTextInUtf8WithControlCodesQuoted) {
+  // A shared menu file's tail: code page 437 letters, and a title-setting escape.
+  const std::string tail = "Caf\x82 \x1B]0;owned\x07";
+  for (const char* option : {"--dry-run", ""}) {
+    SetUp();
+    request(1, dos.toDos(work + "/writer") + ".EXE", tail, workDos());
+    exitAt(2);
+    LauncherRun r = launch(option);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << option << ": " << r.out;
+    EXPECT_NE(r.out.find("Caf\xC3\xA9 \\x1B]0;owned\\x07"), std::string::npos)
+        << option << ": " << r.out;
+    TearDown();
+  }
+}
+
 // A menu (or a program it ran) that shortens the shared image must not end
 // the launcher with SIGBUS: it says so, ends, and removes the image.
 TEST_F(Session, ImageShortenedByAChildEndsTheSessionWithAMessage) {

@@ -31,6 +31,7 @@ std::string row(const std::string& screen, int r, int column, size_t n) {
 TEST(DocSession, F8ShowsTheStagedTextAndEscapeReturns) {
   const std::vector<std::string> lines = docLines();
   ASSERT_GE(lines.size(), 25u);
+  ASSERT_LE(lines.size(), 511u) << "the viewer reads no more";
   for (const auto& l : lines) EXPECT_LE(l.size(), 67u) << l;
 
   Session s;

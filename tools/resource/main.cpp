@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "icon.h"
+#include "png_io.h"
 #include "preview.h"
 #include "resource_file.h"
 
@@ -14,7 +16,8 @@ int usage() {
       "usage: morvel-resources list FILE\n"
       "       morvel-resources unpack FILE DIR\n"
       "       morvel-resources pack DIR FILE\n"
-      "       morvel-resources preview DIR|FILE [OUTDIR]\n",
+      "       morvel-resources preview DIR|FILE [OUTDIR]\n"
+      "       morvel-resources icon DIR|FILE SIZE OUT.png\n",
       stderr);
   return 2;
 }
@@ -57,6 +60,27 @@ int main(int argc, char** argv) {
     const std::string out =
         argc == 4 ? argv[3] : (isFolder ? source : std::string(".")) + "/preview";
     if (!resource::writePreviews(file, out, error)) return fail(error);
+    return 0;
+  }
+  if (command == "icon" && argc == 5) {
+    const std::string source = argv[2];
+    const bool ok = std::filesystem::is_directory(source)
+                        ? resource::packResources(source, file, error)
+                        : resource::readResourceFile(source, file, error);
+    if (!ok) return fail(error);
+    const std::string sizeText = argv[3];
+    int size = 0;
+    if (sizeText.empty() || sizeText.size() > 4 ||
+        sizeText.find_first_not_of("0123456789") != std::string::npos ||
+        (size = std::stoi(sizeText)) < 8 || size > 1024) {
+      return fail("the icon's size must be a number of pixels from 8 to 1024, not \"" + sizeText +
+                  "\"");
+    }
+    std::vector<uint8_t> rgba;
+    if (!resource::drawIcon(file, size, rgba, error)) return fail(error);
+    if (!resource::writeRgbaPng(argv[4], uint32_t(size), uint32_t(size), rgba, error)) {
+      return fail(error);
+    }
     return 0;
   }
   return usage();

@@ -174,4 +174,13 @@ bool writeRgbPng(const std::string& path, const Picture& picture, const Palette&
                   size_t(picture.width) * 3, error);
 }
 
+bool writeRgbaPng(const std::string& path, uint32_t width, uint32_t height,
+                  std::vector<uint8_t> rgba, std::string& error) {
+  if (rgba.size() != size_t(width) * height * 4) {
+    error = "the icon's pixels do not fill its size";
+    return false;
+  }
+  return writePng(path, width, height, PNG_COLOR_TYPE_RGBA, {}, rgba, size_t(width) * 4, error);
+}
+
 }  // namespace resource

@@ -1,6 +1,8 @@
 #pragma once
 // Indexed-colour PNG files of at most 16 colours, and RGB ones for previews.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "palettes.h"
 #include "picture.h"
@@ -15,5 +17,8 @@ bool writeIndexedPng(const std::string& path, const Picture& picture, const Pale
                      std::string& error);
 bool writeRgbPng(const std::string& path, const Picture& picture, const Palette& palette,
                  std::string& error);
+// width x height RGBA pixels, row by row.
+bool writeRgbaPng(const std::string& path, uint32_t width, uint32_t height,
+                  std::vector<uint8_t> rgba, std::string& error);
 
 }  // namespace resource

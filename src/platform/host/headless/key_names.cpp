@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/code_page.h"
+
 namespace platform {
 namespace {
 
@@ -29,6 +31,10 @@ constexpr KeyName kKeys[] = {
 };
 
 constexpr uint8_t kLeftShift = 0x2A;
+constexpr uint8_t kLeftAlt = 0x38;
+// Make codes of the keypad's digits 0..9 (the white keys, no E0 prefix).
+constexpr uint8_t kKeypadDigitCodes[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B,
+                                           0x4C, 0x4D, 0x47, 0x48, 0x49};
 
 // Make codes of the letters a..z and of the digits 0..9.
 constexpr uint8_t kLetterCodes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
@@ -134,9 +140,41 @@ bool keyStroke(const std::string& keyText, std::vector<ScanBytes>& out, std::str
   return true;
 }
 
+// A character beyond ASCII is typed the way a PC user types it: Alt held
+// while its code page 437 number is typed on the keypad.
+void altKeypad(uint8_t character, std::vector<ScanBytes>& events) {
+  const std::string digits = std::to_string(character);
+  events.push_back(transition(kLeftAlt, false, true));
+  for (char d : digits) {
+    events.push_back(transition(kKeypadDigitCodes[d - '0'], false, true));
+    events.push_back(transition(kKeypadDigitCodes[d - '0'], false, false));
+  }
+  events.push_back(transition(kLeftAlt, false, false));
+}
+
 bool typedText(const std::string& text, std::vector<ScanBytes>& out, std::string& error) {
   std::vector<ScanBytes> events;
-  for (char c : text) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t start = at;
+    char32_t u;
+    if (!cp437::nextUtf8(text, at, u)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(text[start]));
+      error = "the byte " + std::string(hex) + "h is not UTF-8";
+      return false;
+    }
+    if (u >= 0x80) {
+      const uint8_t character = cp437::fromUnicode(u);
+      if (character < 0x80) {
+        char code[12];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(u));
+        error = "cannot type " + std::string(code) + ": code page 437 does not have it";
+        return false;
+      }
+      altKeypad(character, events);
+      continue;
+    }
+    const char c = char(u);
     uint8_t code = 0;
     bool shift = false;
     if (c >= 'a' && c <= 'z') {

@@ -20,7 +20,8 @@ bool keyTransition(const std::string& name, bool down, ScanBytes& out, std::stri
 bool keyStroke(const std::string& keyText, std::vector<ScanBytes>& out, std::string& error);
 
 // The events that type `text` on a US keyboard, Shift held around each
-// character that needs it. Printable ASCII and tab only.
+// character that needs it: printable ASCII and tab, and (from UTF-8) the
+// characters of code page 437 beyond ASCII, typed with Alt and the keypad.
 bool typedText(const std::string& text, std::vector<ScanBytes>& out, std::string& error);
 
 }  // namespace platform
