@@ -8,6 +8,7 @@
 #include "data/entries.h"
 #include "data/launch_request.h"
 #include "data/settings.h"
+#include "input/close_request.h"
 #include "input/events.h"
 #include "input/zone_table.h"
 #include "machine/cpu.h"
@@ -136,6 +137,24 @@ void exitProgram() {
   if (confirmBox(1, CountedString<255>("Exit Morvel")) != answerYes) return;
   if (!saveBeforeLeaving()) return;
   handOver(false, 0);
+}
+
+void answerCloseRequest() {
+  using input::CloseState;
+  if (input::closeState == CloseState::Forced) {
+    // Closed again while asked (or at once): nothing may be lost, and no
+    // one is there to answer a question.
+    input::closeState = CloseState::None;
+    if (entriesChanged != 0 && !saveEntries()) {
+      errorBox(lastError, CountedString<255>());
+      return;
+    }
+    handOver(false, 0);
+  }
+  input::closeState = CloseState::Asking;
+  exitProgram();
+  // No or Cancel; a second request meanwhile left the question as Forced.
+  if (input::closeState == CloseState::Asking) input::closeState = CloseState::None;
 }
 
 }  // namespace application

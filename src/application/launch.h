@@ -17,5 +17,9 @@ void runEntry(uint8_t record);
 void runShell();
 bool resolveEntryFile(uint8_t record, LaunchRequest& request);
 void exitProgram();
+// The main screen's answer to a close request from the machine (the window's
+// close button): Exit as Alt-X asks it; a forced close saves changed entries
+// and ends without questions, or shows why the save failed and stays.
+void answerCloseRequest();
 
 }  // namespace application

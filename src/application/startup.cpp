@@ -16,6 +16,7 @@
 #include "graphics/resources.h"
 #include "graphics/saved_image.h"
 #include "graphics/text.h"
+#include "input/close_request.h"
 #include "input/events.h"
 #include "input/keyboard.h"
 #include "input/zone_table.h"
@@ -161,7 +162,13 @@ void runMenuProgram() {
   for (;;) {
     uint8_t key = 0;
     input::waitForCommand(input::kMainGroup, true, key);
-    dispatchKey(key);
+    // The main screen has no key that leaves it: a close request comes back
+    // as no key, and is answered here.
+    if (key == 0 && input::closeLeaving()) {
+      answerCloseRequest();
+    } else {
+      dispatchKey(key);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // current group, clicks followed from press to release.
 #include "graphics/boxes.h"
 #include "graphics/pointer.h"
+#include "input/close_request.h"
 #include "input/events.h"
 #include "input/keyboard.h"
 #include "input/zone_table.h"
@@ -22,6 +23,24 @@ bool followingShiftFlips(bool followShift) {
   return followShift && lowerWanted != lowerShown;
 }
 
+// A close request leaves the screen by its Escape zone, or by Enter where
+// that is its only way out (an error box); 0 when the screen has neither
+// (the main screen, whose caller answers the request).
+uint8_t leaveKey(uint8_t firstSlot) {
+  for (uint8_t key : {uint8_t(27), uint8_t(13)}) {
+    uint8_t found = key;
+    zones.findByKey(0, found, firstSlot);
+    if (found == 0) continue;
+    closeKeyRead();
+    lastKeyExtended = 0;
+    graphics::hideDrawnPointer(graphics::pointer);
+    flashZone(found);
+    graphics::showDrawnPointer(graphics::pointer);
+    return found;
+  }
+  return 0;
+}
+
 }  // namespace
 
 uint8_t applyLetterCase(uint8_t key, uint8_t extended, uint8_t lower) {
@@ -36,6 +55,11 @@ void waitForCommand(uint8_t firstSlot, bool followShift, uint8_t& key) {
   key = 0;
   while (key == 0) {
     if (followingShiftFlips(followShift)) flipHalf(true);
+    if (closeLeaving()) {
+      key = leaveKey(firstSlot);
+      if (key == 0) break;
+      continue;
+    }
     // The keyboard has priority when a key waits and the left button is down.
     if (keyPressed()) {
       key = keyToCommand(firstSlot);

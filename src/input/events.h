@@ -36,7 +36,9 @@ void setPointerRangeForHalf();
 void applyPointerStyle();
 
 // Waits for one key that a zone of the group at firstSlot carries; its
-// extended flag is in lastKeyExtended.
+// extended flag is in lastKeyExtended. While a close request is answered it
+// gives the group's Escape (else Enter) key at once, or 0 when the group
+// has neither.
 void waitForCommand(uint8_t firstSlot, bool followShift, uint8_t& key);
 uint8_t keyToCommand(uint8_t firstSlot);
 uint8_t clickToCommand(uint8_t firstSlot, bool followShift);

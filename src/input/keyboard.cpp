@@ -1,10 +1,15 @@
 #include "input/keyboard.h"
 
+#include "input/close_request.h"
 #include "machine/cpu.h"
 
 namespace input {
 
 uint8_t lastKeyExtended = 0;
+
+namespace {
+bool closeKeyOffered = false;  // the last check found the close request's Escape
+}  // namespace
 
 KeySet keySet(std::initializer_list<uint8_t> codes) {
   KeySet s;
@@ -14,9 +19,15 @@ KeySet keySet(std::initializer_list<uint8_t> codes) {
 
 void initKeyboard() {
   lastKeyExtended = 0;
+  closeKeyOffered = false;
+  initCloseRequest();
 }
 
 bool keyPressed() {
+  // While a close request is answered, Escape waits for every screen that
+  // polls the keyboard, before whatever is in the BIOS buffer.
+  closeKeyOffered = closeKeyWaits();
+  if (closeKeyOffered) return true;
   machine::Regs r;
   r.ax = 0x0100;  // AH=01h: check for keystroke, ZF set when none
   machine::intr(0x16, r);
@@ -24,6 +35,14 @@ bool keyPressed() {
 }
 
 uint8_t readKey() {
+  // Keys are read after a check that found one: the offered Escape, or a
+  // real key.
+  if (closeKeyOffered) {
+    closeKeyOffered = false;
+    closeKeyRead();
+    lastKeyExtended = 0;
+    return 27;  // Escape
+  }
   machine::Regs r;
   r.ax = 0x0000;  // AH=00h: wait for keystroke, AL character, AH scan code
   machine::intr(0x16, r);

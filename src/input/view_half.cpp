@@ -64,12 +64,6 @@ void initEvents() {
   lowerWanted = 0;
   lowerShown = 0;
   machine::getInterruptVector(0x09, savedKeyboardVector);
-  // A vector left by a program that is gone names no handler of this
-  // process; chaining to it would lose every key, so the BIOS's own handler
-  // stands in for it.
-  if (!machine::pc().hasHandler(savedKeyboardVector)) {
-    savedKeyboardVector = machine::pc().biosHandlerAddress(0x09);
-  }
   keyboardHookAddress = machine::registerHandler(keyboardHook);
   mouseHandlerAddress = machine::registerHandler(mouseButtonHandler);
 }

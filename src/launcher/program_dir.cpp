@@ -28,6 +28,11 @@ const std::string kSettingsMarker(reinterpret_cast<const char*>(settingsLayout::
 constexpr size_t kSettingsBytes = settingsLayout::kOptionCount;
 constexpr const char* kStampName = ".installed";
 
+// Only F8 reads the documentation, and the menu says so itself when it cannot.
+bool optionalFile(const char* name) {
+  return std::strcmp(name, "MORVEL.DOC") == 0;
+}
+
 bool isFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -126,7 +131,7 @@ bool checkProgramDir(const std::string& dir, std::string& error) {
     return false;
   }
   for (const char* name : kProgramFiles) {
-    if (!isFile(dir + "/" + name)) {
+    if (!optionalFile(name) && !isFile(dir + "/" + name)) {
       error = "the program directory " + dir + " has no " + name;
       return false;
     }
@@ -182,6 +187,7 @@ bool refreshUserCopy(const std::string& installed, const std::string& user, std:
   bool changed = false;
   for (const char* name : kProgramFiles) {
     std::string from = installed + "/" + name, to = user + "/" + name;
+    if (optionalFile(name) && !isFile(from)) continue;
     std::string stamp = stampOf(from);
     if (isFile(to) && stamps[name] == stamp) continue;
     // The user's options live in their executable: keep them across an upgrade.

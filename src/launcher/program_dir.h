@@ -17,7 +17,7 @@ extern const char* const kProgramFiles[4];  // what a per-user copy takes
 std::string locateProgramDir(const std::string& homeOption, const std::string& selfExe);
 
 // The files the session needs; false with a message when one is missing or
-// the resource file has the wrong size.
+// the resource file has the wrong size. MORVEL.DOC may be missing.
 bool checkProgramDir(const std::string& dir, std::string& error);
 
 bool isWritableDir(const std::string& dir);
@@ -28,7 +28,8 @@ std::string userDataDir();
 // Makes or refreshes the per-user copy of an installed program directory.
 // A program file is copied again when the installed one has changed since
 // the last copy (size or time, as kept in the copy's .installed file). The
-// user's MORVEL.DAT and MORVEL.BAK are never touched, and the Settings bytes
+// user's MORVEL.DAT and MORVEL.BAK are never touched, an installed
+// directory without MORVEL.DOC is copied without it, and the Settings bytes
 // of the user's MV0192.EXE are carried into a new executable.
 bool refreshUserCopy(const std::string& installed, const std::string& user, std::string& error);
 

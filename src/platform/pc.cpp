@@ -6,6 +6,7 @@
 #include "platform/bios/disks.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "platform/bios/system_services.h"
 #include "platform/bios/timer.h"
 #include "platform/dos/dos.h"
 #include "platform/vga/vga.h"
@@ -30,6 +31,7 @@ Pc::Pc(PcImage& image, Host* host)
   mouse_ = std::make_unique<Mouse>(*this);
   disks_ = std::make_unique<Disks>(*this);
   dos_ = std::make_unique<Dos>(*this);
+  systemServices_ = std::make_unique<SystemServices>(*this);
 
   if (!image_.header().poweredOn) {
     for (int n = 0; n < 256; ++n) {
@@ -43,6 +45,22 @@ Pc::Pc(PcImage& image, Host* host)
     image_.header().poweredOn = 1;
   } else {
     videoBios_->resume();
+    repairVectors();
+  }
+}
+
+void Pc::repairVectors() {
+  // A hook is a native function of the process that installed it; a vector
+  // left in the image by a process that is gone names an address in the
+  // handler area that this one has not registered (or has registered for
+  // something else by the time it is called). Such a vector gets back its
+  // power-on value: the BIOS's handler, or nothing.
+  constexpr uint32_t first = uint32_t(kBiosSegment) * 16 + kBiosHandlerBase;
+  constexpr uint32_t end = uint32_t(kBiosSegment) * 16 + kDynamicHandlerEnd;
+  for (int n = 0; n < 256; ++n) {
+    uint32_t at = vector(uint8_t(n)).linear();
+    if (at < first || at >= end || handlers_.count(at) != 0) continue;
+    setVector(uint8_t(n), biosHandlerSet_[n] ? biosHandlerAddress(uint8_t(n)) : FarPtr{});
   }
 }
 
@@ -125,9 +143,15 @@ void Pc::timerTick() {
 }
 
 void Pc::keyboardScanCode(uint8_t code) {
+  noteInput();
   keyboard_->latch(code);
   Regs r;
   interrupt(0x09, r);
+}
+
+void Pc::requestClose() {
+  noteInput();
+  systemServices_->requestClose();
 }
 
 void Pc::idle(Poll poll) {

@@ -23,6 +23,7 @@ class Timer;
 class Mouse;
 class Disks;
 class Dos;
+class SystemServices;
 
 using Handler = std::function<void(Pc&, Regs&)>;
 
@@ -50,7 +51,8 @@ class Pc {
  public:
   // Takes the memory of `image`. When the image has not been powered on, the
   // BIOS initialises it (vectors, BIOS data area, text screen); otherwise the
-  // memory is kept as the last program left it.
+  // memory is kept as the last program left it, except for the vectors that
+  // name handlers of that program (repairVectors).
   explicit Pc(PcImage& image, Host* host = nullptr);
   ~Pc();
   Pc(const Pc&) = delete;
@@ -110,7 +112,6 @@ class Pc {
   // A handler at a fresh far address (program hooks). Addresses are handed
   // out in order, so the same program gets the same addresses every run.
   FarPtr registerHandler(Handler handler);
-  bool hasHandler(FarPtr p) const { return handlers_.count(p.linear()) != 0; }
 
   // CLI/STI: hardware events are only delivered at idle points, and only
   // while interrupts are enabled.
@@ -121,6 +122,12 @@ class Pc {
   // --- hardware events, raised by the host ----------------------------------
   void timerTick();                     // IRQ 0: INT 08h
   void keyboardScanCode(uint8_t code);  // a set-1 byte at port 60h, then IRQ 1: INT 09h
+  // Key bytes, mouse moves and button changes so far (the devices count
+  // theirs), so that a poll can tell whether input came since the last one.
+  uint32_t inputEvents() const { return inputEvents_; }
+  void noteInput() { ++inputEvents_; }
+  // The user asked the machine to close the program (int 15h tells it).
+  void requestClose();
 
   // A poll that found nothing new: the host may deliver events, let time pass
   // and present a frame.
@@ -136,12 +143,17 @@ class Pc {
   Mouse& mouse() { return *mouse_; }
   Disks& disks() { return *disks_; }
   Dos& dos() { return *dos_; }
+  SystemServices& systemServices() { return *systemServices_; }
   const PcConfig& config() const { return config_; }
 
   // Ends the process: flushes the image, lets the host close, then exits.
   [[noreturn]] void exitProcess(int code);
 
  private:
+  // Vectors into the F000 handler area that no handler of this process
+  // stands behind are set back to the BIOS's handler or to 0000:0000.
+  void repairVectors();
+
   PcImage& image_;
   uint8_t* mem_;
   PcConfig config_;
@@ -153,6 +165,7 @@ class Pc {
   std::array<bool, 256> biosHandlerSet_{};
   uint16_t nextDynamic_ = kDynamicHandlerBase;
   int idleDepth_ = 0;
+  uint32_t inputEvents_ = 0;
 
   std::unique_ptr<Vga> vga_;
   std::unique_ptr<VideoBios> videoBios_;
@@ -161,6 +174,7 @@ class Pc {
   std::unique_ptr<Mouse> mouse_;
   std::unique_ptr<Disks> disks_;
   std::unique_ptr<Dos> dos_;
+  std::unique_ptr<SystemServices> systemServices_;
 };
 
 }  // namespace platform

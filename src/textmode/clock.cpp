@@ -84,20 +84,13 @@ void ticksToTime(uint32_t ticks, uint8_t& hours, uint8_t& minutes) {
 void startClock(uint8_t column, uint8_t row, uint8_t attribute) {
   if (running) stopClock();
   // A hook registered with another PC (a test's earlier one) is not ours.
-  if (hookPc != &machine::pc() || !machine::pc().hasHandler(clockHookAddress)) registerHook();
+  if (hookPc != &machine::pc()) registerHook();
   clockOffset = machine::textCellOffset(column, row);
   for (uint8_t i = 0; i < kClockTemplate.size(); ++i) {
     clockCells[i * 2] = kClockTemplate[i];
     clockCells[i * 2 + 1] = attribute;
   }
   machine::getInterruptVector(kTimerVector, savedTimerVector);
-  // A vector that names no handler of this process, or this very hook (left
-  // in the shared PC image by a run that ended inside the viewer), would
-  // stop the BIOS clock or call the hook forever; the BIOS handler stands in.
-  if (!machine::pc().hasHandler(savedTimerVector) ||
-      savedTimerVector.linear() == clockHookAddress.linear()) {
-    savedTimerVector = machine::pc().biosHandlerAddress(kTimerVector);
-  }
   clockTickCount = kClockInterval - 1;
   clockCells[3 * 2 + 1] = uint8_t(clockCells[3 * 2 + 1] + 0x80);  // the colon blinks
   machine::setInterruptVector(kTimerVector, clockHookAddress);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bios/test_host.h"
+#include "platform/bios/mouse.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
 
@@ -197,6 +198,40 @@ TEST(Keyboard, CheckDoesNotRemoveAndReadRemoves) {
   EXPECT_EQ(m.peek(0x01), kNone);
   ASSERT_EQ(m.host.polls.size(), 1u);
   EXPECT_EQ(m.host.polls[0], Poll::Keyboard);
+}
+
+// The program is at rest (Poll::Keyboard) only when it checks again with no
+// input in between and still finds nothing, and no mouse input is on its way
+// to it. The check right after input (a flush after a click, the last check
+// of a flush) is no wait at all: a key arriving there would be flushed.
+TEST(Keyboard, ARepeatedEmptyCheckAfterNoInputIsTheMomentOfRest) {
+  Machine m;
+  auto check = [&] {
+    m.host.polls.clear();
+    m.peek(0x01);
+    return m.host.polls.empty()                ? std::string("none")
+           : m.host.polls[0] == Poll::Keyboard ? std::string("rest")
+                                               : std::string("input");
+  };
+  EXPECT_EQ(check(), "none");
+  EXPECT_EQ(check(), "rest");
+  m.pc.mouse().hostButton(0, true);  // a click the program handles without the keyboard
+  m.pc.mouse().hostButton(0, false);
+  EXPECT_EQ(check(), "none") << "the flush after the click";
+  EXPECT_EQ(check(), "input") << "the click is not read yet";
+  Regs r;
+  r.ax = 0x0003;
+  m.pc.interrupt(0x33, r);
+  m.pc.interrupt(0x33, r);
+  EXPECT_EQ(check(), "rest");
+  m.pc.mouse().hostMoved(5, 5);
+  EXPECT_EQ(check(), "none");
+  EXPECT_EQ(check(), "input");
+  m.pc.interrupt(0x33, r);
+  EXPECT_EQ(check(), "rest");
+  m.scan({0x2A, 0xAA});  // Shift alone stores no key
+  EXPECT_EQ(check(), "none");
+  EXPECT_EQ(check(), "rest");
 }
 
 TEST(Keyboard, EmptyCheckLetsTheHostDeliverBeforeAnswering) {

@@ -269,30 +269,38 @@ TEST(Mouse, CursorCounterSensitivityAndCounters) {
   EXPECT_EQ(m.int33(0x0024).bx, 0x0820);
 }
 
-// A click quicker than the program's polling is still seen: the next two
-// position calls report the press, the one after them the release.
-TEST(MouseDriver, QuickClickIsReportedBeforeItsRelease) {
-  auto image = platform::PcImage::anonymous(platform::PcConfig{});
-  platform::Pc pc(*image);
-  platform::Regs r;
-  r.ax = 0x0000;
-  pc.interrupt(0x33, r);
-  auto buttons = [&] {
-    platform::Regs q;
-    q.ax = 0x0003;
-    pc.interrupt(0x33, q);
-    return q.bx;
+// Function 0003h reports a button down when it was down at any moment since
+// the previous call began. Rows: when the press and the release reach the
+// driver, relative to the calls (before call n, or in the idle point of call
+// n, where the host delivers input); what each call reports.
+TEST(MouseDriver, ButtonsAreDownWhenHeldAtAnyMomentSinceThePreviousCall) {
+  struct Case {
+    const char* name;
+    int pressAt, releaseAt;  // call number (from 1); negative: in that call's idle point
+    std::vector<uint16_t> want;
+  } cases[] = {
+      {"quick click between two calls", 1, 1, {0, 1, 0, 0}},
+      {"quick click in one call's idle", -1, -1, {0, 1, 1, 0}},
+      {"press in an idle, release before the next call", -1, 2, {0, 1, 1, 0}},
+      {"press in an idle, release in the next one", -1, -2, {0, 1, 1, 1, 0}},
+      {"held over two calls", 1, 3, {0, 1, 1, 1, 0}},
+      {"released in the idle of the call after the press", 1, -2, {0, 1, 1, 1, 0}},
   };
-  buttons();
-  pc.mouse().hostButton(0, true);
-  pc.mouse().hostButton(0, false);
-  EXPECT_EQ(buttons(), 1);
-  EXPECT_EQ(buttons(), 1);
-  EXPECT_EQ(buttons(), 0);
-  // A press already seen is released at once.
-  pc.mouse().hostButton(1, true);
-  EXPECT_EQ(buttons(), 2);
-  EXPECT_EQ(buttons(), 2);
-  pc.mouse().hostButton(1, false);
-  EXPECT_EQ(buttons(), 0);
+  for (const Case& c : cases) {
+    Machine m;
+    m.int33(0x0000);
+    m.int33(0x0003);
+    int call = 0;
+    auto act = [&](int at) {
+      if (at == c.pressAt) m.mouse().hostButton(0, true);
+      if (at == c.releaseAt) m.mouse().hostButton(0, false);
+    };
+    m.host.onIdle = [&](Pc&) { act(-call); };
+    std::vector<uint16_t> got;
+    for (call = 0; call < int(c.want.size()); ++call) {
+      act(call);
+      got.push_back(m.int33(0x0003).bx);
+    }
+    EXPECT_EQ(got, c.want) << c.name;
+  }
 }

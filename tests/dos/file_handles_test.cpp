@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -65,6 +67,30 @@ TEST_F(DosTest, OpenAccessModes) {
   rd.ax = 0x3F00, rd.bx = r.ax, rd.cx = 1, rd.ds = kSeg, rd.dx = kData;
   EXPECT_EQ(error(callRegs(rd)), 5) << "reading a file opened for writing";
   EXPECT_EQ(error(call(0x3D03, "D:\\F.TXT")), 12);
+}
+
+// A FIFO with no writer, a device or a link to one is no disk file: open and
+// create refuse it at once as access denied, and the regular file beside them
+// still opens.
+TEST_F(DosTest, FifosAndDevicesAreRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((root + "/PIPE").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", root + "/ZERO");
+  std::filesystem::create_symlink("/dev/null", root + "/NULL");
+  makeFile("FILE", "x");
+  alarm(20);  // a blocking open would otherwise hang the suite
+  for (const char* path : {"D:\\PIPE", "D:\\ZERO", "D:\\NULL"}) {
+    for (uint16_t ax : {0x3D00, 0x3D01, 0x3D02, 0x3C00}) {
+      EXPECT_EQ(error(call(ax, path)), 5) << std::hex << ax << " " << path;
+    }
+  }
+  alarm(0);
+  Regs r = call(0x3D02, "D:\\FILE");
+  ASSERT_FALSE(r.carry);
+  put(kData, "y");
+  Regs w;
+  w.ax = 0x4000, w.bx = r.ax, w.cx = 1, w.ds = kSeg, w.dx = kData;
+  EXPECT_EQ(callRegs(w).ax, 1);
+  EXPECT_EQ(readHost("FILE"), "y");
 }
 
 TEST_F(DosTest, ErrorsOfPathOperations) {

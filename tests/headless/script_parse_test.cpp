@@ -31,6 +31,7 @@ TEST(ScriptParse, RefusesBadLinesNamingTheLine) {
       {"shot\n", 1, "missing file name"},
       {"canvas # no name\n", 1, "missing file name"},
       {"quit now\n", 1, "too many arguments"},
+      {"close window\n", 1, "too many arguments"},
       {"type 5 \xE2\x82\xAC\n", 1, "cannot type U+20AC"},
       {"type\n", 1, "missing argument"},
       {"key a\r\n---\r\nkey b\r\npress\r\n", 4, "missing argument"},
@@ -65,7 +66,8 @@ TEST(ScriptParse, CommandsBecomeOneActionPerHardwareEvent) {
                        "click right\n"
                        "type a # b\n"
                        "shot  out  dir/pic#1.png  # the menu\n"
-                       "wait 0\n",
+                       "wait 0\n"
+                       "close\n",
                        "t", error))
       << error;
   const std::vector<ScriptAction>& a = script.section(0);
@@ -77,6 +79,7 @@ TEST(ScriptParse, CommandsBecomeOneActionPerHardwareEvent) {
   expected.insert(expected.end(), 12, Kind::Key);
   expected.push_back(Kind::Shot);
   expected.push_back(Kind::Wait);
+  expected.push_back(Kind::Close);
   ASSERT_EQ(kinds, expected);
   EXPECT_EQ(a[2].x, 10);
   EXPECT_EQ(a[2].y, 20);

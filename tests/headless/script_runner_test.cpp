@@ -169,6 +169,45 @@ TEST(ScriptRunner, EndsTheProcessWithTheScriptsStatus) {
   }
 }
 
+// Dumps and the end of the script wait for a wait for a key, however many
+// mouse reads come first; a program that never waits for a key again ends
+// the process, with status 3, instead of hanging.
+TEST(ScriptRunner, DumpsWaitForAKeyWaitAndAStalledProgramEndsTheRun) {
+  char dir[] = "/tmp/morvel-stall-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string shot = std::string(dir) + "/s.png";
+  const struct {
+    const char* name;
+    Poll poll;
+    int status;  // 100: still running after the idles, 101: the shot came too early
+  } cases[] = {
+      {"mouse reads only", Poll::Mouse, 3},
+      {"clock reads only", Poll::Clock, 3},
+      {"a wait for a key", Poll::Keyboard, 3},  // the script runs out
+  };
+  for (const auto& c : cases) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::freopen("/dev/null", "w", stderr);
+      ScriptedPc m("key a\nshot " + shot + "\nkey b\n");
+      m.idle();  // the key
+      for (uint32_t i = 0; i < 2000; ++i) m.idle(c.poll);
+      if (access(shot.c_str(), F_OK) == 0 && c.poll != Poll::Keyboard) _exit(101);
+      for (uint32_t i = 0; i < ScriptRunner::kMaxTicksStalled; ++i) m.idle(c.poll);
+      _exit(100);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+    EXPECT_EQ(access(shot.c_str(), F_OK) == 0, c.poll == Poll::Keyboard) << c.name;
+    unlink(shot.c_str());
+  }
+  rmdir(dir);
+}
+
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -279,6 +318,9 @@ TEST_F(Dumps, SoundsListsEachToneWithItsLength) {
     for (int i = 0; i < ticks; ++i) pc.timerTick();
     pc.out8(0x61, uint8_t(pc.in8(0x61) & ~3));
   };
+  // Before any tone: an empty file (no null buffer handed to the C library).
+  ASSERT_TRUE(writeSounds(pc, path("t.txt"), error)) << error;
+  EXPECT_EQ(readAll(path("t.txt")), "");
   tone(1193, 3);
   tone(0x2000, 1);
   ASSERT_TRUE(writeSounds(pc, path("t.txt"), error)) << error;

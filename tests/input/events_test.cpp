@@ -91,12 +91,6 @@ TEST_F(Events, HooksTakeTheStateAtInstallAndGiveTheVectorBack) {
   EXPECT_EQ(input::lowerWanted, 0);
 }
 
-TEST_F(Events, StaleKeyboardVectorIsNotChainedTo) {
-  pc_->setVector(0x09, platform::FarPtr{0x9000, 0xF000});  // left by a program that is gone
-  input::initEvents();
-  EXPECT_EQ(input::savedKeyboardVector, pc_->biosHandlerAddress(0x09));
-}
-
 TEST_F(Events, LetterCaseFollowsTheViewShown) {
   struct Case {
     uint8_t key, extended, lower, want;

@@ -55,6 +55,16 @@ class MenuSession : public ::testing::Test {
     return run.status == 0 && pc && pc->memory()[handover::kAreaAddress] == 0 &&
            pc->memory()[handover::kAreaAddress + 1] == 0;
   }
+  // The launcher on the staged program directory, driven by root/script.
+  support::ProcessResult runLauncher() {
+    support::ProcessSpec spec;
+    spec.argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home};
+    spec.env = {{"MORVEL_HOST", "headless"},
+                {"MORVEL_SCRIPT", root + "/script"},
+                {"XDG_RUNTIME_DIR", root + "/run"}};
+    spec.timeout = std::chrono::seconds(120);
+    return support::runProcess(spec);
+  }
   support::TempDir temp{"morvel-menu"};
   std::string root, home, work;
 };
@@ -75,19 +85,26 @@ TEST_F(MenuSession, EntryRunsInItsFolderThenAltXEndsTheLauncher) {
   ASSERT_TRUE(launcher::saveEntryFile(home, table, error)) << error;
   writeFile(root + "/script", "key a\n---\nkey alt+x\n");
 
-  support::ProcessSpec spec;
-  spec.argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home};
-  spec.env = {{"MORVEL_HOST", "headless"},
-              {"MORVEL_SCRIPT", root + "/script"},
-              {"XDG_RUNTIME_DIR", root + "/run"}};
-  spec.timeout = std::chrono::seconds(120);
-  const support::ProcessResult run = support::runProcess(spec);
+  const support::ProcessResult run = runLauncher();
   const std::string out = run.out + run.err;
   EXPECT_FALSE(run.timedOut) << out;
   EXPECT_EQ(run.status, 0) << out;
   EXPECT_EQ(readFile(root + "/out"), work + "\none\ntwo three\n;\nrm\n-rf\n~\n") << out;
   EXPECT_NE(out.find("ended with status 0"), std::string::npos) << out;
   EXPECT_TRUE(fs::is_empty(root + "/run/morvel"));
+}
+
+// Only F8 reads MORVEL.DOC: without it the launcher still starts the menu,
+// whose F8 answers with its own message box (Enter closes it).
+TEST_F(MenuSession, StartsWithoutTheDocumentationFile) {
+  fs::remove(home + "/MORVEL.DOC");
+  writeFile(root + "/script", "key f8\ncanvas " + root + "/box.pgm\nkey enter\nkey alt+x\n");
+  const support::ProcessResult run = runLauncher();
+  const std::string out = run.out + run.err;
+  EXPECT_FALSE(run.timedOut) << out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_EQ(out.find("MORVEL.DOC"), std::string::npos) << out;
+  EXPECT_GT(readFile(root + "/box.pgm").size(), 640u * 768u) << out;
 }
 
 }  // namespace

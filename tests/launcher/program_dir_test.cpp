@@ -61,6 +61,14 @@ TEST_F(ProgramDir, MissingFilesAndAWrongSizedResourceFileAreRefused) {
     EXPECT_FALSE(launcher::checkProgramDir(installed, error));
     EXPECT_NE(error.find("MV0192.OVL has " + std::to_string(size)), std::string::npos) << error;
   }
+  fs::resize_file(installed + "/MV0192.OVL", resourceFileSize);
+  // Only F8 needs the documentation; the menu reports it missing there.
+  fs::remove(installed + "/MORVEL.DOC");
+  EXPECT_TRUE(launcher::checkProgramDir(installed, error)) << error;
+  ASSERT_TRUE(launcher::refreshUserCopy(installed, user, error)) << error;
+  EXPECT_TRUE(launcher::checkProgramDir(user, error)) << error;
+  fs::create_symlink("/dev/null", installed + "/MORVEL.DOC");
+  EXPECT_TRUE(launcher::checkProgramDir(installed, error)) << error;
   fs::remove(installed + "/COMMAND.COM");
   EXPECT_FALSE(launcher::checkProgramDir(installed, error));
   EXPECT_NE(error.find("no COMMAND.COM"), std::string::npos) << error;

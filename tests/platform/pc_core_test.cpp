@@ -38,6 +38,39 @@ TEST(PcCore, StaleVectorFallsBackToTheBiosHandler) {
   EXPECT_EQ(pc.peek16(0x40, 0x6C), uint16_t(before + 1));
 }
 
+// A second process on the image of one that ended with its hooks installed
+// (a run that ended inside the documentation viewer): the new PC gives every
+// vector into the handler area back its power-on value, even where the new
+// process registers its own hook at the very same address.
+TEST(PcCore, ReusedImageGetsTheVectorsOfAGoneProcessBack) {
+  auto image = PcImage::anonymous(PcConfig{});
+  FarPtr fontVector, otherBios, gone;
+  {
+    Pc first(*image);
+    fontVector = first.vector(0x43);
+    otherBios = first.biosHandlerAddress(0x10);
+    gone = first.registerHandler([](Pc&, Regs&) {});
+    first.setVector(0x08, gone);
+    first.setVector(0x09, first.registerHandler([](Pc&, Regs&) {}));
+    first.setVector(0x60, first.registerHandler([](Pc&, Regs&) {}));
+    first.setVector(0x61, otherBios);
+    first.setVector(0x62, FarPtr{0x0000, 0x1234});  // conventional memory: not ours to judge
+  }
+  Pc second(*image);
+  EXPECT_EQ(second.vector(0x08), second.biosHandlerAddress(0x08));
+  EXPECT_EQ(second.vector(0x09), second.biosHandlerAddress(0x09));
+  EXPECT_TRUE(second.vector(0x60).isNull());
+  EXPECT_EQ(second.vector(0x61), otherBios);
+  EXPECT_EQ(second.vector(0x62), (FarPtr{0x0000, 0x1234}));
+  EXPECT_EQ(second.vector(0x43), fontVector);
+  int calls = 0;
+  EXPECT_EQ(second.registerHandler([&](Pc&, Regs&) { ++calls; }), gone);
+  uint16_t before = second.peek16(0x40, 0x6C);
+  second.timerTick();
+  EXPECT_EQ(second.peek16(0x40, 0x6C), uint16_t(before + 1));
+  EXPECT_EQ(calls, 0);
+}
+
 TEST(PcCore, ConfigOptionsParseAndRefuse) {
   struct Case {
     const char* options;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/bios/system_services.h"
 #include "platform/bios/timer.h"
 #include "platform/host/sdl/tick_clock.h"
 
@@ -98,6 +99,13 @@ class SdlHostTest : public ::testing::Test {
     r.ax = 0x0000;
     pc_->interrupt(0x16, r);
     return r.ax;
+  }
+  // int 15h AX=E8C0h: the close requests since the last call.
+  uint16_t closeRequests() {
+    Regs r;
+    r.ax = kCloseRequestsService;
+    pc_->interrupt(0x15, r);
+    return r.carry ? 0xFFFF : r.cx;
   }
   Regs mouseState() {
     Regs r;
@@ -265,36 +273,34 @@ TEST_F(SdlHostTest, FramesArePresentedOnlyWhenTheDisplayChanged) {
   EXPECT_EQ(framesLogged(), first + 1);
 }
 
-TEST_F(SdlHostTest, ClosingTheWindowAsksTheProgramToExitWithAltX) {
+// A close of the window is reported to the program as a close request
+// (int 15h); the window neither types a key nor writes the program's memory.
+TEST_F(SdlHostTest, ClosingTheWindowIsACloseRequestForTheProgram) {
+  pc_->poke16(0x0000, 0x04F0, 0xFFFF);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   idle(8);
-  EXPECT_EQ(nextKey(), 0x2D00);
   EXPECT_EQ(nextKey(), 0);
-  EXPECT_EQ(shiftFlags() & 0x08, 0) << "Alt is released again";
+  EXPECT_EQ(closeRequests(), 1);
+  EXPECT_EQ(closeRequests(), 0) << "reading the requests clears them";
+  EXPECT_EQ(pc_->peek16(0x0000, 0x04F0), 0xFFFF);
 }
 
 TEST_F(SdlHostTest, OneClickOnTheCloseButtonIsOneRequestNotTwo) {
   // SDL reports the close of its only window twice: the window's close event
-  // and then a quit event. Taken as two requests, the second one ends the
-  // process at once, without the question and without saving changes.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        SDL_Event close{};
-        close.type = SDL_WINDOWEVENT;
-        close.window.event = SDL_WINDOWEVENT_CLOSE;
-        close.window.windowID = 1;
-        SDL_PushEvent(&close);
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-        idle(8);
-        bool oneAltX = nextKey() == 0x2D00 && nextKey() == 0;
-        std::_Exit(oneAltX ? 42 : 1);
-      },
-      ::testing::ExitedWithCode(42), "");
+  // and then a quit event. Taken as two, they would force the close.
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = 1;
+  SDL_PushEvent(&close);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  idle(8);
+  EXPECT_EQ(closeRequests(), 1);
+  EXPECT_EQ(nextKey(), 0);
 }
 
 }  // namespace

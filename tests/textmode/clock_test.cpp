@@ -86,19 +86,4 @@ TEST_F(Clock, SecondStartDoesNotChainToItself) {
   EXPECT_EQ(pc_->vector(0x08).linear(), before.linear());
 }
 
-// A vector left in the shared image by a run that ended inside the viewer
-// names the hook's own address; chaining to it would never end.
-TEST_F(Clock, StaleVectorToTheHookFallsBackToTheBios) {
-  textmode::startClock(69, 1, 0x7F);
-  const platform::FarPtr hook = pc_->vector(0x08);
-  textmode::stopClock();
-  pc_->setVector(0x08, hook);
-  textmode::startClock(69, 1, 0x7F);
-  setTicks(7);
-  pc_->timerTick();
-  EXPECT_EQ(ticks(), 8u);
-  textmode::stopClock();
-  EXPECT_EQ(pc_->vector(0x08).linear(), pc_->biosHandlerAddress(0x08).linear());
-}
-
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/bios/keyboard.h"
 
 #include "platform/bios/key_codes.h"
+#include "platform/bios/mouse.h"
+#include "platform/bios/system_services.h"
 
 namespace platform {
 
@@ -250,6 +252,13 @@ void Keyboard::int09(Regs&) {
 
 // --- int 16h ------------------------------------------------------------------
 
+Poll Keyboard::waitKind() {
+  // Mouse input or a close request the program has not read yet keeps it
+  // from being at rest.
+  bool pending = pc_.mouse().pending() || pc_.systemServices().closePending();
+  return pending ? Poll::Mouse : Poll::Keyboard;
+}
+
 void Keyboard::int16(Regs& r) {
   uint16_t code = 0;
   switch (r.ah()) {
@@ -259,7 +268,7 @@ void Keyboard::int16(Regs& r) {
       // Like the BIOS, wait with interrupts enabled, so that the keys can come.
       bool wasEnabled = pc_.interruptsEnabled();
       pc_.sti();
-      while (!peekKey(extended, code)) pc_.idle(Poll::Keyboard);
+      while (!peekKey(extended, code)) pc_.idle(waitKind());
       if (!wasEnabled) pc_.cli();
       removeKey();
       r.ax = code;
@@ -269,14 +278,16 @@ void Keyboard::int16(Regs& r) {
     case 0x11: {
       bool extended = r.ah() == 0x11;
       bool found = peekKey(extended, code);
-      // Only a program that checks again and still finds nothing is waiting
-      // for a key: a flush of the buffer ends at its first empty check, and
-      // a key that arrived there would be thrown away.
-      if (!found && lastCheckEmpty_) {
-        pc_.idle(Poll::Keyboard);
+      // Only a program that checks again, with no input in between, and
+      // still finds nothing is waiting for a key. A flush of the buffer ends
+      // at its first empty check after the input that ended a wait, and a
+      // key that arrived there would be thrown away.
+      if (!found && lastCheckEmpty_ && inputAtLastCheck_ == pc_.inputEvents()) {
+        pc_.idle(waitKind());
         found = peekKey(extended, code);
       }
       lastCheckEmpty_ = !found;
+      inputAtLastCheck_ = pc_.inputEvents();
       r.zero = !found;
       if (found) r.ax = code;
       break;

@@ -54,7 +54,11 @@ class Keyboard : public PortDevice {
   }
 
  private:
-  bool lastCheckEmpty_ = false;  // the last int 16h check found no key
+  bool lastCheckEmpty_ = false;    // the last int 16h check found no key
+  uint32_t inputAtLastCheck_ = 0;  // the PC's input count after that check
+  // A wait for a key is the program's moment of rest (Poll::Keyboard) unless
+  // mouse input is still on its way to it (Poll::Mouse).
+  Poll waitKind();
   struct Bounds {
     uint16_t start, end;
   };

@@ -59,7 +59,7 @@ void Mouse::resetDriver() {
   glassX_ = x_;
   glassY_ = y_;
   buttons_ = 0;
-  pressReports_[0] = pressReports_[1] = 0;
+  heldSinceQuery_ = 0;
   reportedX_ = x_;
   reportedY_ = y_;
   reportedButtons_ = 0;
@@ -122,18 +122,18 @@ void Mouse::hostMoved(int glassX, int glassY) {
   x_ = glassX + offsetX_;
   y_ = glassY + offsetY_;
   clampPosition();
-  if (dx || dy) signal(kMoved);
+  if (dx || dy) {
+    pc_.noteInput();
+    signal(kMoved);
+  }
 }
 
 void Mouse::hostButton(int button, bool down) {
   if (!present_ || button < 0 || button > 1) return;
   uint16_t bit = uint16_t(1 << button);
   if (bool(buttons_ & bit) == down) return;
-  // A click quicker than the program's polling: the next two position calls
-  // still report the press. A program reads the position for the pointer
-  // and the buttons in separate calls, so one report could go to the call
-  // that only wants the position.
-  if (down) pressReports_[button] = 2;
+  pc_.noteInput();
+  if (down) heldSinceQuery_ = uint16_t(heldSinceQuery_ | bit);
   buttons_ = uint16_t(down ? buttons_ | bit : buttons_ & ~bit);
   int kind = down ? 0 : 1;
   counts_[kind][button] = uint16_t(counts_[kind][button] + 1);
@@ -176,22 +176,27 @@ void Mouse::int33(Regs& r) {
     case 0x0002:
       --cursorLevel_;
       break;
-    case 0x0003:
+    case 0x0003: {
+      // A button counts as down when it was down at any moment since the
+      // previous call began: a click quicker than the program's polling is
+      // reported, and a release is seen one call late. A program reads the
+      // position and the buttons in separate calls of this one function, so
+      // the call that saw the press may have wanted only the position; the
+      // one after it still reports the press.
+      uint16_t earlier = heldSinceQuery_;
+      heldSinceQuery_ = buttons_;
       if (x_ == reportedX_ && y_ == reportedY_ && buttons_ == reportedButtons_) {
         pc_.idle(Poll::Mouse);
       }
       reportedX_ = x_;
       reportedY_ = y_;
       reportedButtons_ = buttons_;
-      for (int b = 0; b < 2; ++b) {
-        if (pressReports_[b] == 0) continue;
-        --pressReports_[b];
-        reportedButtons_ = uint16_t(reportedButtons_ | (1 << b));
-      }
-      r.bx = reportedButtons_;
+      heldSinceQuery_ = uint16_t(heldSinceQuery_ | buttons_);
+      r.bx = uint16_t(earlier | heldSinceQuery_);
       r.cx = uint16_t(x_);
       r.dx = uint16_t(y_);
       break;
+    }
     case 0x0004:
       // The program places the pointer relative to the display it shows now:
       // a display panned down by n lines shows position y at glass line y - n.

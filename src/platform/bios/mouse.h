@@ -25,6 +25,12 @@ class Mouse {
   uint16_t x() const { return uint16_t(x_); }
   uint16_t y() const { return uint16_t(y_); }
   uint16_t buttons() const { return buttons_; }
+  // The next 0003h would report something the last one did not: a move, a
+  // button change, or a release still to be reported.
+  bool pending() const {
+    return present_ && (x_ != reportedX_ || y_ != reportedY_ || buttons_ != reportedButtons_ ||
+                        heldSinceQuery_ != buttons_);
+  }
   // Where the driver's position lies on the glass (for drawing its cursor).
   int glassX() const { return x_ - offsetX_; }
   int glassY() const { return y_ - offsetY_; }
@@ -37,7 +43,6 @@ class Mouse {
   uint16_t textCursorMask() const { return textCursorMask_; }
 
  private:
-  uint8_t pressReports_[2] = {};  // position calls that still report a press
   // What functions 0000h and 0021h put back.
   void resetDriver();
   void clampPosition();
@@ -56,6 +61,8 @@ class Mouse {
   // What the previous 0003h reported, to tell a poll that found nothing new.
   int reportedX_ = 0, reportedY_ = 0;
   uint16_t reportedButtons_ = 0;
+  // Buttons down at some moment since the current or previous 0003h began.
+  uint16_t heldSinceQuery_ = 0;
   int cursorLevel_ = -1;
   int hotX_ = 0, hotY_ = 0;
   uint16_t textType_ = 0, textScreenMask_ = 0xFFFF, textCursorMask_ = 0x7700;

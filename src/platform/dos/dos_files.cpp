@@ -12,6 +12,30 @@
 
 namespace platform {
 
+namespace {
+
+// A FIFO or a device is no file of a DOS disk: opening one must not wait for
+// a writer, and reading one could wait or never end. Opened without
+// blocking, it is closed again and refused as access denied; a regular file
+// is then given back its ordinary blocking reads and writes.
+int openRegular(const std::string& host, int flags, mode_t mode, DosOp op, uint16_t& error) {
+  int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+  if (fd < 0) {
+    error = errno == ENXIO ? dosError::kAccessDenied : dosErrorFromErrno(errno, op);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = dosError::kAccessDenied;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 // 3Ch truncates an existing file; 5Bh creates a new one only, and never
 // through a symbolic link of the name.
 void Dos::createFile(Regs& r, bool onlyNew) {
@@ -29,10 +53,18 @@ void Dos::createFile(Regs& r, bool onlyNew) {
     return;
   }
   mode_t mode = (r.cx & dosAttr::kReadOnly) ? 0444 : 0666;
+  // A FIFO or a device in the way is refused before O_TRUNC could reach it
+  // (a new file only is refused by O_EXCL as existing).
+  struct stat st {};
+  if (!onlyNew && ::stat(found.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    fail(r, dosError::kAccessDenied);
+    return;
+  }
   const int how = onlyNew ? O_EXCL | O_NOFOLLOW : O_TRUNC;
-  int fd = ::open(found.host.c_str(), O_RDWR | O_CREAT | how | O_CLOEXEC, mode);
+  uint16_t error = 0;
+  int fd = openRegular(found.host, O_RDWR | O_CREAT | how, mode, DosOp::Write, error);
   if (fd < 0) {
-    fail(r, dosErrorFromErrno(errno, DosOp::Write));
+    fail(r, error);
     return;
   }
   files_[h] = OpenFile{fd, 2};
@@ -63,9 +95,10 @@ void Dos::openFile(Regs& r) {
     return;
   }
   static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
-  int fd = ::open(found.host.c_str(), flags[access] | O_CLOEXEC);
+  uint16_t error = 0;
+  int fd = openRegular(found.host, flags[access], 0, DosOp::Other, error);
   if (fd < 0) {
-    fail(r, dosErrorFromErrno(errno));
+    fail(r, error);
     return;
   }
   files_[h] = OpenFile{fd, access};

@@ -5,20 +5,14 @@
 namespace platform {
 
 void ScriptedHost::idle(Pc& pc, Poll poll) {
-  if (poll == Poll::Keyboard) {
-    mouseIdles_ = 0;
-    if (script_.step(pc)) return;
-  } else if (poll == Poll::Mouse) {
-    // A read of the mouse position is often made in passing (the view switch,
-    // a button held down): input events act there, but a dump and the end of
-    // the script wait until the program waits for a key, so a shot never
-    // catches a half-done redraw, unless the program does nothing but read
-    // the mouse for a long while.
-    if (script_.step(pc, ++mouseIdles_ > kMouseIdlesBeforeSteady)) return;
-  }
+  // Input acts at every input poll; a dump and the end of the script wait
+  // for the program's moment of rest, a wait for a key (Poll::Keyboard), so
+  // that a shot never catches a half-done operation.
+  if (poll != Poll::Clock && script_.step(pc, poll == Poll::Keyboard)) return;
   if (!inner_) {
     pc.timerTick();
     script_.tickPassed();
+    script_.endIfStalled(pc);
     return;
   }
   uint32_t before = pc.timer().tickCount();
@@ -27,6 +21,7 @@ void ScriptedHost::idle(Pc& pc, Poll poll) {
   uint32_t after = pc.timer().tickCount();
   uint32_t passed = after >= before ? after - before : 1;
   script_.tickPassed(passed);
+  script_.endIfStalled(pc);
 }
 
 void ScriptedHost::pointerMoved(Pc& pc, int glassX, int glassY) {

@@ -24,10 +24,8 @@ class ScriptedHost : public Host {
   void shutdown(Pc& pc, int exitCode) override;
 
  private:
-  static constexpr int kMouseIdlesBeforeSteady = 64;
   ScriptRunner& script_;
   Host* inner_;
-  int mouseIdles_ = 0;
 };
 
 }  // namespace platform

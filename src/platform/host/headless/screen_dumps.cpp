@@ -23,7 +23,8 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes, std:
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  // fwrite may not be given the null buffer of an empty vector.
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   int writeErrno = errno;
   if (std::fclose(f) != 0 && ok) {
     ok = false;

@@ -232,9 +232,9 @@ bool ScriptRunner::parseLine(const std::string& line, int number, std::vector<Sc
                                    : ScriptAction::Kind::Sounds;
     a.file = restOfLine(line, command);
     out.push_back(a);
-  } else if (command == "quit") {
+  } else if (command == "quit" || command == "close") {
     if (!arguments(0, 0)) return false;
-    a.kind = ScriptAction::Kind::Quit;
+    a.kind = command == "quit" ? ScriptAction::Kind::Quit : ScriptAction::Kind::Close;
     out.push_back(a);
   } else {
     error = "unknown command \"" + command + "\"";
@@ -250,7 +250,19 @@ void ScriptRunner::selectSection(size_t n) {
   waiting_ = false;
 }
 
+void ScriptRunner::endIfStalled(Pc& pc) {
+  if (ticksStalled_ < kMaxTicksStalled) return;
+  const ScriptAction* a = finished() ? nullptr : &actions_[next_];
+  std::string what = a ? "line " + std::to_string(a->line) : std::string("the end of the script");
+  std::fprintf(stderr,
+               "morvel: the input script %s: %s waits for the program to read input or wait for "
+               "a key, and it has not done so for %u ticks: ending with status 3\n",
+               name_.c_str(), what.c_str(), unsigned(kMaxTicksStalled));
+  pc.exitProcess(3);
+}
+
 bool ScriptRunner::step(Pc& pc, bool steady) {
+  if (steady) ticksStalled_ = 0;
   while (next_ < actions_.size()) {
     if (!steady && nextWantsSteadyPoint()) return false;
     const ScriptAction& a = actions_[next_];
@@ -272,6 +284,7 @@ bool ScriptRunner::step(Pc& pc, bool steady) {
     }
     if (a.kind == ScriptAction::Kind::Button && !a.down) ticksSinceRelease_ = 0;
     ++next_;
+    ticksStalled_ = 0;
     if (act(pc, a)) return true;
   }
   if (!steady) return false;
@@ -304,6 +317,10 @@ bool ScriptRunner::act(Pc& pc, const ScriptAction& a) {
       return true;
     case Kind::Button:
       pc.mouse().hostButton(a.button, a.down);
+      return true;
+    case Kind::Close:
+      // As the window's close button: the program is told, and answers.
+      pc.requestClose();
       return true;
     case Kind::Quit:
       pc.exitProcess(3);

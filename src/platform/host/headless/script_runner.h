@@ -14,7 +14,7 @@
 namespace platform {
 
 struct ScriptAction {
-  enum class Kind : uint8_t { Key, Move, Button, Wait, Shot, Canvas, Text, Sounds, Quit };
+  enum class Kind : uint8_t { Key, Move, Button, Close, Wait, Shot, Canvas, Text, Sounds, Quit };
   Kind kind = Kind::Quit;
   int line = 0;      // line of the script it came from
   ScanBytes bytes;   // Key: the bytes of one key transition
@@ -45,15 +45,24 @@ class ScriptRunner {
   // false while a wait is under way, so that the host lets time pass.
   // When the script has run out, ends the process with status 3; when a file
   // cannot be written, with status 2.
-  // `steady`: the program waits for a key now. Otherwise (a read of the
-  // mouse in passing) input events act but dumps and the end of the script
-  // wait for a steady point.
+  // `steady`: the program is at rest, waiting for a key with nothing
+  // pending. Otherwise (a read of the mouse, a first check of the keyboard)
+  // input events act but dumps and the end of the script wait for a steady
+  // point.
   bool step(Pc& pc, bool steady = true);
   // The host let `n` timer ticks pass.
   void tickPassed(uint32_t n = 1) {
     ticksWaited_ = n > ~ticksWaited_ ? ~0u : ticksWaited_ + n;
     ticksSinceRelease_ = n > ~ticksSinceRelease_ ? ~0u : ticksSinceRelease_ + n;
+    // Time the script spends waiting for the program, not in a wait of its own.
+    if (!waiting_) ticksStalled_ = n > ~ticksStalled_ ? ~0u : ticksStalled_ + n;
   }
+  // A program that never waits for a key again (it only reads the mouse,
+  // or only the clock) cannot take the script's next input, dump or end:
+  // after kMaxTicksStalled ticks of that, the process ends with status 3 and
+  // says why.
+  static constexpr uint32_t kMaxTicksStalled = 20000;  // about 18 minutes of PC time
+  void endIfStalled(Pc& pc);
 
   // True once every action of the section has been done.
   bool finished() const { return next_ >= actions_.size(); }
@@ -79,6 +88,7 @@ class ScriptRunner {
   bool waiting_ = false;
   uint32_t ticksWaited_ = 0;
   uint32_t ticksSinceRelease_ = ~0u;
+  uint32_t ticksStalled_ = 0;
 };
 
 }  // namespace platform

@@ -128,10 +128,10 @@ void SdlHost::closeAll() {
   frameLog_ = nullptr;
 }
 
-void SdlHost::idle(Pc& pc, Poll) {
+void SdlHost::idle(Pc& pc, Poll poll) {
   if (!window_) return;
   pumpEvents(pc);
-  bool acted = deliverInput(pc);
+  bool acted = deliverInput(pc, poll);
   acted = deliverTicks(pc) || acted;
   Clock::time_point now = Clock::now();
   presentIfDue(pc, now);
@@ -149,7 +149,7 @@ void SdlHost::idle(Pc& pc, Poll) {
     if (SDL_WaitEventTimeout(&e, ms)) takeEvent(pc, e);
     pumpEvents(pc);
   }
-  acted = deliverInput(pc);
+  acted = deliverInput(pc, poll);
   acted = deliverTicks(pc) || acted;
   presentIfDue(pc, Clock::now());
   closeAudioWhenQuiet(pc);

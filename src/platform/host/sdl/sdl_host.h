@@ -52,10 +52,12 @@ class SdlHost : public Host {
   void closeAudioWhenQuiet(Pc& pc);
 
   // Events: window events at once; input events queued and delivered one at
-  // a time, so that a quick click or keystroke is seen down before it is up.
+  // a time, so that a quick click or keystroke is seen down before it is up,
+  // and only at the program's input polls: a click made while the program
+  // only waits for the clock reaches it when it next reads the mouse.
   void pumpEvents(Pc& pc);
   void takeEvent(Pc& pc, const SDL_Event& e);
-  bool deliverInput(Pc& pc);
+  bool deliverInput(Pc& pc, Poll poll);
   // `ch`: the code page 437 character the host's layout types with the key
   // (its SDL_TEXTINPUT), 0 for none.
   void onKey(Pc& pc, const SDL_KeyboardEvent& k, uint8_t ch);
@@ -100,8 +102,6 @@ class SdlHost : public Host {
   std::bitset<SDL_NUM_SCANCODES> sent_;       // make sent, break owed
   std::bitset<SDL_NUM_SCANCODES> swallowed_;  // a host shortcut: its release is ours too
   bool buttonDown_[2] = {false, false};
-  Clock::time_point closeAsked_{};
-  bool closeAskedOnce_ = false;
   bool closeEventLast_ = false;  // the event taken last was the window's close
 
   bool captureMode_ = false;  // MORVEL_MOUSE=capture

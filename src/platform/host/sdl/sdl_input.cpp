@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kTitle = "Morvel";
 constexpr const char* kCapturedTitle = "Morvel - Ctrl+F10 releases the mouse";
-// A second close request within this time ends the program without asking.
-constexpr auto kCloseAgain = std::chrono::seconds(10);
 // Input events waiting beyond this are a stall; repeats are not queued then.
 constexpr size_t kRepeatQueueLimit = 2;
 
@@ -96,8 +94,8 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
   }
 }
 
-bool SdlHost::deliverInput(Pc& pc) {
-  if (!pc.interruptsEnabled()) return false;
+bool SdlHost::deliverInput(Pc& pc, Poll poll) {
+  if (!pc.interruptsEnabled() || poll == Poll::Clock) return false;
   // One key or button change an idle point, with the motion that followed it.
   bool acted = false;
   while (!input_.empty()) {
@@ -312,31 +310,9 @@ void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
 }
 
 void SdlHost::requestClose(Pc& pc) {
-  Clock::time_point now = Clock::now();
-  if (closeAskedOnce_ && now - closeAsked_ < kCloseAgain) {
-    // Asked twice: end as Exit does (hand-over word 0000:04F0 = 0), so the
-    // launcher ends too rather than reporting a crash.
-    pc.poke16(0x0000, 0x04F0, 0);
-    pc.exitProcess(0);
-  }
-  closeAskedOnce_ = true;
-  closeAsked_ = now;
-  // Closing the window is the program's own Exit (Alt+X), which asks first
-  // and offers to save changed entries.
-  for (SDL_Scancode sc : {SDL_SCANCODE_LALT, SDL_SCANCODE_X}) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = sc;
-    input_.push_back(e);
-  }
-  for (SDL_Scancode sc : {SDL_SCANCODE_X, SDL_SCANCODE_LALT}) {
-    SDL_Event e{};
-    e.type = SDL_KEYUP;
-    e.key.type = SDL_KEYUP;
-    e.key.keysym.scancode = sc;
-    input_.push_back(e);
-  }
+  // The program decides what a close means (it asks, and a second request
+  // saves and ends); the window only reports it.
+  pc.requestClose();
 }
 
 }  // namespace platform
