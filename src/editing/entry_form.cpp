@@ -28,11 +28,22 @@ constexpr uint8_t kReplace = 0, kXor = 3;
 using namespace input::keys;
 constexpr uint8_t kFirstPrintable = 0x20;
 
+// The line a field starts as: the text in the field's width, blanks after.
 template <uint8_t N>
-void copyInto(CountedString<255>& line, const CountedString<N>& text, uint8_t width) {
+CountedString<255> fieldLine(const CountedString<N>& text, uint8_t width) {
+  CountedString<255> line;
+  machine::fillString(line, 255, kBlank);
   // Only the field's width: what lies past it must stay blank, or a Delete
   // would pull a hidden character of a long file name into the field.
   std::memcpy(line.chars, text.chars, std::min(text.size(), width));
+  line.length = width;
+  return line;
+}
+
+// The user has not changed line n since it was loaded from text.
+template <uint8_t N>
+bool untouched(const EntryForm& form, uint8_t n, const CountedString<N>& text) {
+  return form.lines[n].view() == fieldLine(text, fieldWidths[n]).view();
 }
 
 void moveToLine(EntryForm& form, uint8_t line) {
@@ -117,11 +128,10 @@ void applyPlain(EntryForm& form, uint8_t key) {
 void loadForm(uint8_t entryNumber, EntryForm& form) {
   const data::MenuEntry& entry = data::entryTable[entryNumber];
   form.currentLine = 1;
-  for (CountedString<255>& line : form.lines) machine::fillString(line, 255, kBlank);
-  copyInto(form.lines[1], entry.menuName, fieldWidths[1]);
-  copyInto(form.lines[2], entry.fileName, fieldWidths[2]);
-  copyInto(form.lines[3], entry.parameter, fieldWidths[3]);
-  for (uint8_t n = 1; n <= kFieldCount; ++n) form.lines[n].length = fieldWidths[n];
+  machine::fillString(form.lines[0], 255, kBlank);
+  form.lines[1] = fieldLine(entry.menuName, fieldWidths[1]);
+  form.lines[2] = fieldLine(entry.fileName, fieldWidths[2]);
+  form.lines[3] = fieldLine(entry.parameter, fieldWidths[3]);
   form.caretColumn = textEnd(form);
 }
 
@@ -134,11 +144,16 @@ void applyFormKey(uint8_t entryNumber, EntryForm& form, uint8_t key) {
 }
 
 void storeForm(uint8_t entryNumber, EntryForm& form) {
-  for (uint8_t n = 1; n <= kFieldCount; ++n) machine::trimSpaces(form.lines[n]);
   data::MenuEntry& entry = data::entryTable[entryNumber];
-  entry.menuName = form.lines[1];
-  entry.fileName = form.lines[2];
-  entry.parameter = form.lines[3];
+  // A field the user did not edit keeps the entry's own bytes: storing its
+  // line back would cut a file name longer than the field to 57 characters.
+  const bool keepName = untouched(form, 1, entry.menuName);
+  const bool keepFile = untouched(form, 2, entry.fileName);
+  const bool keepParameter = untouched(form, 3, entry.parameter);
+  for (uint8_t n = 1; n <= kFieldCount; ++n) machine::trimSpaces(form.lines[n]);
+  if (!keepName) entry.menuName = form.lines[1];
+  if (!keepFile) entry.fileName = form.lines[2];
+  if (!keepParameter) entry.parameter = form.lines[3];
   data::entriesChanged = 1;
 }
 
@@ -172,8 +187,10 @@ bool editEntryFields(uint8_t entryNumber, EntryForm& form) {
 }
 
 void drawField(EntryForm& form, uint8_t line) {
+  // A highlight marker takes no cell: padded, the line still paints its
+  // whole field and leaves nothing of a longer text behind.
   graphics::drawText(kFieldColumn, uint8_t(17 + line), kFieldBackground, kFieldText, kFieldText,
-                     form.lines[line]);
+                     graphics::paddedToCells(form.lines[line].view(), fieldWidths[line]));
 }
 
 uint8_t textEnd(EntryForm& form) {
@@ -191,7 +208,11 @@ void shiftLine(EntryForm& form, uint8_t from, uint8_t to) {
 
 void drawCursor(EntryForm& form, bool on) {
   if (on) {
-    const uint16_t x = uint16_t(8 * form.caretColumn + 127);
+    // Under the cell the character at the caret is drawn in, which markers
+    // before it have moved to the left.
+    const uint8_t cell =
+        uint8_t(graphics::visibleCells(form.line().view().substr(0, form.caretColumn - 1u)) + 1);
+    const uint16_t x = uint16_t(8 * cell + 127);
     const uint16_t y = uint16_t(19 * form.currentLine + 322);
     form.cursorBar = Rect{x, y, uint16_t(x + 8), uint16_t(y + 1)};
   }

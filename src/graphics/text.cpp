@@ -109,4 +109,19 @@ void drawText(uint8_t column, uint8_t row, uint8_t background, uint8_t foregroun
   setGraphicsRegister(kColourDontCare, 0x0F);
 }
 
+uint8_t visibleCells(std::string_view text) {
+  uint8_t cells = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == char(kHighlightMarker) && ++i == text.size()) break;
+    ++cells;
+  }
+  return cells;
+}
+
+std::string paddedToCells(std::string_view text, uint8_t cells) {
+  std::string padded(text);
+  while (visibleCells(padded) < cells) padded.push_back(' ');
+  return padded;
+}
+
 }  // namespace graphics

@@ -3,6 +3,7 @@
 // BIOS's current graphics font: the table vector 43h points to (0000:010C)
 // and the character height at 0040:0085.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/counted_string.h"
@@ -27,6 +28,12 @@ uint16_t currentFontHeight();
 // after "@" takes the highlight colour; the marker itself takes no cell.
 void drawText(uint8_t column, uint8_t row, uint8_t background, uint8_t foreground,
               uint8_t highlight, std::string_view text);
+
+// The cells a text takes on the screen: a highlight marker takes none.
+uint8_t visibleCells(std::string_view text);
+// The text with blanks added until it takes `cells` cells, so that drawing
+// it paints the whole of a field, whatever markers the text holds.
+std::string paddedToCells(std::string_view text, uint8_t cells);
 
 template <uint8_t N>
 void drawText(uint8_t column, uint8_t row, uint8_t background, uint8_t foreground,

@@ -14,6 +14,10 @@ namespace {
 constexpr const char* kMenus[2] = {"one", "two"};
 constexpr const char* kHalves[2] = {"upper", "lower"};
 
+// The one control character whose ^X form is taken by ^ itself.
+constexpr unsigned char kRecordSeparator = 0x1E;
+constexpr const char* kRecordSeparatorCode = "^~";
+
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -41,6 +45,8 @@ std::string field(std::string_view s, bool last) {
       out += "\"\"";
     } else if (c == '^') {
       out += "^^";
+    } else if (u == kRecordSeparator) {
+      out += kRecordSeparatorCode;  // its ^X would be ^^, which stands for ^
     } else if (isControl(u)) {
       out += '^';
       out += char(u ^ 0x40);
@@ -90,7 +96,13 @@ bool readQuotedField(Cursor& c, std::string& out, std::string& error) {
       }
       char code = c.rest.front();
       c.rest.remove_prefix(1);
-      out += code == '^' ? '^' : char(static_cast<unsigned char>(code) ^ 0x40);
+      if (code == '^') {
+        out += '^';
+      } else if (code == kRecordSeparatorCode[1]) {
+        out += char(kRecordSeparator);
+      } else {
+        out += char(static_cast<unsigned char>(code) ^ 0x40);
+      }
     } else {
       out += ch;
     }

@@ -4,7 +4,8 @@
 // the menu (one, two), the half (upper, lower), the key (a to u), then the
 // name, the file and the parameters. A field with blanks at its ends, a "|"
 // (before the last field) or a quote at its start is written in double
-// quotes, "" standing for a quote and ^X for a control character (^^ for ^).
+// quotes, "" standing for a quote and ^X for a control character (^^ for ^,
+// and so ^~ for 1Eh).
 // Blank lines and lines starting with # are comments. The text is UTF-8, the
 // data file's code page 437 converted; the raw form keeps the file's bytes.
 #include <string>

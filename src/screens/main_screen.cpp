@@ -43,16 +43,6 @@ constexpr CommandButton kCommandButtons[4] = {
 };
 constexpr uint8_t kF2 = functionKey(2);
 
-// The cells a text takes on the screen: a highlight marker takes none.
-uint8_t visibleCells(const std::string& text) {
-  uint8_t cells = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == char(graphics::kHighlightMarker) && ++i == text.size()) break;
-    ++cells;
-  }
-  return cells;
-}
-
 // The first record of the half of the menu shown.
 uint8_t firstRecord(uint8_t half) {
   return data::recordOf(uint8_t((menuOneActive != 0 ? 0 : 2) + half), 1);
@@ -135,13 +125,11 @@ void drawEntryNames() {
       for (uint8_t row = 0; row < kRowsPerColumn; ++row) {
         const uint8_t p = uint8_t(kRowsPerColumn * k + row);
         const data::MenuEntry& entry = data::entryTable[uint8_t(firstRecord(half) + p)];
-        std::string field(kNameCells, ' ');
-        field.replace(0, entry.menuName.size(), entry.menuName.view());
-        // Markers take no cell; the field is padded on so that all 20 cells
+        // Markers take no cell; the field is padded so that all 20 cells
         // are painted and no trace of a longer name stays behind.
-        while (visibleCells(field) < kNameCells) field.push_back(' ');
         graphics::drawText(uint8_t(baseColumn(k) + 3), entryRow(half, p), kFace, kTextColour,
-                           kLetterColour, field);
+                           kLetterColour,
+                           graphics::paddedToCells(entry.menuName.view(), kNameCells));
       }
     }
   }

@@ -143,6 +143,19 @@ TEST_F(EntryFormKeys, LongFileNameIsEditedAndStoredAsItsFirst57Characters) {
   EXPECT_EQ(data::entryTable[kRecord].fileName.str(), name65.substr(1, 56));
 }
 
+TEST_F(EntryFormKeys, InsertKeepsTheStoredBytesOfFieldsNotEdited) {
+  std::string name65;
+  for (int i = 0; i < 65; ++i) name65 += char('a' + i % 26);
+  setEntry(" Name", name65, "-q ");
+  editing::loadForm(kRecord, form);
+  press({kEnd, {'x', 0}, kIns});
+  const data::MenuEntry& e = data::entryTable[kRecord];
+  EXPECT_EQ(e.menuName.str(), "Namex");
+  EXPECT_EQ(e.fileName.str(), name65);
+  EXPECT_EQ(e.parameter.str(), "-q ");
+  EXPECT_EQ(data::entriesChanged, 1);
+}
+
 TEST_F(EntryFormKeys, NothingIsStoredBeforeInsert) {
   setEntry("Keep", "D:\\KEEP.EXE", "k");
   editing::loadForm(kRecord, form);
@@ -188,6 +201,42 @@ TEST_F(EntryFormKeys, CursorIsAnXorBarUnderTheCharacterCell) {
   editing::drawCursor(form, false);
   EXPECT_EQ(canvas(), before);
   EXPECT_EQ(graphics::drawOperation, 0);
+}
+
+TEST_F(EntryFormKeys, HighlightMarkerTakesNoCellOfTheField) {
+  const Rect field{136, 323, 295, 341};  // cells 18 to 37 of row 18
+  setEntry("ABCDEFGHIJKLMNOPQRST", "", "");
+  editing::loadForm(kRecord, form);
+  editing::drawField(form, 1);
+  // The marker typed in front pushes T out; its cell must not keep the T.
+  press({kHome, {'@', 0}});
+  editing::drawField(form, 1);
+  const std::vector<uint8_t> shown = canvas();
+  graphics::drawText(18, 18, 7, 8, 8, "ABCDEFGHIJKLMNOPQRS ");
+  const std::vector<uint8_t> want = canvas();
+  for (int y = field.top; y <= field.bottom; ++y)
+    for (int x = field.left; x <= field.right; ++x)
+      ASSERT_EQ(at(shown, x, y), at(want, x, y)) << "at " << x << ", " << y;
+
+  // The caret stands under the cell its character is drawn in.
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    uint16_t left;
+  } cases[] = {
+      {"@ABC", {kHome, kRight}, 135},  // on A, drawn in the first cell
+      {"a@bc", {kEnd}, 159},           // after c, the fourth cell
+      {"@@x", {kEnd}, 151},            // a marked "@" takes a cell
+      {"abc", {kEnd}, 159},
+  };
+  for (const Case& c : cases) {
+    setEntry(c.name, "", "");
+    editing::loadForm(kRecord, form);
+    press(c.keys);
+    editing::drawCursor(form, true);
+    EXPECT_EQ(form.cursorBar.left, c.left) << c.name;
+    editing::drawCursor(form, false);
+  }
 }
 
 }  // namespace

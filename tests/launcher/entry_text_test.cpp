@@ -41,6 +41,8 @@ data::EntryTable trickyTable() {
   // An emptied entry keeps its file and parameter behind a zero name length.
   t[43] = {CountedString<20>(""), CountedString<70>("C:\\OLD"), CountedString<30>(" x")};
   t[50].menuName.assign("\x80\xB0\xDB box");
+  // 1Eh, whose ^X form would be the ^^ of a caret.
+  t[60].parameter.assign("\x1E^\x1E^^");
   return t;
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/resource_layout.h"
 #include "png_io.h"
+#include "resource/resource_fixture.h"
 #include "rle_codec.h"
 
 namespace fs = std::filesystem;
@@ -17,28 +18,9 @@ using namespace resource;
 
 namespace {
 
-std::string builtFile() {
-  return std::string(MORVEL_DIST_DIR) + "/MV0192.OVL";
-}
-std::string assetsDir() {
-  return std::string(MORVEL_SOURCE_DIR) + "/assets/resources";
-}
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() /
-           ("morvel-res-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using resource_test::assetsDir;
+using resource_test::builtFile;
+using resource_test::TempDir;
 
 std::vector<uint8_t> block(std::initializer_list<uint8_t> bytes, size_t size) {
   std::vector<uint8_t> b(bytes);
@@ -121,16 +103,16 @@ TEST(ResourceFile, PictureTooBigIsRefusedNamingItsRuns) {
   for (const auto& entry : fs::directory_iterator(assetsDir())) {
     fs::copy_file(entry.path(), dir.path / entry.path().filename());
   }
-  // A checkerboard changes colour at every pixel: 200 x 20 needs 4000 runs.
-  Picture noisy(200, 20);
+  // A checkerboard changes colour at every pixel: 28 x 20 needs 560 runs.
+  Picture noisy(28, 20);
   for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 200; ++x) noisy.at(x, y) = uint8_t((x + y) & 1);
+    for (int x = 0; x < 28; ++x) noisy.at(x, y) = uint8_t((x + y) & 1);
   std::string error;
   ASSERT_TRUE(writeIndexedPng(dir / (blockStem(2) + ".png"), noisy, menuPalette, error));
   std::vector<uint8_t> file;
   ASSERT_FALSE(packResources(dir.path.string(), file, error));
   EXPECT_NE(error.find("picture 2 (02-arrow-pointer.png)"), std::string::npos) << error;
-  EXPECT_NE(error.find("4000 runs"), std::string::npos) << error;
+  EXPECT_NE(error.find("560 runs"), std::string::npos) << error;
   EXPECT_NE(error.find("room for 150"), std::string::npos) << error;
 }
 

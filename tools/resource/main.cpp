@@ -1,5 +1,6 @@
 // morvel-resources: builds, lists, unpacks and packs the resource file.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,10 +28,7 @@ int fail(const std::string& error) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) return usage();
+int run(int argc, char** argv) {
   const std::string command = argv[1];
   std::vector<uint8_t> file;
   std::string error;
@@ -53,7 +51,8 @@ int main(int argc, char** argv) {
   }
   if (command == "preview" && (argc == 3 || argc == 4)) {
     const std::string source = argv[2];
-    const bool isFolder = std::filesystem::is_directory(source);
+    std::error_code ec;
+    const bool isFolder = std::filesystem::is_directory(source, ec);
     const bool ok = isFolder ? resource::packResources(source, file, error)
                              : resource::readResourceFile(source, file, error);
     if (!ok) return fail(error);
@@ -84,4 +83,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  // Every failure the tool knows of is reported by its own message; this is
+  // only for what it does not know of, such as memory running out.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
 }

@@ -2,9 +2,13 @@
 
 #include <png.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include "file_bytes.h"
 
 namespace resource {
 
@@ -29,14 +33,34 @@ struct PngWriter {
 
 void quietWarning(png_structp, png_const_charp) {}
 
-bool readRows(PngReader& r, FILE* f, std::vector<uint8_t>& rows, std::vector<png_bytep>& rowPtrs,
-              png_colorp& plte, int& plteCount, png_uint_32& w, png_uint_32& h, int& colourType,
-              std::string& error) {
+// libpng's own message goes into ours instead of onto stderr.
+void keepError(png_structp png, png_const_charp message) {
+  auto* reason = static_cast<std::string*>(png_get_error_ptr(png));
+  if (reason) *reason = message ? message : "";
+  png_longjmp(png, 1);
+}
+
+struct MemoryInput {
+  const std::vector<uint8_t>* bytes;
+  size_t at = 0;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
+  if (length > in->bytes->size() - in->at) png_error(png, "the file ends early");
+  std::memcpy(out, in->bytes->data() + in->at, length);
+  in->at += length;
+}
+
+bool readRows(PngReader& r, MemoryInput& in, const std::string& reason, std::vector<uint8_t>& rows,
+              std::vector<png_bytep>& rowPtrs, png_colorp& plte, int& plteCount, png_uint_32& w,
+              png_uint_32& h, int& colourType, std::string& error) {
   if (setjmp(png_jmpbuf(r.png))) {
     error = "not a readable PNG file";
+    if (!reason.empty()) error += " (" + reason + ")";
     return false;
   }
-  png_init_io(r.png, f);
+  png_set_read_fn(r.png, &in, readFromMemory);
   png_set_user_limits(r.png, 4096, 4096);
   png_read_info(r.png, r.info);
   int depth = 0;
@@ -51,6 +75,42 @@ bool readRows(PngReader& r, FILE* f, std::vector<uint8_t>& rows, std::vector<png
   png_read_image(r.png, rowPtrs.data());
   png_read_end(r.png, nullptr);
   return true;
+}
+
+// The colour number each palette entry stands for: its own number when it
+// holds that colour, else the one number of expected with its colour, so that
+// a file an image editor saved with its palette in another order still reads.
+// Returns the problem, or "" when every entry used maps.
+std::string mapPalette(png_colorp plte, int plteCount, const std::vector<bool>& used,
+                       const Palette& expected, std::array<uint8_t, 256>& map) {
+  char buf[160];
+  for (int i = 0; i < plteCount; ++i) {
+    if (!used[size_t(i)]) continue;
+    const Rgb got{plte[i].red, plte[i].green, plte[i].blue};
+    if (i < 16 && got == expected[size_t(i)]) {
+      map[size_t(i)] = uint8_t(i);
+      continue;
+    }
+    std::string numbers;
+    int count = 0;
+    for (int c = 0; c < 16; ++c) {
+      if (!(expected[size_t(c)] == got)) continue;
+      map[size_t(i)] = uint8_t(c);
+      numbers += (count++ ? " and " : "") + std::to_string(c);
+    }
+    if (count == 1) continue;
+    if (count == 0) {
+      std::snprintf(buf, sizeof buf, ": palette colour %d is #%02X%02X%02X, none of the 16 colours",
+                    i, got.r, got.g, got.b);
+    } else {
+      std::snprintf(buf, sizeof buf,
+                    ": palette colour %d is #%02X%02X%02X, which colours %s share; put it at one "
+                    "of those places in the palette",
+                    i, got.r, got.g, got.b, numbers.c_str());
+    }
+    return buf;
+  }
+  return "";
 }
 
 bool writeRows(PngWriter& wr, FILE* f, png_uint_32 w, png_uint_32 h, int colourType,
@@ -78,7 +138,7 @@ bool writePng(const std::string& path, png_uint_32 w, png_uint_32 h, int colourT
     return false;
   }
   PngWriter wr;
-  wr.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+  wr.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, keepError, quietWarning);
   if (wr.png) wr.info = png_create_info_struct(wr.png);
   if (!wr.info) {
     error = "out of memory writing " + path;
@@ -97,25 +157,30 @@ bool writePng(const std::string& path, png_uint_32 w, png_uint_32 h, int colourT
 
 bool readIndexedPng(const std::string& path, const Palette& expected, Picture& picture,
                     std::string& error) {
-  File f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    error = path + ": cannot open";
+  // 4096 x 4096 at one byte a pixel, as png_set_user_limits allows, and more.
+  constexpr size_t maxPngBytes = size_t(32) << 20;
+  std::vector<uint8_t> bytes;
+  if (!readFileBytes(path, maxPngBytes, bytes, error)) return false;
+  if (bytes.size() > maxPngBytes) {
+    error = path + ": larger than any picture of the resource file";
     return false;
   }
+  std::string reason;
   PngReader r;
-  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, keepError, quietWarning);
   if (r.png) r.info = png_create_info_struct(r.png);
   if (!r.info) {
     error = path + ": out of memory";
     return false;
   }
+  MemoryInput in{&bytes};
   std::vector<uint8_t> rows;
   std::vector<png_bytep> rowPtrs;
   png_colorp plte = nullptr;
   int plteCount = 0;
   png_uint_32 w = 0, h = 0;
   int colourType = 0;
-  if (!readRows(r, f.get(), rows, rowPtrs, plte, plteCount, w, h, colourType, error)) {
+  if (!readRows(r, in, reason, rows, rowPtrs, plte, plteCount, w, h, colourType, error)) {
     error = path + ": " + error;
     return false;
   }
@@ -123,30 +188,25 @@ bool readIndexedPng(const std::string& path, const Palette& expected, Picture& p
     error = path + ": not an indexed-colour PNG (colours must be numbers 0 to 15)";
     return false;
   }
-  if (plteCount > 16) {
-    error = path + ": palette has " + std::to_string(plteCount) + " colours, at most 16 allowed";
-    return false;
-  }
-  for (int i = 0; i < plteCount; ++i) {
-    const Rgb got{plte[i].red, plte[i].green, plte[i].blue};
-    if (!(got == expected[i])) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, ": palette colour %d is #%02X%02X%02X, expected #%02X%02X%02X",
-                    i, got.r, got.g, got.b, expected[i].r, expected[i].g, expected[i].b);
-      error = path + buf;
-      return false;
-    }
-  }
+  std::vector<bool> used(256, false);
   for (uint8_t v : rows) {
     if (v >= plteCount) {
       error = path + ": a pixel uses colour " + std::to_string(v) + ", beyond the palette";
       return false;
     }
+    used[v] = true;
+  }
+  std::array<uint8_t, 256> map{};
+  const std::string problem = mapPalette(plte, plteCount, used, expected, map);
+  if (!problem.empty()) {
+    error = path + problem;
+    return false;
   }
   if (w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF) {
     error = path + ": empty picture";
     return false;
   }
+  for (uint8_t& v : rows) v = map[v];
   picture.width = uint16_t(w);
   picture.height = uint16_t(h);
   picture.pixels = std::move(rows);

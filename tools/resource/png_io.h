@@ -9,8 +9,10 @@
 
 namespace resource {
 
-// Refuses anything but an indexed PNG whose palette entries are the first
-// entries of expected (16 at most) and whose pixels stay within them.
+// Refuses anything but an indexed PNG whose pixels use only colours of
+// expected. A palette entry stands for the colour number it holds in
+// expected: its own position when that matches, else the one position of its
+// colour (colours that expected holds twice must stay at one of their places).
 bool readIndexedPng(const std::string& path, const Palette& expected, Picture& picture,
                     std::string& error);
 bool writeIndexedPng(const std::string& path, const Picture& picture, const Palette& palette,

@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "common/resource_layout.h"
+#include "file_bytes.h"
+#include "picture_rooms.h"
 #include "png_io.h"
 #include "rle_codec.h"
 #include "screen_font.h"
@@ -27,38 +28,34 @@ constexpr std::array<const char*, resourceBlockCount> blockNames = {
     "command-help", "command-exit",     "opening-upper",     "opening-lower",    "about",
     "about-second"};
 
-bool readBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open";
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path + ": cannot read";
-    return false;
-  }
-  return true;
-}
-
 const uint8_t* blockData(const std::vector<uint8_t>& file, int k) {
   return file.data() + resourceBlockOffsets[k];
 }
 
 bool packFont(const std::string& dir, uint8_t* out, std::string& error) {
-  ScreenFont font{};
   const std::string text = dir + "/" + blockStem(0) + ".txt";
   const std::string png = dir + "/" + blockStem(0) + ".png";
-  if (fs::exists(text)) {
-    if (!readFontText(text, font, error)) return false;
-  } else {
+  const bool haveText = pathExists(text);
+  const bool havePng = pathExists(png);
+  ScreenFont fromText{};
+  ScreenFont fromSheet{};
+  if (haveText && !readFontText(text, fromText, error)) return false;
+  if (havePng || !haveText) {
     Picture sheet;
     if (!readIndexedPng(png, menuPalette, sheet, error)) return false;
-    if (!sheetToFont(sheet, font, error)) {
+    if (!sheetToFont(sheet, fromSheet, error)) {
       error = png + ": " + error;
       return false;
     }
   }
+  // Which of the two was edited last cannot be told for sure from the
+  // folder, so two different fonts are refused rather than one dropped.
+  if (haveText && havePng && fromText != fromSheet) {
+    error = text + " and " + png +
+            " hold different fonts: keep the one you edited and remove the other";
+    return false;
+  }
+  const ScreenFont& font = haveText ? fromText : fromSheet;
   std::copy(font.begin(), font.end(), out);
   return true;
 }
@@ -67,16 +64,18 @@ bool packPicture(const std::string& dir, int k, uint8_t* out, std::string& error
   const std::string stem = dir + "/" + blockStem(k);
   const size_t size = resourceBlockSizes[k];
   std::vector<uint8_t> raw;
-  const bool haveRaw = fs::exists(stem + ".raw");
+  const bool haveRaw = pathExists(stem + ".raw");
   if (haveRaw) {
-    if (!readBytes(stem + ".raw", raw, error)) return false;
+    if (!readFileBytes(stem + ".raw", size, raw, error)) return false;
     if (raw.size() != size) {
-      error = stem + ".raw: " + std::to_string(raw.size()) + " bytes, the block has " +
-              std::to_string(size);
+      error =
+          stem + ".raw: " +
+          (raw.size() > size ? "more than " + std::to_string(size) : std::to_string(raw.size())) +
+          " bytes, the block has " + std::to_string(size);
       return false;
     }
   }
-  if (!fs::exists(stem + ".png")) {
+  if (!pathExists(stem + ".png")) {
     if (!haveRaw) {
       error = stem + ".png: missing";
       return false;
@@ -93,6 +92,14 @@ bool packPicture(const std::string& dir, int k, uint8_t* out, std::string& error
       std::copy(raw.begin(), raw.end(), out);
       return true;
     }
+  }
+  // A block kept raw goes back as it came; what is drawn anew must fit.
+  const PictureRoom room = pictureRooms[size_t(k)];
+  if (picture.width > room.width || picture.height > room.height) {
+    error = "picture " + std::to_string(k) + " (" + blockStem(k) + ".png) is " +
+            std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+            "; its room is " + std::to_string(room.width) + " x " + std::to_string(room.height);
+    return false;
   }
   const auto block = encodeRleImage(picture, size, error);
   if (!block) {
@@ -112,9 +119,12 @@ std::string blockStem(int block) {
 }
 
 bool readResourceFile(const std::string& path, std::vector<uint8_t>& file, std::string& error) {
-  if (!readBytes(path, file, error)) return false;
+  if (!readFileBytes(path, resourceFileSize, file, error)) return false;
   if (file.size() != resourceFileSize) {
-    error = path + ": " + std::to_string(file.size()) + " bytes; a resource file has exactly " +
+    const std::string length = file.size() > resourceFileSize
+                                   ? "more than " + std::to_string(resourceFileSize)
+                                   : std::to_string(file.size());
+    error = path + ": " + length + " bytes; a resource file has exactly " +
             std::to_string(resourceFileSize);
     return false;
   }
@@ -167,7 +177,8 @@ std::string listResources(const std::vector<uint8_t>& file) {
 }
 
 bool packResources(const std::string& dir, std::vector<uint8_t>& file, std::string& error) {
-  if (!fs::is_directory(dir)) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
     error = dir + ": not a folder";
     return false;
   }
@@ -194,7 +205,7 @@ bool unpackResources(const std::vector<uint8_t>& file, const std::string& dir, s
   }
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir)) {
+  if (!fs::is_directory(dir, ec)) {
     error = dir + ": cannot create the folder";
     return false;
   }

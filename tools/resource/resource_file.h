@@ -2,12 +2,12 @@
 // MV0192.OVL as a whole: reading and checking it, listing its blocks, and
 // turning it into a folder of sources (pack) and back (unpack).
 //
-// A folder holds 00-screen-font.txt or 00-screen-font.png and one PNG a
-// picture, named by blockStem. A picture whose block is not exactly what
-// packing its PNG gives (odd runs, bytes after the runs, or no drawable
-// picture at all) also gets a .raw file with the block verbatim; packing uses
-// it as long as the PNG still shows what it holds, so unpack then pack gives
-// the same file byte for byte.
+// A folder holds 00-screen-font.txt or 00-screen-font.png (both only when
+// they hold the same font) and one PNG a picture, named by blockStem, no
+// larger than the picture's room on the screens (picture_rooms.h). A picture whose block is not
+// exactly what packing its PNG gives (odd runs, bytes after the runs, or no drawable picture at
+// all) also gets a .raw file with the block verbatim; packing uses it as long as the PNG still
+// shows what it holds, so unpack then pack gives the same file byte for byte.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "file_bytes.h"
 
 namespace resource {
 
@@ -19,11 +22,15 @@ constexpr uint8_t gridColour = 7;
 }  // namespace
 
 bool readFontText(const std::string& path, ScreenFont& font, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot open";
+  // The sheet is about 44,000 bytes; the limit leaves room for comments.
+  constexpr size_t maxFontTextBytes = size_t(1) << 20;
+  std::vector<uint8_t> bytes;
+  if (!readFileBytes(path, maxFontTextBytes, bytes, error)) return false;
+  if (bytes.size() > maxFontTextBytes) {
+    error = path + ": too long for a font sheet";
     return false;
   }
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   font.fill(0);
   std::string line;
   int lineNumber = 0;

@@ -55,9 +55,24 @@ Picture confirmationBox(const Studio& s) {
   // Yes and No: their frames are drawn over these two areas.
   g.fill(0, 40, 18, 64, menuFace);
   g.fill(61, 40, 96, 64, menuFace);
-  g.mask(embolden(s.terminus->render("Yes", 12)), 0, 46, black);
   const Mask no = embolden(s.terminus->render("No", 16));
   g.mask(no, 61 + (36 - no.width) / 2, 44, black);
+  // "Yes" has only 19 columns: Terminus is too wide for it at the weight of
+  // "No", so it is drawn in a condensed bold of the same strokes, cap height
+  // and baseline, with a gap between the letters.
+  const std::vector<std::string> yes = {
+      "##..##............",  //
+      "##..##............",  //
+      "##..##............",  //
+      ".####...###...####",  //
+      "..##...##.##.##...",  //
+      "..##...##.##.##...",  //
+      "..##...#####..###.",  //
+      "..##...##.......##",  //
+      "..##...##.......##",  //
+      "..##....####.####.",  //
+  };
+  g.sprite(yes, (19 - int(yes[0].size())) / 2, 48, {{'#', black}});
   // The question badge.
   g.ellipse(124, 52, 14, 14, black);
   g.ellipse(124, 52, 12, 12, blue);
