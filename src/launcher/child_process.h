@@ -14,6 +14,7 @@ struct ChildResult {
   bool signaled = false;
   int signal = 0;
   int status = 0;
+  bool detached = false;  // its console closed and it did not end: it goes on alone
 };
 
 struct ChildJob {

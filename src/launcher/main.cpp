@@ -168,7 +168,15 @@ int main(int argc, char** argv) {
   if (!launcher::ensureEntryFile(dir, drives, error, start)) return fail(error);
   std::string note = launcher::describe(start, dir);
   if (!note.empty()) std::fprintf(stderr, "morvel: %s\n", note.c_str());
+  // The option wins over the variable; a bad value of either is refused.
+  const char* consoleVariable = std::getenv("MORVEL_CONSOLE");
+  std::string consoleText = !o.console.empty() ? o.console : consoleVariable ? consoleVariable : "";
+  launcher::console::ConsoleMode console;
+  if (!launcher::console::parseConsoleMode(consoleText, console)) {
+    return fail("MORVEL_CONSOLE must be window, terminal or none, not \"" + consoleText + "\"", 2);
+  }
   launcher::SessionSettings s;
+  s.console = console;
   s.programDir = dir;
   s.pcOptions = pc != nullptr ? pc : "";
   s.mono = o.mono;

@@ -29,7 +29,8 @@ const char* const kUsage =
     "keeping the old file as MORVEL.BAK, and says how many entries changed.\n"
     "\n"
     "Environment: MORVEL_HOME, MORVEL_PC (power-on options of the PC),\n"
-    "MORVEL_HOST (sdl or headless), MORVEL_SCRIPT (an input script).\n";
+    "MORVEL_HOST (sdl or headless), MORVEL_SCRIPT (an input script),\n"
+    "MORVEL_CONSOLE (as --console; default: window without a terminal).\n";
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   std::vector<std::string> words;
@@ -47,6 +48,21 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.assumeVga = true;
     } else if (a == "--dry-run") {
       options.dryRun = true;
+    } else if (a == "--console" || a.rfind("--console=", 0) == 0) {
+      if (a == "--console") {
+        if (i + 1 >= argc) {
+          error = "--console needs window, terminal or none";
+          return false;
+        }
+        options.console = argv[++i];
+      } else {
+        options.console = a.substr(10);
+      }
+      if (options.console != "window" && options.console != "terminal" &&
+          options.console != "none") {
+        error = "--console needs window, terminal or none, not \"" + options.console + "\"";
+        return false;
+      }
     } else if (a == "--empty") {
       options.allowEmpty = true;
     } else if (a == "--raw") {

@@ -13,6 +13,7 @@ struct Options {
   bool allowEmpty = false;  // --empty: an import may hold no entry
   bool raw = false;         // --raw: export and import the bytes, not UTF-8
   std::string file;         // entries export/import FILE; export to stdout when empty
+  std::string console;      // --console MODE: window, terminal or none; empty: MORVEL_CONSOLE
 };
 
 // False with a message in `error` for anything it does not know.

@@ -11,6 +11,7 @@
 
 #include "common/printable.h"
 #include "launcher/child_process.h"
+#include "launcher/console/console_session.h"
 #include "launcher/dos_runner.h"
 #include "launcher/handover.h"
 #include "launcher/options.h"
@@ -39,6 +40,7 @@ class Reporter {
 };
 
 std::string howItEnded(const ChildResult& r) {
+  if (r.detached) return "goes on without its console: it did not end when the console closed";
   if (r.signaled) {
     return "was stopped by signal " + std::to_string(r.signal) + " (" + strsignal(r.signal) + ")";
   }
@@ -70,6 +72,21 @@ ChildResult runDos(const RunPlan& plan, const HostTools& tools, std::optional<in
   code = dosExitCode(folder);
   std::filesystem::remove_all(folder, ec);
   return r;
+}
+
+// The program on the console when it is wanted and can open, else as it
+// always ran: on the launcher's own standard streams.
+ChildResult runProgram(const RunPlan& plan, const SessionSettings& settings, SessionImage& session,
+                       Reporter& report) {
+  platform::FrontEnd menu = platform::FrontEnd(session.image().header().frontEnd);
+  if (console::wantsConsole(settings.console, isatty(STDIN_FILENO) == 1, menu)) {
+    session.image().flush();
+    console::ConsoleRun run = console::runOnConsole(
+        {plan.argv, plan.cwd, environmentWith({"TERM=xterm-256color"})}, session.path());
+    if (run.opened) return run.result;
+    report.say("no console for the program (" + run.problem + "); it runs without one");
+  }
+  return runChild({plan.argv, plan.cwd, {}});
 }
 
 }  // namespace
@@ -173,7 +190,7 @@ int runSession(const SessionSettings& settings) {
     image.flush();
     std::optional<int> dosCode;
     ChildResult r = plan.kind == RunPlan::Kind::Dos ? runDos(plan, tools, dosCode, report)
-                                                    : runChild({plan.argv, plan.cwd, {}});
+                                                    : runProgram(plan, settings, *session, report);
     if (!session->intact(error)) {
       std::fprintf(stderr, "morvel: %s; ending\n", error.c_str());
       return 1;

@@ -3,6 +3,8 @@
 // programs it hands over, in turn, until the user chooses Exit.
 #include <string>
 
+#include "launcher/console/console_choice.h"
+
 namespace launcher {
 
 struct SessionSettings {
@@ -11,6 +13,7 @@ struct SessionSettings {
   bool mono = false;
   bool assumeVga = false;
   bool dryRun = false;
+  console::ConsoleMode console = console::ConsoleMode::Default;
 };
 
 // The launcher's exit status: 0 after Exit (or a dry run), 1 when the menu

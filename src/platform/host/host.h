@@ -3,6 +3,7 @@
 // nothing by default, so a plain Host is a machine with no screen, no keyboard
 // and no speaker, whose clock only moves when the program waits.
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -25,6 +26,13 @@ class Host {
   virtual void speakerChanged(Pc&) {}
   // The process is about to end (exit code given): flush what must be kept.
   virtual void shutdown(Pc&, int /*exitCode*/) {}
+
+  // For a program that also waits on a descriptor of its own (the launcher's
+  // console and its pseudo-terminal): input on `fd` ends an idle's sleep as
+  // a key would; -1 stops watching.
+  virtual void watchDescriptor(int /*fd*/) {}
+  // The text the user pastes (UTF-8), empty when there is none.
+  virtual std::string clipboardText() { return {}; }
 };
 
 }  // namespace platform

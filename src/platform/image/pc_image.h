@@ -36,6 +36,8 @@ constexpr uint32_t kImageVersion = 1;
 constexpr size_t kDriveMapSize = 1792;
 constexpr size_t kDosPathSize = 64;
 
+enum class FrontEnd : uint8_t { Headless = 0, Window = 1 };
+
 // The header exactly as it lies at the start of the file.
 struct ImageHeader {
   char magic[8];            // "MORVELPC"
@@ -56,7 +58,16 @@ struct ImageHeader {
   // Current directory of each drive, DOS form without drive and leading
   // backslash ("USR\BIN"), NUL-terminated.
   char currentDir[26][kDosPathSize];
-  uint8_t reserved[kImageHeaderSize - 8 - 4 * 3 - 8 - 4 - 256 - kDriveMapSize - 26 * kDosPathSize];
+  // The front-end of the last start, and where its window was when it
+  // closed, so that the next window (the menu's or the launcher's console)
+  // opens in the same place. Zero in an image no window has used yet.
+  uint8_t frontEnd;          // FrontEnd
+  uint8_t windowPlaced;      // 1: the window fields hold a place
+  uint8_t windowFullscreen;  // 1: the window was full screen
+  uint8_t reserved1;
+  int32_t windowX, windowY, windowW, windowH;  // desktop coordinates
+  uint8_t reserved[kImageHeaderSize - 8 - 4 * 3 - 8 - 4 - 256 - kDriveMapSize - 26 * kDosPathSize -
+                   4 - 4 * 4];
 };
 static_assert(sizeof(ImageHeader) == kImageHeaderSize);
 

@@ -193,7 +193,12 @@ uint64_t Vga::displayGeneration() const {
   }
   if (kind_ == DisplayKind::Planar) return generation_;
   uint32_t ticks = biosTicks(pc_);
-  uint8_t phase = uint8_t((cursorPhaseOn(ticks) ? 1 : 0) | (blinkPhaseOn(ticks) ? 2 : 0));
+  // A phase that shows nothing (the cursor off, blinking off) is no change.
+  bool cursorOn = !(crtc_[kCrtcCursorStart] & 0x20) &&
+                  (crtc_[kCrtcCursorStart] & 0x1F) <= (crtc_[kCrtcCursorEnd] & 0x1F);
+  bool blinking = (ac_[kAcModeControl] & 0x08) != 0;
+  uint8_t phase = uint8_t((cursorOn && cursorPhaseOn(ticks) ? 1 : 0) |
+                          (blinking && blinkPhaseOn(ticks) ? 2 : 0));
   int mouseCell = textMouseCell();
   if (phase != blinkPhase_ || mouseCell != lastMouseCell_) {
     blinkPhase_ = phase;

@@ -3,6 +3,7 @@
 // Given another host (the window), it plays the script in that host's real
 // time instead, passing every idle the script does not use on to it.
 #include <cstdint>
+#include <utility>
 
 #include "platform/host/headless/script_runner.h"
 #include "platform/host/host.h"
@@ -22,6 +23,10 @@ class ScriptedHost : public Host {
   void pointerMoved(Pc& pc, int glassX, int glassY) override;
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
+  void watchDescriptor(int fd) override {
+    if (inner_) inner_->watchDescriptor(fd);
+  }
+  std::string clipboardText() override { return inner_ ? inner_->clipboardText() : std::string(); }
 
  private:
   ScriptRunner& script_;

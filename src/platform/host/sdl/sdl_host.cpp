@@ -53,9 +53,13 @@ bool SdlHost::openWindow(std::string& error) {
     factor =
         std::clamp(std::min(usable.w * 9 / 10 / kPictureW, usable.h * 9 / 10 / kPictureH), 1, 3);
   }
-  window_ =
-      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureW * factor,
-                       kPictureH * factor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  int w = kPictureW * factor, h = kPictureH * factor;
+  bool fullscreen = false;
+  placeWindow(x, y, w, h, fullscreen);
+  window_ = SDL_CreateWindow(kTitle, x, y, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -109,7 +113,63 @@ void SdlHost::shutdown(Pc&, int) {
   closeAll();
 }
 
+void SdlHost::placeWindow(int& x, int& y, int& w, int& h, bool& fullscreen) const {
+  // The header may come from a damaged image: a place no desktop has is ignored.
+  const ImageHeader& header = pc_.image().header();
+  fullscreen = header.windowFullscreen == 1;
+  if (header.windowPlaced != 1) return;
+  auto within = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
+  if (!within(header.windowW, kPictureW / 2, 16384) ||
+      !within(header.windowH, kPictureH / 2, 16384) || !within(header.windowX, -16384, 16384) ||
+      !within(header.windowY, -16384, 16384)) {
+    return;
+  }
+  x = header.windowX;
+  y = header.windowY;
+  w = header.windowW;
+  h = header.windowH;
+}
+
+void SdlHost::rememberPlace() {
+  if (!window_) return;
+  ImageHeader& header = pc_.image().header();
+  bool full = SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  header.windowFullscreen = full ? 1 : 0;
+  // Full screen keeps the place the window had before, to come back to.
+  if (full) return;
+  SDL_GetWindowPosition(window_, &header.windowX, &header.windowY);
+  SDL_GetWindowSize(window_, &header.windowW, &header.windowH);
+  // The position is the inside's, but a new window is placed by its frame's
+  // corner: without the frame, each window would open lower than the last.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+    header.windowX -= left;
+    header.windowY -= top;
+  }
+  header.windowPlaced = 1;
+}
+
+void SdlHost::watchDescriptor(int fd) {
+  if (!waker_) {
+    if (fd < 0) return;
+    static const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent == Uint32(-1)) return;
+    waker_ = std::make_unique<sdl::DescriptorWaker>(wakeEvent);
+  }
+  waker_->watch(fd);
+}
+
+std::string SdlHost::clipboardText() {
+  if (!window_ || !SDL_HasClipboardText()) return {};
+  char* text = SDL_GetClipboardText();
+  std::string s = text ? text : "";
+  SDL_free(text);
+  return s;
+}
+
 void SdlHost::closeAll() {
+  waker_.reset();
+  rememberPlace();
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
   captured_ = false;
   closeAudio();
@@ -130,6 +190,7 @@ void SdlHost::closeAll() {
 
 void SdlHost::idle(Pc& pc, Poll poll) {
   if (!window_) return;
+  if (waker_) waker_->rearm();
   pumpEvents(pc);
   bool acted = deliverInput(pc, poll);
   acted = deliverTicks(pc) || acted;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/host/sdl/descriptor_waker.h"
 #include "platform/host/sdl/scancodes.h"
 #include "platform/host/sdl/square_wave.h"
 #include "platform/host/sdl/tick_clock.h"
@@ -39,11 +40,16 @@ class SdlHost : public Host {
   void pointerMoved(Pc& pc, int glassX, int glassY) override;
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
+  void watchDescriptor(int fd) override;
+  std::string clipboardText() override;
 
  private:
   explicit SdlHost(Pc& pc);
   bool openWindow(std::string& error);
   void closeAll();
+  // The window's place is kept in the PC image's header between starts.
+  void placeWindow(int& x, int& y, int& w, int& h, bool& fullscreen) const;
+  void rememberPlace();
   // The sound device is open only while the speaker is in use: opened when
   // a tone starts, closed after a quiet spell.
   void openAudio();
@@ -117,6 +123,8 @@ class SdlHost : public Host {
   std::unique_ptr<sdl::SquareWave> wave_;
 
   std::FILE* frameLog_ = nullptr;
+
+  std::unique_ptr<sdl::DescriptorWaker> waker_;
 };
 
 // What the boot code calls; the same as SdlHost::open.

@@ -129,6 +129,8 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
     m.host = std::make_unique<ScriptedHost>(*m.script);
     m.pc->setHost(m.host.get());
   }
+  // The launcher runs the chosen program on a console like this one.
+  m.image->header().frontEnd = uint8_t(useWindow ? FrontEnd::Window : FrontEnd::Headless);
   return true;
 }
 
