@@ -189,7 +189,7 @@ void leaveGraphics() {
 }
 
 void endProgram() {
-  machine::pc().exitProcess(0);
+  runtime::halt(0);
 }
 
 void programMain() {
