@@ -9,8 +9,8 @@
 #include "graphics/pointer.h"
 #include "graphics/saved_image.h"
 #include "graphics/text.h"
-#include "input/mouse_device.h"
 #include "machine/cpu.h"
+#include "machine/mouse_device.h"
 #include "machine/video.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
@@ -132,11 +132,11 @@ static void PointerShowHide(benchmark::State& state) {
   Machine m;
   std::vector<uint8_t> image = {0, 16, 0, 16};
   for (int row = 0; row < 16; ++row) image.insert(image.end(), {0xF0, uint8_t(row), 0x00, 16});
-  pointer.init();
-  pointer.setPointerRange(0, 0, 639, 479);
+  pointer.mouse.init();
+  pointer.mouse.setPointerRange(0, 0, 639, 479);
   setPointerImage(pointer, {image.data(), uint16_t(image.size())});
   setPointerShape(pointer, kPointerSaveOffset, 14, 13, 15);
-  pointer.setPosition(300, 200);
+  pointer.mouse.setPosition(300, 200);
   for (auto _ : state) {
     showDrawnPointer(pointer);
     hideDrawnPointer(pointer);

@@ -1,6 +1,6 @@
 #include "editing/entry_editor.h"
 
-#include "control/dispatch.h"
+#include "data/entries.h"
 #include "editing/entry_form.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
@@ -10,6 +10,7 @@
 #include "graphics/screen_rect.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 #include "screens/main_screen.h"
 
@@ -24,10 +25,9 @@ const std::array<CountedString<5>, 7> numberWords = {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kLight = 15;
-constexpr uint8_t kFace = 7, kPanelFace = 6;
-constexpr uint8_t kEscape = 0x1B, kTab = 0x09, kSpace = 0x20;
-constexpr uint8_t kInsertScan = 0x52, kAltC = 0x2E;
+using namespace graphics::buttonStyle;
+constexpr uint8_t kPanelFace = 6;
+using namespace input::keys;
 constexpr uint8_t kEntryButtons = 42;
 constexpr uint8_t kCopiedZones = input::kEditorGroup + 1;
 
@@ -37,7 +37,7 @@ void button(const Rect& rect, bool raised, bool filled, bool shiftLabel) {
 
 // The picture the main screen's switch button shows, for the menu shown.
 void drawMenuPicture() {
-  if (control::menuOneActive != 0) {
+  if (screens::menuOneActive != 0) {
     graphics::drawRleImage(41, 432, 15, graphics::rleImageOfBlock(6));
   } else {
     graphics::drawRleImage(44, 432, 15, graphics::rleImageOfBlock(5));
@@ -59,13 +59,8 @@ void drawPrompt() {
 
 }  // namespace
 
-uint8_t entryNumberOfKey(uint8_t key, uint8_t menuOneActive) {
-  if (key >= 'a') return uint8_t(key - 42 * menuOneActive - 54);
-  return uint8_t(key - 42 * menuOneActive - 1);
-}
-
 void editEntry() {
-  const uint8_t menuAtStart = control::menuOneActive;
+  const uint8_t menuAtStart = screens::menuOneActive;
   graphics::saveRect(kPanelRect);
   drawPrompt();
 
@@ -73,7 +68,7 @@ void editEntry() {
   for (;;) {
     input::waitForCommand(input::kEditorGroup, true, key);
     if (key != kTab && key != kSpace) break;
-    control::toggleMenu();
+    screens::toggleMenu();
   }
   const Rect chosen = input::zones.lastRect();
   input::zones.freeZonesFrom(input::kEditorGroup);
@@ -81,7 +76,7 @@ void editEntry() {
   if (key <= kEscape) {
     graphics::hideDisplay();
   } else {
-    const uint8_t number = entryNumberOfKey(key, control::menuOneActive);
+    const uint8_t number = data::recordOfLetter(key, screens::menuOneActive);
     button(chosen, false, false, true);
     const bool changed = entryDialog(number);
     button(chosen, true, false, true);
@@ -91,7 +86,7 @@ void editEntry() {
   graphics::restoreRect(0xFFFF, 0xFFFF);
   // The area put back holds the switch button as it was before the prompt;
   // after a switch of menus it would name the menu now shown.
-  if (control::menuOneActive != menuAtStart) screens::drawEntryNames();
+  if (screens::menuOneActive != menuAtStart) screens::drawEntryNames();
   input::syncHalf(true, false);
   graphics::showDisplay();
 }
@@ -103,13 +98,13 @@ bool entryDialog(uint8_t entryNumber) {
   screens::drawDialogButton(446, 396, kEscape, input::kEditorGroup);
   graphics::drawText(67, 23, 7, 14, 0, " Cancel");
   // It covers the menu button of the prompt.
-  screens::drawDialogButton(34, 396, kInsertScan, input::kEditorGroup);
+  screens::drawDialogButton(34, 396, kInsert, input::kEditorGroup);
   graphics::drawText(16, 23, 7, 14, 0, " Insert");
 
   Rect box;
   graphics::labelButtonRect(28, 23, 5, box);
   graphics::drawSunkenPanel(box, kOutline, kShadow, kFace, kLight, true);
-  graphics::drawText(29, 23, 7, 4, 4, numberWords[control::menuOneActive != 0 ? 1 : 2]);
+  graphics::drawText(29, 23, 7, 4, 4, numberWords[screens::menuOneActive != 0 ? 1 : 2]);
 
   graphics::labelButtonRect(34, 23, 7, box);
   button(box, true, true, false);

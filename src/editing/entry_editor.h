@@ -17,10 +17,6 @@ constexpr Rect kMenuButtonRect{34, 424, 189, 458};
 extern const std::array<CountedString<9>, 3> fieldLabels;
 extern const std::array<CountedString<5>, 7> numberWords;
 
-// The record an entry letter chooses in the menu shown: "a" to "u" the upper
-// half, "A" to "U" the lower.
-uint8_t entryNumberOfKey(uint8_t key, uint8_t menuOneActive);
-
 // Choose an entry and edit it; the entry names are redrawn when it was stored.
 void editEntry();
 // Draws the dialog over the panel and runs the form; true when stored.

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "control/entries.h"
-#include "control/launch.h"
+#include "data/entries.h"
 #include "graphics/drawing.h"
 #include "graphics/pointer.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
-#include "input/mouse_device.h"
 #include "input/zone_table.h"
+#include "machine/mouse_device.h"
 #include "machine/timing.h"
+#include "runtime/find.h"
 
 namespace editing {
 
@@ -24,11 +25,7 @@ constexpr uint8_t kFieldBackground = 7, kFieldText = 8;
 constexpr uint8_t kCursorColour = 8;
 constexpr uint8_t kReplace = 0, kXor = 3;
 
-// Extended keys.
-constexpr uint8_t kHome = 0x47, kEnd = 0x4F, kDelete = 0x53, kRight = 0x4D, kLeft = 0x4B;
-constexpr uint8_t kUp = 0x48, kDown = 0x50, kInsert = 0x52, kAltC = 0x2E;
-// Plain keys.
-constexpr uint8_t kBackspace = 0x08, kCtrlY = 0x19, kEnter = 0x0D, kEscape = 0x1B;
+using namespace input::keys;
 constexpr uint8_t kFirstPrintable = 0x20;
 
 // The line a field starts as: the text in the field's width, blanks after.
@@ -57,7 +54,7 @@ void moveToLine(EntryForm& form, uint8_t line) {
 void checkFileName(EntryForm& form) {
   // All 57 characters, trailing blanks too: the name look-up ignores them.
   const CountedString<255> name = form.lines[2];
-  const bool found = control::fileExists(name);
+  const bool found = runtime::fileExists(name.view());
   graphics::drawText(43, 23, 7, 4, 4, found ? "File Found" : "Not Found ");
 }
 
@@ -129,7 +126,7 @@ void applyPlain(EntryForm& form, uint8_t key) {
 }  // namespace
 
 void loadForm(uint8_t entryNumber, EntryForm& form) {
-  const control::MenuEntry& entry = control::entryTable[entryNumber];
+  const data::MenuEntry& entry = data::entryTable[entryNumber];
   form.currentLine = 1;
   machine::fillString(form.lines[0], 255, kBlank);
   form.lines[1] = fieldLine(entry.menuName, fieldWidths[1]);
@@ -147,7 +144,7 @@ void applyFormKey(uint8_t entryNumber, EntryForm& form, uint8_t key) {
 }
 
 void storeForm(uint8_t entryNumber, EntryForm& form) {
-  control::MenuEntry& entry = control::entryTable[entryNumber];
+  data::MenuEntry& entry = data::entryTable[entryNumber];
   // A field the user did not edit keeps the entry's own bytes: storing its
   // line back would cut a file name longer than the field to 57 characters.
   const bool keepName = untouched(form, 1, entry.menuName);
@@ -157,7 +154,7 @@ void storeForm(uint8_t entryNumber, EntryForm& form) {
   if (!keepName) entry.menuName = form.lines[1];
   if (!keepFile) entry.fileName = form.lines[2];
   if (!keepParameter) entry.parameter = form.lines[3];
-  control::entriesChanged = 1;
+  data::entriesChanged = 1;
 }
 
 bool editEntryFields(uint8_t entryNumber, EntryForm& form) {
@@ -174,7 +171,7 @@ bool editEntryFields(uint8_t entryNumber, EntryForm& form) {
     while (key == 0) {
       if (input::keyPressed()) {
         key = formKey();
-      } else if (graphics::pointer.buttonDown(input::kLeftButton)) {
+      } else if (graphics::pointer.mouse.buttonDown(machine::kLeftButton)) {
         key = input::clickToCommand(input::kEditorGroup, false);
       } else {
         graphics::moveDrawnPointer(graphics::pointer);

@@ -98,4 +98,9 @@ void drawButtonFace(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t f
   }
 }
 
+void drawRaisedButton(const Rect& rect) {
+  using namespace buttonStyle;
+  drawButtonFace(rect, kOutline, kShadow, kFace, kLight, true, true, false);
+}
+
 }  // namespace graphics

@@ -21,4 +21,16 @@ void drawGroovedPanel(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t
 void drawButtonFace(const Rect& rect, uint8_t outline, uint8_t shadow, uint8_t face, uint8_t light,
                     bool raised, bool filled, bool shiftLabel);
 
+// The colours of every button and panel frame: a black outline, a dark-grey
+// shadow, a light-grey face and a white light edge.
+namespace buttonStyle {
+constexpr uint8_t kOutline = 0;
+constexpr uint8_t kShadow = 8;
+constexpr uint8_t kFace = 7;
+constexpr uint8_t kLight = 15;
+}  // namespace buttonStyle
+
+// A raised, filled button in the button colours, its label not moved.
+void drawRaisedButton(const Rect& rect);
+
 }  // namespace graphics

@@ -11,10 +11,10 @@ namespace graphics {
 DrawnPointer pointer;
 
 void initDrawnPointer() {
-  pointer.present = 0;
-  pointer.x = pointer.y = 0;
-  pointer.savedHorizontalSpeed = pointer.savedVerticalSpeed = 0;
-  pointer.savedDoubleSpeedThreshold = 0;
+  pointer.mouse.present = 0;
+  pointer.mouse.x = pointer.mouse.y = 0;
+  pointer.mouse.savedHorizontalSpeed = pointer.mouse.savedVerticalSpeed = 0;
+  pointer.mouse.savedDoubleSpeedThreshold = 0;
   pointer.pointerImage = {};
   pointer.saveArea = {};
   pointer.imageWidth = pointer.imageHeight = pointer.hotX = pointer.hotY = 0;
@@ -29,7 +29,7 @@ void setPointerImage(DrawnPointer& drawn, const RleImage& image) {
 
 void setPointerShape(DrawnPointer& drawn, uint16_t saveOffset, uint16_t hotX, uint16_t hotY,
                      uint8_t transparentColour) {
-  if (!drawn.present) return;
+  if (!drawn.mouse.present) return;
   setDriverHotSpot(hotX, hotY);
   // A picture whose background would not fit the save area (a damaged
   // resource file) is not drawn: saving it would overwrite the screen above
@@ -60,10 +60,10 @@ void setDriverHotSpot(uint16_t hotX, uint16_t hotY) {
 }
 
 void showDrawnPointer(DrawnPointer& drawn) {
-  if (!drawn.present) return;
-  drawn.refreshPosition();
-  uint16_t left = uint16_t(drawn.x - drawn.hotX);
-  uint16_t top = uint16_t(drawn.y - drawn.hotY);
+  if (!drawn.mouse.present) return;
+  drawn.mouse.refreshPosition();
+  uint16_t left = uint16_t(drawn.mouse.x - drawn.hotX);
+  uint16_t top = uint16_t(drawn.mouse.y - drawn.hotY);
   saveUnderPointer(left, top, drawn);
   drawRleImage(left, top, drawn.transparentColour, drawn.pointerImage);
 }
@@ -91,7 +91,7 @@ void saveUnderPointer(uint16_t left, uint16_t top, DrawnPointer& drawn) {
 
 void hideDrawnPointer(DrawnPointer& drawn) {
   machine::disableInterrupts();
-  if (drawn.present) {
+  if (drawn.mouse.present) {
     const uint16_t seg = machine::videoSegment;
     setGraphicsRegister(kGraphicsMode, 0x01);
     uint16_t from = drawn.saveArea.offset;
@@ -109,11 +109,11 @@ void hideDrawnPointer(DrawnPointer& drawn) {
 }
 
 void moveDrawnPointer(DrawnPointer& drawn) {
-  if (!drawn.present) return;
-  uint16_t nx = drawn.x;
-  uint16_t ny = drawn.y;
-  drawn.readPosition(nx, ny);
-  if (nx != drawn.x || ny != drawn.y) {
+  if (!drawn.mouse.present) return;
+  uint16_t nx = drawn.mouse.x;
+  uint16_t ny = drawn.mouse.y;
+  drawn.mouse.readPosition(nx, ny);
+  if (nx != drawn.mouse.x || ny != drawn.mouse.y) {
     hideDrawnPointer(drawn);
     showDrawnPointer(drawn);
   }

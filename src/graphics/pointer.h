@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/rle_image.h"
-#include "input/mouse_device.h"
+#include "machine/mouse_device.h"
 #include "platform/regs.h"
 
 namespace graphics {
@@ -15,7 +15,10 @@ constexpr uint16_t kPointerSaveOffset = 0xF000;
 // Bytes per plane from the save offset to the end of video memory.
 constexpr uint16_t kPointerSaveCapacity = 4096;
 
-struct DrawnPointer : input::MouseDevice {
+// The pointer holds the one mouse record: the driver's position and buttons
+// come from it, the picture and the saved background are the pointer's own.
+struct DrawnPointer {
+  machine::MouseDevice mouse;
   RleImage pointerImage{};
   platform::FarPtr saveArea{};  // videoSegment : save offset
   uint16_t imageWidth = 0;
@@ -27,7 +30,7 @@ struct DrawnPointer : input::MouseDevice {
   uint8_t bytesPerRow = 0;  // imageWidth div 8 + 2
 };
 
-// The system's one mouse record. Start-up resets the driver with pointer.init().
+// The system's one pointer. Start-up resets the driver with pointer.mouse.init().
 extern DrawnPointer pointer;
 // Program start: the record as before init, no shape.
 void initDrawnPointer();

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "control/startup.h"
+#include "data/program_start.h"
 #include "graphics/resources.h"
 #include "runtime/heap.h"
 #include "runtime/status.h"
@@ -39,7 +39,7 @@ uint16_t loadOpeningResources(runtime::File& file) {
 
 bool loadAboutResources() {
   runtime::File file;
-  runtime::assign(file, control::programDir.str() + "MV0192.OVL");
+  runtime::assign(file, data::programDir.str() + "MV0192.OVL");
   uint16_t error = runtime::reset(file, 1, runtime::OpenMode::Read);
   if (error == 0) {
     error = runtime::seek(file, resourceBlockOffset(24));

@@ -1,19 +1,19 @@
 #pragma once
-// The blocks of the resource file MV0192.OVL: 26 blocks one after another,
-// their sizes known only from the table below. Block 0 is the screen font,
-// blocks 1 to 25 run-length images.
+// The blocks of the resource file MV0192.OVL as the program holds them; the
+// file's layout (26 blocks one after another, their sizes known only from a
+// table) is common/resource_layout.h. Block 0 is the screen font, blocks 1 to
+// 25 run-length images.
 #include <array>
 #include <cstdint>
 
+#include "common/resource_layout.h"
 #include "graphics/rle_image.h"
 
 namespace graphics {
 
-constexpr uint8_t kResourceBlockCount = 26;
-constexpr uint32_t kResourceFileSize = 120096;
-constexpr uint8_t kScreenFontBlock = 0;
-
-extern const std::array<uint16_t, kResourceBlockCount> resourceBlockSizes;
+constexpr uint8_t kResourceBlockCount = resourceBlockCount;
+constexpr uint8_t kScreenFontBlock = screenFontBlock;
+using ::resourceBlockSizes;
 // Entry k is meaningful only while block k is loaded; null otherwise.
 extern std::array<uint8_t*, kResourceBlockCount> resourceBlocks;
 

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "common/counted_string.h"
+#include "common/resource_layout.h"
 
 namespace graphics {
 
 // 256 glyphs of 8 x 19 pixels, glyph c at 19 * c, bit 7 the leftmost pixel.
-constexpr uint16_t kScreenFontSize = 4864;
+constexpr uint16_t kScreenFontSize = resourceBlockSizes[screenFontBlock];
 constexpr uint8_t kHighlightMarker = '@';
 
 // Program start: no copy of a screen font held (the heap starts empty too).

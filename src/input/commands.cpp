@@ -5,15 +5,15 @@
 #include "input/close_request.h"
 #include "input/events.h"
 #include "input/keyboard.h"
-#include "input/mouse_device.h"
 #include "input/zone_table.h"
+#include "machine/mouse_device.h"
 #include "machine/timing.h"
 
 namespace input {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+using namespace graphics::buttonStyle;
 
 void drawPressState(const Rect& rect, bool raised) {
   graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, raised, false, true);
@@ -63,7 +63,7 @@ void waitForCommand(uint8_t firstSlot, bool followShift, uint8_t& key) {
     // The keyboard has priority when a key waits and the left button is down.
     if (keyPressed()) {
       key = keyToCommand(firstSlot);
-    } else if (graphics::pointer.buttonDown(kLeftButton)) {
+    } else if (graphics::pointer.mouse.buttonDown(machine::kLeftButton)) {
       key = clickToCommand(firstSlot, followShift);
     } else {
       graphics::moveDrawnPointer(graphics::pointer);
@@ -86,13 +86,13 @@ uint8_t clickToCommand(uint8_t firstSlot, bool followShift) {
   uint8_t pressed = 0;
   uint16_t x = 0, y = 0;
   uint8_t key = 0;
-  graphics::pointer.readPosition(x, y);
+  graphics::pointer.mouse.readPosition(x, y);
   zones.hitTest(x, y, key, firstSlot);
   if (key == 0) {
     do {
       graphics::moveDrawnPointer(graphics::pointer);
       if (followingShiftFlips(followShift)) flipHalf(true);
-    } while (graphics::pointer.buttonDown(kLeftButton));
+    } while (graphics::pointer.mouse.buttonDown(machine::kLeftButton));
     return 0;
   }
   Rect rect;
@@ -101,8 +101,8 @@ uint8_t clickToCommand(uint8_t firstSlot, bool followShift) {
     if (followingShiftFlips(followShift)) flipHalf(true);
     if (uint8_t(insideStrict(x, y, rect)) != pressed) showZonePress(rect, pressed);
     graphics::moveDrawnPointer(graphics::pointer);
-    graphics::pointer.readPosition(x, y);
-  } while (graphics::pointer.buttonDown(kLeftButton));
+    graphics::pointer.mouse.readPosition(x, y);
+  } while (graphics::pointer.mouse.buttonDown(machine::kLeftButton));
   // A press dragged off the button and released outside chooses nothing.
   if (!insideStrict(x, y, rect)) key = 0;
   if (pressed != 0) showZonePress(rect, pressed);

@@ -1,12 +1,12 @@
 // The two handlers that record Shift and the right button, and the switch
 // between the upper and the lower view of the menu canvas.
-#include "control/settings.h"
+#include "data/settings.h"
 #include "graphics/display.h"
 #include "graphics/pointer.h"
 #include "graphics/resources.h"
 #include "input/events.h"
-#include "input/mouse_device.h"
 #include "machine/cpu.h"
+#include "machine/mouse_device.h"
 #include "machine/timing.h"
 
 namespace input {
@@ -69,28 +69,28 @@ void initEvents() {
 }
 
 void installInputHooks() {
-  rightButtonHeld = graphics::pointer.buttonDown(kRightButton) ? 1 : 0;
+  rightButtonHeld = graphics::pointer.mouse.buttonDown(machine::kRightButton) ? 1 : 0;
   shiftHeld = shiftFromBios();
   lowerWanted = shiftHeld | rightButtonHeld;
   machine::setInterruptVector(0x09, keyboardHookAddress);
-  graphics::pointer.setEventHandler(kRightButtonEvents, mouseHandlerAddress);
+  graphics::pointer.mouse.setEventHandler(kRightButtonEvents, mouseHandlerAddress);
 }
 
 void removeInputHooks() {
   machine::setInterruptVector(0x09, savedKeyboardVector);
-  graphics::pointer.setEventHandler(0, platform::FarPtr{});
+  graphics::pointer.mouse.setEventHandler(0, platform::FarPtr{});
 }
 
 void flipHalf(bool redraw) {
   uint16_t x = 0, y = 0;
-  graphics::pointer.readPosition(x, y);
+  graphics::pointer.mouse.readPosition(x, y);
   lowerShown = graphics::panY == 0 ? 1 : 0;
   if (redraw) graphics::hideDrawnPointer(graphics::pointer);
   setPointerRangeForHalf();
   graphics::panDisplay(0, uint16_t(lowerShown * halfOffset), 80);
   // The pointer stays at the same place on the glass.
-  graphics::pointer.setPosition(x,
-                                lowerShown ? uint16_t(y + halfOffset) : uint16_t(y - halfOffset));
+  graphics::pointer.mouse.setPosition(
+      x, lowerShown ? uint16_t(y + halfOffset) : uint16_t(y - halfOffset));
   if (redraw) graphics::showDrawnPointer(graphics::pointer);
 }
 
@@ -99,12 +99,12 @@ void syncHalf(bool enabled, bool redraw) {
 }
 
 void setPointerRangeForHalf() {
-  const Range& r = kRanges[control::settings.arrowMouse != 0][lowerShown != 0];
-  graphics::pointer.setPointerRange(r.x1, r.y1, r.x2, r.y2);
+  const Range& r = kRanges[data::settings.arrowMouse != 0][lowerShown != 0];
+  graphics::pointer.mouse.setPointerRange(r.x1, r.y1, r.x2, r.y2);
 }
 
 void applyPointerStyle() {
-  if (control::settings.arrowMouse != 0) {
+  if (data::settings.arrowMouse != 0) {
     graphics::setPointerImage(graphics::pointer, graphics::rleImageOfBlock(2));
     graphics::setPointerShape(graphics::pointer, 0xF000, 3, 4, 0);
   } else {

@@ -17,7 +17,7 @@ namespace launcher {
 namespace {
 
 // Between fork and exec only async-signal-safe calls.
-[[noreturn]] void execChild(const ChildSpec& job, char* const* argv, char* const* envp,
+[[noreturn]] void execChild(const ChildJob& job, char* const* argv, char* const* envp,
                             int errorPipe) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -53,7 +53,7 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
   return env;
 }
 
-ChildResult runChild(const ChildSpec& job) {
+ChildResult runChild(const ChildJob& job) {
   ChildResult result;
   if (job.argv.empty()) {
     result.startErrno = ENOENT;

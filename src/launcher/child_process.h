@@ -17,7 +17,7 @@ struct ChildResult {
   bool detached = false;  // its console closed and it did not end: it goes on alone
 };
 
-struct ChildSpec {
+struct ChildJob {
   std::vector<std::string> argv;         // argv[0] is the host path that is executed
   std::string cwd;                       // empty: the launcher's own
   std::vector<std::string> environment;  // "NAME=value"; empty: the launcher's own
@@ -25,7 +25,7 @@ struct ChildSpec {
 
 // Runs the child to its end. The launcher ignores SIGINT and SIGQUIT
 // meanwhile, so the terminal's interrupt key goes to the child alone.
-ChildResult runChild(const ChildSpec& job);
+ChildResult runChild(const ChildJob& job);
 
 // The launcher's environment with some variables set or replaced.
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings);

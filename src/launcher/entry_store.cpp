@@ -5,8 +5,8 @@
 #include <iterator>
 #include <memory>
 
-#include "control/data_file.h"
-#include "control/startup.h"
+#include "data/data_file.h"
+#include "data/program_start.h"
 #include "machine/cpu.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/image/pc_image.h"
@@ -16,7 +16,7 @@
 
 namespace launcher {
 
-bool readEntryFile(const std::string& programDir, control::EntryTable& table, std::string& error) {
+bool readEntryFile(const std::string& programDir, data::EntryTable& table, std::string& error) {
   std::string path = programDir + "/MORVEL.DAT";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -24,13 +24,12 @@ bool readEntryFile(const std::string& programDir, control::EntryTable& table, st
     return false;
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < control::kEntryFileSize ||
-      bytes.size() >= control::kEntryFileSize + sizeof(control::MenuEntry)) {
+  if (!entryFileSizeFits(bytes.size())) {
     error = "the data file " + path + " is damaged: " + std::to_string(bytes.size()) +
             " bytes, not 85 records of 123";
     return false;
   }
-  std::memcpy(&table, bytes.data(), control::kEntryFileSize);
+  std::memcpy(&table, bytes.data(), data::kEntryFileSize);
   return true;
 }
 
@@ -53,8 +52,8 @@ bool onOwnPc(const std::string& programDir, std::string& error, Work work) {
   auto pc = std::make_unique<platform::Pc>(*image);
   machine::bindPc(pc.get());
   runtime::initRuntime();
-  control::initEntries();
-  control::programDir.assign("C:\\");
+  data::initEntries();
+  data::programDir.assign("C:\\");
   bool done = work();
   machine::bindPc(nullptr);
   return done;
@@ -62,35 +61,35 @@ bool onOwnPc(const std::string& programDir, std::string& error, Work work) {
 
 }  // namespace
 
-bool saveEntryFile(const std::string& programDir, const control::EntryTable& table,
+bool saveEntryFile(const std::string& programDir, const data::EntryTable& table,
                    std::string& error) {
   return onOwnPc(programDir, error, [&] {
-    control::entryTable = table;
-    if (control::saveEntries()) return true;
+    data::entryTable = table;
+    if (data::saveEntries()) return true;
     error = "cannot save " + programDir + "/MORVEL.DAT: DOS error " + std::to_string(lastError);
     return false;
   });
 }
 
-bool createEntryFile(const std::string& programDir, const control::EntryTable& table, bool& created,
+bool createEntryFile(const std::string& programDir, const data::EntryTable& table, bool& created,
                      std::string& error) {
   created = false;
   return onOwnPc(programDir, error, [&] {
-    control::entryTable = table;
-    created = control::writeDataFile(false);
+    data::entryTable = table;
+    created = data::writeDataFile(false);
     if (created || lastError == platform::dosError::kFileExists) return true;
     error = "cannot write " + programDir + "/MORVEL.DAT: DOS error " + std::to_string(lastError);
     return false;
   });
 }
 
-bool restoreEntryFile(const std::string& programDir, control::Restore& outcome, std::string& source,
+bool restoreEntryFile(const std::string& programDir, data::Restore& outcome, std::string& source,
                       std::string& error) {
   return onOwnPc(programDir, error, [&] {
     CountedString<12> from;
-    outcome = control::restoreDataFile(from);
+    outcome = data::restoreDataFile(from);
     source = from.str();
-    if (outcome != control::Restore::Failed) return true;
+    if (outcome != data::Restore::Failed) return true;
     error = "there is no " + programDir + "/MORVEL.DAT, and it cannot be restored from " + source +
             ": DOS error " + std::to_string(lastError);
     return false;

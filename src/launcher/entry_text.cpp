@@ -168,7 +168,7 @@ std::optional<uint8_t> parseSlot(const std::string& text, std::string& error) {
     error = "unknown key \"" + words[2] + "\" (a to u)";
     return std::nullopt;
   }
-  return control::recordOf(uint8_t(menu * 2 + half), uint8_t(words[2][0] - 'a' + 1));
+  return data::recordOf(uint8_t(menu * 2 + half), uint8_t(words[2][0] - 'a' + 1));
 }
 
 template <uint8_t N>
@@ -179,7 +179,7 @@ bool fits(const std::string& text, const char* what, std::string& error) {
   return false;
 }
 
-bool sameEntry(const control::MenuEntry& a, const control::MenuEntry& b) {
+bool sameEntry(const data::MenuEntry& a, const data::MenuEntry& b) {
   return a.menuName.length == b.menuName.length && a.menuName.view() == b.menuName.view() &&
          a.fileName.length == b.fileName.length && a.fileName.view() == b.fileName.view() &&
          a.parameter.length == b.parameter.length && a.parameter.view() == b.parameter.view();
@@ -188,17 +188,17 @@ bool sameEntry(const control::MenuEntry& a, const control::MenuEntry& b) {
 }  // namespace
 
 std::string slotName(uint8_t record) {
-  uint8_t quarter = control::quarterOf(record);
-  uint8_t key = uint8_t((record - 1) % control::kQuarterSize);
+  uint8_t quarter = data::quarterOf(record);
+  uint8_t key = uint8_t((record - 1) % data::kQuarterSize);
   return std::string(kMenus[quarter / 2]) + " " + kHalves[quarter % 2] + " " + char('a' + key);
 }
 
-std::string exportEntries(const control::EntryTable& table, TextForm form) {
+std::string exportEntries(const data::EntryTable& table, TextForm form) {
   std::string out =
       "# Morvel menu entries: menu half key | name | file | parameters\n"
       "# Import with: morvel entries import FILE\n";
-  for (uint8_t r = 1; r < control::kShellRecord; ++r) {
-    const control::MenuEntry& e = table[r];
+  for (uint8_t r = 1; r < data::kShellRecord; ++r) {
+    const data::MenuEntry& e = table[r];
     out += slotName(r) + " | " + field(e.menuName.view(), false) + " | " +
            field(e.fileName.view(), false) + " | " + field(e.parameter.view(), true);
     while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -208,15 +208,15 @@ std::string exportEntries(const control::EntryTable& table, TextForm form) {
   return form == TextForm::Raw ? out : cp437::toUtf8(out);
 }
 
-bool importEntries(std::string_view text, control::EntryTable& table, std::string& error,
+bool importEntries(std::string_view text, data::EntryTable& table, std::string& error,
                    TextForm form, ImportCount* count) {
-  control::EntryTable result = table;
-  for (uint8_t r = 1; r < control::kShellRecord; ++r) {
+  data::EntryTable result = table;
+  for (uint8_t r = 1; r < data::kShellRecord; ++r) {
     result[r].menuName.length = 0;
     result[r].fileName.length = 0;
     result[r].parameter.length = 0;
   }
-  std::array<int, control::kEntryCount + 1> seenOn{};
+  std::array<int, data::kEntryCount + 1> seenOn{};
   int lineNumber = 0, lines = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -252,7 +252,7 @@ bool importEntries(std::string_view text, control::EntryTable& table, std::strin
     }
     seenOn[*record] = lineNumber;
     ++lines;
-    control::MenuEntry& e = result[*record];
+    data::MenuEntry& e = result[*record];
     e.menuName.assign(name);
     e.fileName.assign(file);
     e.parameter.assign(parameter);
@@ -260,7 +260,7 @@ bool importEntries(std::string_view text, control::EntryTable& table, std::strin
   if (count != nullptr) {
     count->lines = lines;
     count->changed = 0;
-    for (uint8_t r = 1; r < control::kShellRecord; ++r) {
+    for (uint8_t r = 1; r < data::kShellRecord; ++r) {
       count->changed += !sameEntry(table[r], result[r]);
     }
   }

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/entries.h"
+#include "data/entries.h"
 
 namespace launcher {
 
@@ -22,7 +22,7 @@ std::string slotName(uint8_t record);
 // byte of the data file's menu records.
 enum class TextForm { Utf8, Raw };
 
-std::string exportEntries(const control::EntryTable& table, TextForm form = TextForm::Utf8);
+std::string exportEntries(const data::EntryTable& table, TextForm form = TextForm::Utf8);
 
 // What an import found: its entry lines, and the entries whose significant
 // bytes it changed.
@@ -36,7 +36,7 @@ struct ImportCount {
 // not touched. On a line that does not fit a record, returns false with the
 // line number and the reason in `error`, and `table` is unchanged; so too
 // on a character that code page 437 does not have (UTF-8 form).
-bool importEntries(std::string_view text, control::EntryTable& table, std::string& error,
+bool importEntries(std::string_view text, data::EntryTable& table, std::string& error,
                    TextForm form = TextForm::Utf8, ImportCount* count = nullptr);
 
 }  // namespace launcher

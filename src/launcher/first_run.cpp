@@ -33,8 +33,8 @@ const Candidate kCandidates[] = {
 
 }  // namespace
 
-control::EntryTable firstRunEntries(const std::string& path, const platform::DosFileSystem& fs) {
-  control::EntryTable table{};
+data::EntryTable firstRunEntries(const std::string& path, const platform::DosFileSystem& fs) {
+  data::EntryTable table{};
   uint8_t key = 1;
   for (const Candidate& c : kCandidates) {
     for (const char* program : c.programs) {
@@ -44,13 +44,13 @@ control::EntryTable firstRunEntries(const std::string& path, const platform::Dos
       size_t dot = dos.rfind('.');
       if (dos.empty() || dos.size() > 57 || (dot != std::string::npos && dot > dos.rfind('\\')))
         continue;
-      control::MenuEntry& e = table[key++];
+      data::MenuEntry& e = table[key++];
       e.menuName.assign(c.name);
       e.fileName.assign(dos);
       e.parameter.assign(c.parameter);
       break;
     }
-    if (key > control::kQuarterSize) break;
+    if (key > data::kQuarterSize) break;
   }
   return table;
 }
@@ -60,24 +60,24 @@ bool ensureEntryFile(const std::string& programDir, const platform::PcConfig& dr
   start = EntryFileStart{};
   struct stat st {};
   if (lstat((programDir + "/MORVEL.DAT").c_str(), &st) == 0) return true;
-  control::Restore outcome = control::Restore::NotNeeded;
+  data::Restore outcome = data::Restore::NotNeeded;
   if (!restoreEntryFile(programDir, outcome, start.source, error)) return false;
   switch (outcome) {
-    case control::Restore::Restored:
+    case data::Restore::Restored:
       start.kind = EntryFileStart::Kind::Restored;
       return true;
-    case control::Restore::NothingWhole:
+    case data::Restore::NothingWhole:
       // A damaged copy is still the user's: no starter file over it.
       start.kind = EntryFileStart::Kind::NoWholeCopy;
       return true;
-    case control::Restore::NothingThere:
+    case data::Restore::NothingThere:
       break;
     default:
       return true;
   }
   const char* path = std::getenv("PATH");
   platform::DosFileSystem fs(drives);
-  control::EntryTable table = firstRunEntries(path != nullptr ? path : "/usr/bin:/bin", fs);
+  data::EntryTable table = firstRunEntries(path != nullptr ? path : "/usr/bin:/bin", fs);
   bool created = false;
   if (!createEntryFile(programDir, table, created, error)) return false;
   if (created) start.kind = EntryFileStart::Kind::Written;

@@ -3,14 +3,14 @@
 // this host, named by their DOS paths so that the menu finds them.
 #include <string>
 
-#include "control/entries.h"
+#include "data/entries.h"
 #include "platform/dos/dos_fs.h"
 
 namespace launcher {
 
 // Menu One's upper half holds what was found on `path` (a shell, an editor,
 // a system monitor, a file manager, the manual pages, ...); the rest is empty.
-control::EntryTable firstRunEntries(const std::string& path, const platform::DosFileSystem& fs);
+data::EntryTable firstRunEntries(const std::string& path, const platform::DosFileSystem& fs);
 
 struct EntryFileStart {
   enum class Kind {

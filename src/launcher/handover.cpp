@@ -38,29 +38,31 @@ bool readField(const uint8_t* memory, platform::FarPtr at, uint8_t capacity, con
 }  // namespace
 
 uint16_t launcherWord(bool firstStart, bool assumeVga, bool mono, uint16_t error) {
-  uint16_t w = error & wordBit::kErrorMask;
-  if (firstStart) w |= wordBit::kOpeningAllowed;
-  if (assumeVga) w |= wordBit::kAssumeVga;
-  if (mono) w |= wordBit::kForceMono;
+  uint16_t w = error & handover::wordBit::kErrorMask;
+  if (firstStart) w |= handover::wordBit::kOpeningAllowed;
+  if (assumeVga) w |= handover::wordBit::kAssumeVga;
+  if (mono) w |= handover::wordBit::kForceMono;
   return w;
 }
 
 void clearHandover(platform::PcImage& image) {
-  image.memory()[kHandoverAddress] = 0xFF;
-  image.memory()[kHandoverAddress + 1] = 0xFF;
+  image.memory()[handover::kAreaAddress] = handover::kNothing & 0xFF;
+  image.memory()[handover::kAreaAddress + 1] = handover::kNothing >> 8;
 }
 
 Handover readHandover(platform::PcImage& image) {
   const uint8_t* memory = image.memory();
   Handover h;
-  uint16_t first = word(memory, kHandoverAddress);
-  if (first == kNoHandover) return h;
-  if (first == 0) {
+  using namespace handover;
+  uint16_t first = word(memory, kAreaAddress + kPathOffsetWord);
+  if (first == kNothing) return h;
+  if (first == kExit) {
     h.kind = Handover::Kind::Exit;
     return h;
   }
-  h.pathAt = {first, word(memory, kHandoverAddress + 2)};
-  h.tailAt = {word(memory, kHandoverAddress + 4), word(memory, kHandoverAddress + 6)};
+  h.pathAt = {first, word(memory, kAreaAddress + kPathSegmentWord)};
+  h.tailAt = {word(memory, kAreaAddress + kTailOffsetWord),
+              word(memory, kAreaAddress + kTailSegmentWord)};
   h.kind = Handover::Kind::Bad;
   if (!readField(memory, h.pathAt, kPathCapacity, "program path", h.programPath, h.problem) ||
       !readField(memory, h.tailAt, kTailCapacity, "command tail", h.commandTail, h.problem)) {

@@ -5,23 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "common/handover_layout.h"
 #include "platform/image/pc_image.h"
 #include "platform/regs.h"
 
 namespace launcher {
-
-constexpr uint32_t kHandoverAddress = 0x04F0;
-// No offset of a real request can be FFFFh: the request is 256 bytes long.
-constexpr uint16_t kNoHandover = 0xFFFF;
-constexpr uint8_t kPathCapacity = 79;
-constexpr uint8_t kTailCapacity = 120;
-
-namespace wordBit {
-constexpr uint16_t kOpeningAllowed = 0x8000;
-constexpr uint16_t kAssumeVga = 0x4000;
-constexpr uint16_t kForceMono = 0x2000;
-constexpr uint16_t kErrorMask = 0x0FFF;
-}  // namespace wordBit
 
 // The decimal number on the menu's command line: bit 15 on the first start,
 // 14 for --assume-vga, 13 for --mono, the last run's error in bits 11-0.

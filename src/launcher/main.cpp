@@ -53,7 +53,7 @@ bool programDirectory(const launcher::Options& o, std::string& dir, std::string&
 }
 
 int exportEntries(const std::string& dir, const std::string& file, launcher::TextForm form) {
-  control::EntryTable table;
+  data::EntryTable table;
   std::string error;
   if (!launcher::readEntryFile(dir, table, error)) return fail(error);
   std::string text = launcher::exportEntries(table, form);
@@ -114,7 +114,7 @@ bool readImportFile(const std::string& file, std::string& text, std::string& err
 int importEntries(const std::string& dir, const launcher::Options& o) {
   std::string text, error;
   if (!readImportFile(o.file, text, error)) return fail(error);
-  control::EntryTable table{};
+  data::EntryTable table{};
   // The old file gives the shell's record and the characters behind the lengths.
   launcher::readEntryFile(dir, table, error);
   launcher::ImportCount count;

@@ -13,6 +13,8 @@
 #include <map>
 #include <sstream>
 
+#include "common/settings_layout.h"
+
 namespace launcher {
 
 const char* const kProgramFiles[4] = {"MV0192.EXE", "MV0192.OVL", "MORVEL.DOC", "COMMAND.COM"};
@@ -21,11 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The Settings record: a length byte of 10 and the six marker letters.
-const std::string kSettingsMarker =
-    "\x0A"
-    "KADRIM";
-constexpr size_t kSettingsBytes = 4;
+const std::string kSettingsMarker(reinterpret_cast<const char*>(settingsLayout::kMarker),
+                                  settingsLayout::kMarkerSize);
+constexpr size_t kSettingsBytes = settingsLayout::kOptionCount;
 constexpr const char* kStampName = ".installed";
 
 // Only F8 reads the documentation, and the menu says so itself when it cannot.
@@ -137,9 +137,9 @@ bool checkProgramDir(const std::string& dir, std::string& error) {
     }
   }
   stat((dir + "/MV0192.OVL").c_str(), &st);
-  if (uint64_t(st.st_size) != kResourceFileSize) {
+  if (uint64_t(st.st_size) != resourceFileSize) {
     error = "the resource file " + dir + "/MV0192.OVL has " + std::to_string(st.st_size) +
-            " bytes, not " + std::to_string(kResourceFileSize);
+            " bytes, not " + std::to_string(resourceFileSize);
     return false;
   }
   return true;

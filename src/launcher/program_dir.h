@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/resource_layout.h"
+
 namespace launcher {
 
-constexpr uint32_t kResourceFileSize = 120096;
 extern const char* const kProgramFiles[4];  // what a per-user copy takes
 
 // --home, else MORVEL_HOME, else the folder of the launcher when it holds

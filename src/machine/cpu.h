@@ -1,7 +1,10 @@
 #pragma once
 // The program's one way to the machine: interrupt calls, ports and memory of
-// the PC it runs on. Only machine/, graphics/ and input's device layer include
-// this; the rest of the program calls their operations.
+// the PC it runs on. The runtime's DOS calls, the grey-scale switch of the
+// settings, the drawing and pointer code of graphics/, the hooks of input/,
+// the text screen of textmode/ and the start-up and hand-over of the
+// application use it; the screens and the editor never do. The launcher uses
+// it only to bind a PC of its own for saving the data file.
 #include <cstdint>
 
 #include "platform/pc.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "control/startup.h"
+#include "application/startup.h"
 #include "machine/cpu.h"
 #include "platform/host/select/boot.h"
 #include "runtime/args.h"
@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
   }
   machine::bindPc(m.pc.get());
   runtime::initArgs(argc, argv);
-  control::programMain();
+  application::programMain();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_errors.h"
 #include "runtime/scratch.h"
+#include "runtime/status.h"
 
 namespace runtime {
 namespace {
@@ -59,6 +60,12 @@ uint16_t findNext(SearchRec& s) {
   if (uint16_t e = scratch::dos(r)) return e;
   takeDta(s);
   return 0;
+}
+
+bool fileExists(std::string_view path) {
+  SearchRec found;
+  lastError = findFirst(path, faAttr::kAnyFile, found);
+  return lastError == 0;
 }
 
 }  // namespace runtime

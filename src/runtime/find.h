@@ -30,5 +30,7 @@ struct SearchRec {
 uint16_t findFirst(std::string_view path, uint8_t attributes, SearchRec& s);
 // 18 when there are no more.
 uint16_t findNext(SearchRec& s);
+// A find-first for any file; lastError holds its result.
+bool fileExists(std::string_view path);
 
 }  // namespace runtime

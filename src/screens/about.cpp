@@ -2,8 +2,7 @@
 
 #include "common/counted_string.h"
 #include "common/rect.h"
-#include "control/message_boxes.h"
-#include "control/settings.h"
+#include "data/settings.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
@@ -12,6 +11,7 @@
 #include "graphics/resources.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "input/zone_table.h"
 #include "screens/blank_and_dos.h"
@@ -20,22 +20,15 @@ namespace screens {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kQuestionFace = 3;
-constexpr uint8_t kCtrlEnter = 0x0A;
-constexpr uint8_t kEscape = 27;
-
-void raisedButton(const Rect& rect) {
-  graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, true, true, false);
-}
+using namespace input::keys;
 
 }  // namespace
 
 bool showAbout() {
-  if (!graphics::loadAboutResources()) {
-    control::errorBox(0, CountedString<255>("Cannot load overlay file"));
-    return false;
-  }
+  // The caller shows the error box.
+  if (!graphics::loadAboutResources()) return false;
   drawAboutScreen();
   return true;
 }
@@ -44,7 +37,7 @@ void drawAboutScreen() {
   graphics::hideDisplay();
   input::zones.freeZonesFrom(0);
   uint16_t x = 0, y = 0;
-  graphics::pointer.readPosition(x, y);
+  graphics::pointer.mouse.readPosition(x, y);
   graphics::fillRectPattern(Rect{0, 0, 639, 479}, graphics::solidPattern, kFace, kLight);
   if (input::lowerShown == 1) input::flipHalf(false);
   graphics::drawRleImage(350, 35, kLight, graphics::rleImageOfBlock(24));
@@ -55,7 +48,7 @@ void drawAboutScreen() {
   graphics::showDisplay();
   waitForUser();
   if (input::keyPressed()) askOpeningScreen();
-  graphics::pointer.setPosition(x, y);
+  graphics::pointer.mouse.setPosition(x, y);
   input::flushKeyboard();
   graphics::hideDisplay();
 }
@@ -69,25 +62,25 @@ void askOpeningScreen() {
   graphics::drawText(51, 21, kFace, 11, 4, "Show Opening Screen ?");
 
   const Rect yes{389, 411, 433, 444};
-  raisedButton(yes);
+  graphics::drawRaisedButton(yes);
   graphics::drawText(51, 23, kFace, 8, 4, "Yes");
   input::zones.addZone(yes, 0, 'y', 0);
   input::zones.addZone(yes, 0, 'Y', 0);
 
   const Rect no{437, 411, 473, 444};
-  raisedButton(no);
+  graphics::drawRaisedButton(no);
   graphics::drawText(57, 23, kFace, 8, 4, "No");
   input::zones.addZone(no, 0, 'n', 0);
   input::zones.addZone(no, 0, 'N', 0);
 
   const Rect cancel{509, 411, 577, 444};
-  raisedButton(cancel);
+  graphics::drawRaisedButton(cancel);
   input::zones.addZone(cancel, 0, kEscape, 0);
   graphics::drawText(66, 23, kFace, 8, 4, "Cancel");
 
   uint8_t key = 0;
   input::waitForCommand(0, false, key);
-  if (key > kEscape) control::settings.showOpening = (key == 'y' || key == 'Y') ? 1 : 0;
+  if (key > kEscape) data::settings.showOpening = (key == 'y' || key == 'Y') ? 1 : 0;
   input::zones.freeZonesFrom(0);
 }
 

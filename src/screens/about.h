@@ -5,7 +5,7 @@
 namespace screens {
 
 // True when the About screen was shown (the caller then redraws its screen);
-// false when its pictures could not be loaded, after an error box.
+// false when its pictures could not be loaded: the caller tells the user.
 bool showAbout();
 // Shows the About screen until a key or the left button and releases blocks
 // 24 and 25; leaves the display hidden and the zone table empty.

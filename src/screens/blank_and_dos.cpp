@@ -1,6 +1,5 @@
 #include "screens/blank_and_dos.h"
 
-#include "control/startup.h"
 #include "graphics/display.h"
 #include "graphics/pointer.h"
 #include "graphics/resources.h"
@@ -23,19 +22,19 @@ constexpr uint8_t kGraphicsMode = 0x12;
 }  // namespace
 
 void waitForUser() {
-  while (!input::keyPressed() && !graphics::pointer.buttonDown(input::kLeftButton)) {
+  while (!input::keyPressed() && !graphics::pointer.mouse.buttonDown(machine::kLeftButton)) {
   }
-  while (graphics::pointer.buttonDown(input::kLeftButton)) {
+  while (graphics::pointer.mouse.buttonDown(machine::kLeftButton)) {
   }
 }
 
 void blankScreen() {
   graphics::hideDisplay();
   uint16_t x = 0, y = 0;
-  graphics::pointer.readPosition(x, y);
+  graphics::pointer.mouse.readPosition(x, y);
   waitForUser();
   // Movement during the blank is undone.
-  graphics::pointer.setPosition(x, y);
+  graphics::pointer.mouse.setPosition(x, y);
   input::flushKeyboard();
   graphics::showDisplay();
 }
@@ -44,8 +43,8 @@ bool viewOsScreen() {
   // The pointer position and the view then belong to the upper view.
   if (input::lowerShown == 1) input::flipHalf(false);
   uint16_t x = 0, y = 0;
-  graphics::pointer.readPosition(x, y);
-  machine::setVideoMode(control::savedVideoMode);
+  graphics::pointer.mouse.readPosition(x, y);
+  machine::setVideoMode(textmode::savedVideoMode);
   graphics::setPaletteRegisters(graphics::standardPalette);
   input::zones.freeZonesFrom(0);
   textmode::restoreTextWindow(kStartupTextScreen);
@@ -57,7 +56,7 @@ bool viewOsScreen() {
   graphics::hideDisplay();
   input::setPointerRangeForHalf();
   setMenuPalette();
-  graphics::pointer.setPosition(x, y);
+  graphics::pointer.mouse.setPosition(x, y);
   // The mode switch has replaced the graphics font.
   graphics::useScreenFont(graphics::resourceBlocks[graphics::kScreenFontBlock], 19);
   return true;

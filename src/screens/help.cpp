@@ -10,17 +10,18 @@
 #include "graphics/resources.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 
 namespace screens {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kBackground = 6;
 constexpr uint8_t kTextColour = 8;
 constexpr uint8_t kHeading = 14, kBody = 4;
-constexpr uint8_t kTab = 9, kEnter = 13, kEscape = 27;
+using namespace input::keys;
 
 struct HelpPage {
   std::string_view title;
@@ -83,10 +84,6 @@ constexpr HelpPage kTaskPage = {
      kBody, kHeading, kBody, kBody, kBody},
 };
 
-void raisedButton(const Rect& rect) {
-  graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, true, true, false);
-}
-
 void picture(uint8_t block, uint16_t x, uint16_t y, uint8_t transparent) {
   graphics::drawRleImage(x, y, transparent, graphics::rleImageOfBlock(block));
 }
@@ -107,12 +104,12 @@ void drawHelpFrame() {
   const Rect returnButton{510, 56, 609, 112};
   input::zones.addZone(returnButton, 0, kEscape, 0);
   input::zones.addZone(returnButton, 0, kEnter, 0);
-  raisedButton(returnButton);
+  graphics::drawRaisedButton(returnButton);
   graphics::drawText(68, 5, kFace, kHeading, kLight, "RETURN");
 
   const Rect tabButton{408, 56, 480, 112};
   input::zones.addZone(tabButton, 0, kTab, 0);
-  raisedButton(tabButton);
+  graphics::drawRaisedButton(tabButton);
   graphics::drawText(55, 5, kFace, 9, kLight, "TAB");
 }
 

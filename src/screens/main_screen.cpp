@@ -2,29 +2,28 @@
 
 #include <string>
 
-#include "control/dispatch.h"
-#include "control/entries.h"
+#include "data/entries.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
 #include "graphics/resources.h"
 #include "graphics/text.h"
+#include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 
 namespace screens {
 
+uint8_t menuOneActive = 1;
+uint8_t taskScreenActive = 0;
+
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kBackground = 6;
 constexpr uint8_t kLetterColour = 4;
 constexpr uint8_t kTextColour = 8;
-constexpr uint8_t kInsertScan = 0x52;
-constexpr uint8_t kEscape = 27;
-
-void raisedButton(const Rect& rect) {
-  graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, true, true, false);
-}
+using namespace input::keys;
 
 void picture(uint8_t block, uint16_t x, uint16_t y, uint8_t transparent) {
   graphics::drawRleImage(x, y, transparent, graphics::rleImageOfBlock(block));
@@ -37,16 +36,16 @@ struct CommandButton {
   uint8_t scanCodes[2];  // 0: none
 };
 constexpr CommandButton kCommandButtons[4] = {
-    {{267, 304, 417, 374}, 18, 267, 309, {0x12, 0}},     // Alt-E
-    {{429, 304, 579, 374}, 19, 429, 310, {0x14, 0}},     // Alt-T
-    {{267, 388, 417, 458}, 20, 267, 393, {0x23, 0x3B}},  // Alt-H, F1
-    {{429, 388, 579, 458}, 21, 429, 393, {0x2D, 0}},     // Alt-X
+    {{267, 304, 417, 374}, 18, 267, 309, {kAltE, 0}},
+    {{429, 304, 579, 374}, 19, 429, 310, {kAltT, 0}},
+    {{267, 388, 417, 458}, 20, 267, 393, {kAltH, kF1}},
+    {{429, 388, 579, 458}, 21, 429, 393, {kAltX, 0}},
 };
-constexpr uint8_t kF2 = 0x3C, kF10 = 0x44, kAltA = 0x1E;
+constexpr uint8_t kF2 = functionKey(2);
 
 // The first record of the half of the menu shown.
 uint8_t firstRecord(uint8_t half) {
-  return uint8_t(43 - 42 * control::menuOneActive + kNamesPerHalf * half);
+  return data::recordOf(uint8_t((menuOneActive != 0 ? 0 : 2) + half), 1);
 }
 
 }  // namespace
@@ -58,7 +57,25 @@ Rect entryButtonRect(uint8_t half, uint8_t p) {
               uint16_t(19 * r + 7)};
 }
 
-void initMainScreen() {}
+void initMainScreen() {
+  menuOneActive = 1;
+  taskScreenActive = 0;
+}
+
+void toggleMenu() {
+  graphics::hideDisplay();
+  menuOneActive = uint8_t(1 - menuOneActive);
+  setMenuPalette();
+  drawEntryNames();
+  graphics::showDisplay();
+}
+
+void redrawMenuScreen() {
+  drawMenuScreen();
+  drawEntryNames();
+  input::syncHalf(true, false);
+  graphics::showDisplay();
+}
 
 void drawMenuScreen() {
   const Rect canvas{0, 0, kCanvasWidth - 1, kCanvasHeight - 1};
@@ -71,7 +88,7 @@ void drawMenuScreen() {
         const uint8_t p = uint8_t(kRowsPerColumn * k + row);
         const uint8_t letter = uint8_t('A' + p);
         const Rect rect = entryButtonRect(half, p);
-        raisedButton(rect);
+        graphics::drawRaisedButton(rect);
         input::zones.addZone(rect, 0, half == 0 ? uint8_t(letter + 32) : letter, input::kMainGroup);
         const char label[2] = {char(graphics::kHighlightMarker), char(letter)};
         graphics::drawText(uint8_t(baseColumn(k) + 1), entryRow(half, p), kFace, kTextColour,
@@ -85,12 +102,12 @@ void drawMenuScreen() {
   picture(4, 38, 365, 15);
 
   const Rect switchButton{14, 424, 209, 458};
-  raisedButton(switchButton);
+  graphics::drawRaisedButton(switchButton);
   input::zones.addZone(switchButton, 0, ' ', input::kMainGroup);
   input::zones.addZone(switchButton, 0, '\t', input::kMainGroup);
 
   for (const CommandButton& b : kCommandButtons) {
-    raisedButton(b.rect);
+    graphics::drawRaisedButton(b.rect);
     picture(b.block, b.pictureX, b.pictureY, kFace);
     for (uint8_t scan : b.scanCodes) {
       if (scan != 0) input::zones.addZone(b.rect, 1, scan, input::kMainGroup);
@@ -107,7 +124,7 @@ void drawEntryNames() {
     for (uint8_t half = 0; half < 2; ++half) {
       for (uint8_t row = 0; row < kRowsPerColumn; ++row) {
         const uint8_t p = uint8_t(kRowsPerColumn * k + row);
-        const control::MenuEntry& entry = control::entryTable[uint8_t(firstRecord(half) + p)];
+        const data::MenuEntry& entry = data::entryTable[uint8_t(firstRecord(half) + p)];
         // Markers take no cell; the field is padded so that all 20 cells
         // are painted and no trace of a longer name stays behind.
         graphics::drawText(uint8_t(baseColumn(k) + 3), entryRow(half, p), kFace, kTextColour,
@@ -117,7 +134,7 @@ void drawEntryNames() {
     }
   }
   // The switch button names the menu that Space or Tab switches to.
-  if (control::menuOneActive != 0) {
+  if (screens::menuOneActive != 0) {
     picture(6, 41, 432, 15);
   } else {
     picture(5, 44, 432, 15);
@@ -125,19 +142,19 @@ void drawEntryNames() {
 }
 
 void setMenuPalette() {
-  graphics::menuPalette[6] = uint8_t(3 + 36 * control::menuOneActive);
+  graphics::menuPalette[6] = uint8_t(3 + 36 * screens::menuOneActive);
   graphics::setPaletteRegisters(graphics::menuPalette);
 }
 
 void drawDialogButton(uint16_t x, uint16_t y, uint8_t key, uint8_t firstSlot) {
   const Rect rect{x, y, uint16_t(x + 160), uint16_t(y + 62)};
-  raisedButton(rect);
+  graphics::drawRaisedButton(rect);
   if (key == kEscape) {
     picture(16, uint16_t(x + 7), uint16_t(y + 3), kFace);
   } else {
     picture(15, uint16_t(x + 4), uint16_t(y + 3), kFace);
   }
-  input::zones.addZone(rect, key == kInsertScan ? 1 : 0, key, firstSlot);
+  input::zones.addZone(rect, key == kInsert ? 1 : 0, key, firstSlot);
 }
 
 }  // namespace screens

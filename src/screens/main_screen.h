@@ -27,7 +27,12 @@ constexpr uint8_t entryRow(uint8_t half, uint8_t p) {
 // The entry button of position p of a half, edges inclusive.
 Rect entryButtonRect(uint8_t half, uint8_t p);
 
-// Program start: nothing is kept between drawings.
+// 1 while Menu One is shown; changed only by toggleMenu.
+extern uint8_t menuOneActive;
+// 1 while the task screen stands over the menu; the dialogs read it.
+extern uint8_t taskScreenActive;
+
+// Program start: Menu One, no task screen.
 void initMainScreen();
 // The whole canvas but the names and the switch-button picture; registers
 // the main zone group from slot 0.
@@ -35,6 +40,10 @@ void drawMenuScreen();
 // The 42 names of the menu shown and, on the switch button, the name of the
 // other menu.
 void drawEntryNames();
+// Tab or Space: the other menu's names and colour.
+void toggleMenu();
+// After a full screen that hid the display and emptied the zone table.
+void redrawMenuScreen();
 // Colour 6 of the menu palette tells the two menus apart.
 void setMenuPalette();
 // A 161 x 63 picture button at (x, y) with its zone from firstSlot; only

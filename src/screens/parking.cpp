@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "control/dispatch.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
@@ -10,6 +9,7 @@
 #include "graphics/saved_image.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 #include "machine/disk_bios.h"
 #include "screens/main_screen.h"
@@ -18,9 +18,9 @@ namespace screens {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kFrameFace = 3, kPanelFace = 7, kTextColour = 4, kHighlight = 12;
-constexpr uint8_t kEscape = 27;
+using namespace input::keys;
 constexpr uint8_t kFirstDisk = 0x80, kSecondDisk = 0x81;
 
 constexpr const char* kNumberWords[7] = {"None", "One", "Two", "Three", "Four", "Five", "Six"};
@@ -78,7 +78,7 @@ void parkHardDisks() {
 
   graphics::hideDisplay();
   graphics::restoreRect(0xFFFF, 0xFFFF);
-  input::syncHalf(control::taskScreenActive == 0, false);
+  input::syncHalf(screens::taskScreenActive == 0, false);
   input::zones.freeZonesFrom(input::kBoxGroup);
   graphics::showDisplay();
 }

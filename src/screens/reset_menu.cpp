@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "common/counted_string.h"
-#include "control/dispatch.h"
-#include "control/entries.h"
+#include "data/entries.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
@@ -12,6 +11,7 @@
 #include "graphics/saved_image.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
 #include "screens/main_screen.h"
 
@@ -21,9 +21,9 @@ using namespace std::literals;
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kDialogFace = 6, kPanelFace = 7;
-constexpr uint8_t kEscape = 27;
+using namespace input::keys;
 
 // One button a quarter, in quarter order: Menu One's halves, then Menu Two's.
 const CountedString<8> kButtonTexts[4] = {"@1 Upper"sv, "@2 Lower"sv, "@3 Upper"sv, "@4 Lower"sv};
@@ -80,12 +80,12 @@ bool resetPartOfMenu() {
   input::zones.freeZonesFrom(input::kBoxGroup);
   graphics::restoreRect(0xFFFF, 0xFFFF);
   // On the task screen the view stays where it is.
-  input::syncHalf(control::taskScreenActive == 0, false);
+  input::syncHalf(screens::taskScreenActive == 0, false);
   if (!cleared) {
     graphics::showDisplay();
   } else {
-    control::clearQuarters(uint8_t(1 << (key - '1')));
-    control::entriesChanged = 1;
+    data::clearQuarters(uint8_t(1 << (key - '1')));
+    data::entriesChanged = 1;
   }
   return cleared;
 }

@@ -1,22 +1,19 @@
 #include "screens/task_screen.h"
 
-#include "control/dispatch.h"
-#include "control/message_boxes.h"
-#include "control/settings.h"
-#include "control/toggles.h"
+#include "data/settings.h"
 #include "graphics/boxes.h"
 #include "graphics/display.h"
 #include "graphics/drawing.h"
 #include "graphics/resources.h"
 #include "graphics/text.h"
 #include "input/events.h"
-#include "input/keyboard.h"
+#include "input/key_codes.h"
 #include "input/zone_table.h"
-#include "runtime/status.h"
 
 namespace screens {
 
 using namespace std::literals;
+using namespace input::keys;
 
 const CountedString<20> taskNames[kTaskCount] = {
     "Help on Tasks"sv,  "Save Menu Entries"sv, "Load Menu Entries"sv,  "Goto OS Shell"sv,
@@ -26,33 +23,9 @@ const CountedString<20> taskNames[kTaskCount] = {
 
 namespace {
 
-constexpr uint8_t kOutline = 0, kShadow = 8, kFace = 7, kLight = 15;
+using namespace graphics::buttonStyle;
 constexpr uint8_t kBackground = 3;
-constexpr uint8_t kEnter = 13, kEscape = 27;
-constexpr uint8_t kTaskHelpPage = 0;
-
-// BIOS scan codes of the extended keys the task screen knows.
-enum Scan : uint8_t {
-  kAltP = 0x19,
-  kAltA = 0x1E,
-  kAltX = 0x2D,
-  kAltM = 0x32,
-  kF1 = 0x3B,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-};
 constexpr uint8_t kOptionKeys[kOptionCount] = {kAltM, kAltA, kAltP};
-
-void raisedButton(const Rect& rect) {
-  graphics::drawButtonFace(rect, kOutline, kShadow, kFace, kLight, true, true, false);
-}
 
 void picture(uint8_t block, uint16_t x, uint16_t y, uint8_t transparent) {
   graphics::drawRleImage(x, y, transparent, graphics::rleImageOfBlock(block));
@@ -63,77 +36,8 @@ uint16_t optionLeft(uint8_t j) {
 }
 
 uint8_t optionValue(uint8_t j) {
-  const control::Settings& s = control::settings;
+  const data::Settings& s = data::settings;
   return j == 0 ? s.mono : j == 1 ? s.arrowMouse : s.verify;
-}
-
-// A full screen over the task screen empties the zone table itself; the
-// table is emptied here too, so that a screen which did not cannot leave a
-// second set of zones behind.
-void drawTaskScreenAgain() {
-  input::zones.freeZonesFrom(input::kMainGroup);
-  drawTaskScreen();
-}
-
-void actOnExtended(uint8_t scan) {
-  const control::MainCommands& c = control::mainCommands;
-  switch (scan) {
-    case kF1:
-      c.showHelp(kTaskHelpPage);
-      drawTaskScreenAgain();
-      break;
-    case kF2:
-      if (!c.saveEntries()) control::errorBox(lastError, CountedString<255>());
-      break;
-    case kF3:
-      // The menu screen shows the entries loaded when it is drawn on leaving.
-      c.reloadEntries();
-      break;
-    case kF4:
-      c.runShell();
-      break;
-    case kF5:
-      c.viewOsScreen();
-      drawTaskScreenAgain();
-      break;
-    case kF6:
-      c.blankScreen();
-      break;
-    case kF7:
-      // A clearing leaves the display hidden; the task screen shows no names.
-      if (c.resetPartOfMenu()) graphics::showDisplay();
-      break;
-    case kF8:
-      if (c.readDocumentation()) drawTaskScreenAgain();
-      break;
-    case kF9:
-      if (c.showAbout()) drawTaskScreenAgain();
-      break;
-    case kF10:
-      c.parkHardDisks();
-      break;
-    case kAltA:
-      c.toggleArrowMouse();
-      drawOptionFrame(1);
-      break;
-    case kAltM:
-      // Switching grey-scale off sets the mode again, which clears the screen.
-      if (control::toggleMono()) {
-        drawTaskScreenAgain();
-      } else {
-        drawOptionFrame(0);
-      }
-      break;
-    case kAltP:
-      control::toggleVerify();
-      drawOptionFrame(2);
-      break;
-    case kAltX:
-      c.exitProgram();
-      break;
-    default:
-      break;
-  }
 }
 
 }  // namespace
@@ -156,7 +60,7 @@ void drawTaskScreen() {
 
   const Rect returnButton{504, 330, 615, 411};
   input::zones.addZone(returnButton, 0, kEnter, input::kMainGroup);
-  raisedButton(returnButton);
+  graphics::drawRaisedButton(returnButton);
   graphics::drawText(68, 20, kFace, 14, 15, "RETURN");
   input::zones.addZone(returnButton, 0, kEscape, input::kMainGroup);
 
@@ -174,7 +78,7 @@ void drawTaskScreen() {
     const uint16_t r = uint16_t(4 + 2 * (i % 5));
     const Rect button{uint16_t(8 * c - 11), uint16_t(19 * r - 26), uint16_t(8 * c + 209),
                       uint16_t(19 * r + 7)};
-    raisedButton(button);
+    graphics::drawRaisedButton(button);
     graphics::drawText(uint8_t(c + 2), uint8_t(r), kFace, 8, 9, taskLabel(i));
     input::zones.addZone(button, 1, uint8_t(kF1 + i), input::kMainGroup);
   }
@@ -184,7 +88,7 @@ void drawTaskScreen() {
     graphics::drawGroovedPanel(Rect{x, 308, uint16_t(x + 142), 411}, kOutline, kShadow, kBackground,
                                kLight, true);
     const Rect button{x, 416, uint16_t(x + 142), 447};
-    raisedButton(button);
+    graphics::drawRaisedButton(button);
     picture(uint8_t(7 + j), uint16_t(x + 5), 320, kBackground);
     drawOptionFrame(j);
     input::zones.addZone(button, 1, kOptionKeys[j], input::kMainGroup);
@@ -200,24 +104,6 @@ void drawOptionFrame(uint8_t j) {
   } else {
     graphics::drawGroovedPanel(frame, kOutline, kShadow, kFace, kLight, false);
   }
-}
-
-void runTaskScreen() {
-  input::zones.freeZonesFrom(input::kMainGroup);
-  drawTaskScreen();
-  control::taskScreenActive = 1;
-  for (;;) {
-    uint8_t key = 0;
-    input::waitForCommand(input::kMainGroup, false, key);
-    // The handlers wait for keys of their own; the flag is this key's.
-    const bool extended = input::lastKeyExtended != 0;
-    if (extended) actOnExtended(key);
-    if (!extended && (key == kEnter || key == kEscape)) break;
-  }
-  graphics::hideDisplay();
-  input::zones.freeZonesFrom(input::kMainGroup);
-  control::redrawMenuScreen();
-  control::taskScreenActive = 0;
 }
 
 }  // namespace screens

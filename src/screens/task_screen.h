@@ -24,7 +24,5 @@ void drawTaskScreen();
 // The frame of option panel j (0 mono, 1 arrowMouse, 2 verify): sunken while
 // the option is on, grooved while it is off.
 void drawOptionFrame(uint8_t j);
-// Alt-T: returns after the menu screen has been drawn again.
-void runTaskScreen();
 
 }  // namespace screens

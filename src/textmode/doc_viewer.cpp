@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "common/counted_string.h"
-#include "control/message_boxes.h"
-#include "control/startup.h"
+#include "data/program_start.h"
 #include "graphics/display.h"
 #include "graphics/pointer.h"
 #include "graphics/resources.h"
 #include "graphics/text.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "input/zone_table.h"
 #include "machine/timing.h"
@@ -43,10 +43,7 @@ constexpr uint8_t kShadowAttribute = 0x00;
 constexpr uint8_t kPageColumn = 6;
 constexpr uint8_t kPageWidth = 71;
 
-// Extended keys of the viewer.
-constexpr uint8_t kHome = 0x47, kUp = 0x48, kPageUp = 0x49, kEnd = 0x4F, kDown = 0x50,
-                  kPageDown = 0x51, kCtrlPageDown = 0x76, kCtrlPageUp = 0x84;
-constexpr uint8_t kEnter = 0x0D, kEscape = 0x1B;
+using namespace input::keys;
 
 // The status row in three pieces: "@" marks a character in the field colour.
 constexpr const char kStatusReturn[] = "@R@E@T@U@R@N  \xB3  @\x18@\x18";
@@ -98,7 +95,7 @@ void drawViewerScreen() {
 // Reads the file into docLines; lastError tells how it went.
 void readDocLines() {
   runtime::TextFile file;
-  runtime::assign(file, control::programDir.str() + "MORVEL.DOC");
+  runtime::assign(file, data::programDir.str() + "MORVEL.DOC");
   lastError = runtime::reset(file);
   if (lastError != 0) return;
   CountedString<255> line;
@@ -128,19 +125,19 @@ void releaseDocLines() {
 bool readDocumentation() {
   releaseDocLines();
   uint16_t x = 0, y = 0;
-  graphics::pointer.readPosition(x, y);
+  graphics::pointer.mouse.readPosition(x, y);
   readDocLines();
-  graphics::pointer.setPosition(x, y);
+  graphics::pointer.mouse.setPosition(x, y);
   if (docLineCount < kMinDocLines) lastError = uint16_t(lastError + 1);
   // The count is checked again: an error number that wrapped to 0 must not
   // let a short file into the viewer, whose pages need 18 lines.
   if (lastError == 0 && docLineCount >= kMinDocLines) {
     showDocumentation(docLineCount);
   } else {
+    // The caller shows the error box.
     if (lastError == 0) lastError = 1;
-    control::errorBox(0, CountedString<255>("Cannot load documentation file"));
   }
-  graphics::pointer.setPosition(x, y);
+  graphics::pointer.mouse.setPosition(x, y);
   releaseDocLines();
   return lastError == 0;
 }
@@ -154,9 +151,9 @@ void showDocumentation(uint16_t lineCount) {
   drawViewerScreen();
   // The driver's text cursor moves in 8 x 8 cells; rows 2 to 25 are its
   // range, starting in the bottom right corner.
-  graphics::pointer.setPosition(640, 200);
-  graphics::pointer.setPointerRange(0, 8, 639, 195);
-  graphics::pointer.setSensitivity(50, 50, 50);
+  graphics::pointer.mouse.setPosition(640, 200);
+  graphics::pointer.mouse.setPointerRange(0, 8, 639, 195);
+  graphics::pointer.mouse.setSensitivity(50, 50, 50);
   startClock(69, 1, kTitleAttribute);
   scrollTextArea(5, kDocFirstRow, 72, kDocPageRows, kBarAttribute, 0);
   scrollTextArea(5, 4, 1, kDocPageRows + 1, kShadowAttribute, 0);
@@ -176,7 +173,7 @@ void showDocumentation(uint16_t lineCount) {
   input::setPointerRangeForHalf();
   input::flushKeyboard();
   graphics::setPaletteRegisters(graphics::menuPalette);
-  graphics::pointer.setSensitivity(80, 80, 75);
+  graphics::pointer.mouse.setSensitivity(80, 80, 75);
   graphics::useScreenFont(graphics::resourceBlocks[graphics::kScreenFontBlock], 19);
 }
 
@@ -258,16 +255,16 @@ void docPageKey(DocPage& page, uint8_t scan, uint16_t lineCount) {
 uint8_t docKey() {
   uint8_t key = 0;
   do {
-    graphics::pointer.show();
-    while (!input::keyPressed() && !graphics::pointer.buttonDown(input::kLeftButton)) {
+    graphics::pointer.mouse.show();
+    while (!input::keyPressed() && !graphics::pointer.mouse.buttonDown(machine::kLeftButton)) {
     }
-    graphics::pointer.hide();
+    graphics::pointer.mouse.hide();
     if (input::keyPressed()) {
       key = input::readKey();
       continue;
     }
     uint16_t x = 0, y = 0;
-    graphics::pointer.readPosition(x, y);
+    graphics::pointer.mouse.readPosition(x, y);
     const StatusField* field = nullptr;
     if (y / 8 >= 24) {
       const uint16_t column = uint16_t(x / 8 + 1);

@@ -29,8 +29,8 @@ struct DocPage {
 // Program start: no lines held.
 void initDocViewer();
 // The F8 command: true when the viewer was shown and the caller must redraw
-// (the display is then hidden and zone group 0 empty); false after an
-// error box.
+// (the display is then hidden and zone group 0 empty); false, with lastError
+// set, when the file could not be read: the caller tells the user.
 bool readDocumentation();
 void showDocumentation(uint16_t lineCount);
 // Writes the 18 lines from page.topLine when page.redrawPage asks for it.

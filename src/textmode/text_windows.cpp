@@ -11,6 +11,7 @@ namespace textmode {
 uint8_t textWindowCount = 0;
 uint8_t savedCursorColumn = 1;
 uint8_t savedCursorRow = 1;
+uint8_t savedVideoMode = 3;
 
 namespace {
 
@@ -44,6 +45,7 @@ void initTextWindows() {
   for (auto& w : textWindows) w.clear();
   textWindowCount = 0;
   savedCursorColumn = savedCursorRow = 1;
+  savedVideoMode = 3;
   initClock();
 }
 

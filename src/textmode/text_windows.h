@@ -13,6 +13,8 @@ constexpr uint8_t kMaxTextWindows = 25;
 extern uint8_t textWindowCount;
 extern uint8_t savedCursorColumn;
 extern uint8_t savedCursorRow;
+// The video mode the program found at start, which it goes back to.
+extern uint8_t savedVideoMode;
 
 void initTextWindows();
 void pushTextWindow(uint8_t column, uint8_t row, uint8_t width, uint8_t height);

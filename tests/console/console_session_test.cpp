@@ -54,7 +54,7 @@ class ConsoleSession : public ::testing::Test {
     writeFile(root + "/prog", "#!/bin/sh\n" + program, 0755);
     platform::PcConfig config;
     platform::DosFileSystem dos(config);
-    control::EntryTable table{};
+    data::EntryTable table{};
     table[1].menuName.assign("Program");
     table[1].fileName.assign(dos.toDos(root + "/prog"));
     std::string error;

@@ -12,6 +12,8 @@
 #include "platform/dos/dos.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
+#include "support/booted_pc.h"
+#include "support/temp_dir.h"
 
 namespace dostest {
 
@@ -26,19 +28,13 @@ constexpr uint16_t kDta = 0x0800;
 class DosTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/morvel-dos-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
     PcConfig config;
-    config.driveRoot[3] = root;
-    image = PcImage::anonymous(config);
-    pc = std::make_unique<Pc>(*image);
+    config.driveRoot[3] = root;  // D:
+    booted = std::make_unique<support::BootedPc>(config);
+    image = booted->image.get();
+    pc = booted->pc.get();
   }
-  void TearDown() override {
-    pc.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
+  void TearDown() override { booted.reset(); }
 
   void put(uint16_t off, const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) pc->poke8(kSeg, uint16_t(off + i), uint8_t(s[i]));
@@ -78,9 +74,11 @@ class DosTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string root;
-  std::unique_ptr<PcImage> image;
-  std::unique_ptr<Pc> pc;
+  support::TempDir temp{"morvel-dos"};
+  std::string root = temp.str();
+  std::unique_ptr<support::BootedPc> booted;
+  PcImage* image = nullptr;
+  Pc* pc = nullptr;
 };
 
 }  // namespace dostest

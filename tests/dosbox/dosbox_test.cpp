@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "control/entries.h"
+#include "data/entries.h"
 #include "launcher/dos_runner.h"
 #include "launcher/entry_store.h"
 #include "launcher/program_dir.h"
@@ -54,7 +54,7 @@ TEST_F(DosProgram, RunsInDosboxWithItsTailAsItStandsAndReportsItsExitCode) {
   fs::copy_file(std::string(MORVEL_DOS_TEST_DIR) + "/TAILWR.COM", work + "/TAILWR.COM");
   platform::PcConfig config;
   platform::DosFileSystem dos(config);
-  control::EntryTable table{};
+  data::EntryTable table{};
   table[1].menuName.assign("Tail");
   table[1].fileName.assign(dos.toDos(work + "/TAILWR.COM"));
   table[1].parameter.assign("a > b | c");

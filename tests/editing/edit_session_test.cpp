@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "session/session_fixture.h"
+#include "support/session_fixture.h"
 
 namespace {
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "control/dispatch.h"
-#include "control/entries.h"
+#include "application/dispatch.h"
+#include "data/entries.h"
 #include "graphics/screen_rect.h"
 #include "input/events.h"
 #include "input/zone_table.h"
-#include "screens/menu_fixture.h"
+#include "support/menu_fixture.h"
+#include "support/zone_expectations.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using menu_test::MenuFixture;
 constexpr uint8_t kLeftShiftDown = 0x2A, kLeftShiftUp = 0xAA;
 constexpr uint8_t kInsertScan = 0x52;
 
-TEST(EntryNumberOfKey, LettersCountInTheMenuShown) {
+TEST(RecordOfLetter, LettersCountInTheMenuShown) {
   struct Case {
     uint8_t key, menuOne, record;
   } cases[] = {
@@ -28,7 +29,7 @@ TEST(EntryNumberOfKey, LettersCountInTheMenuShown) {
       {'a', 0, 43}, {'u', 0, 63}, {'A', 0, 64}, {'U', 0, 84},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(editing::entryNumberOfKey(c.key, c.menuOne), c.record)
+    EXPECT_EQ(data::recordOfLetter(c.key, c.menuOne), c.record)
         << char(c.key) << " menu one " << int(c.menuOne);
 }
 
@@ -47,13 +48,7 @@ class EntryEditor : public MenuFixture {
     click(x, y);
     settle();
   }
-  std::string name(uint8_t record) { return control::entryTable[record].menuName.str(); }
-  std::vector<input::ClickZone> zonesFrom(uint8_t first) {
-    std::vector<input::ClickZone> found;
-    for (int i = first; i < 256 && input::zones.slot(uint8_t(i)); ++i)
-      found.push_back(*input::zones.slot(uint8_t(i)));
-    return found;
-  }
+  std::string name(uint8_t record) { return data::entryTable[record].menuName.str(); }
 };
 
 TEST_F(EntryEditor, EscapeAtThePromptLeavesEverythingAsItWas) {
@@ -63,13 +58,13 @@ TEST_F(EntryEditor, EscapeAtThePromptLeavesEverythingAsItWas) {
   EXPECT_EQ(canvas(), before);
   EXPECT_EQ(input::zones.slot(input::kEditorGroup), nullptr);
   EXPECT_NE(input::zones.slot(0), nullptr);
-  EXPECT_EQ(control::entriesChanged, 0);
+  EXPECT_EQ(data::entriesChanged, 0);
   EXPECT_EQ(graphics::savedAreas.count, 0);
 }
 
 TEST_F(EntryEditor, PromptZonesAreCancelTheEntryButtonsAndTheMenuButton) {
   std::vector<input::ClickZone> prompt;
-  then([&] { prompt = zonesFrom(input::kEditorGroup); });
+  then([&] { prompt = support::zonesFrom(input::kEditorGroup); });
   typeKey(menu_test::kEscapeKey);
   editing::editEntry();
   ASSERT_EQ(prompt.size(), 45u);
@@ -88,7 +83,7 @@ TEST_F(EntryEditor, DialogZonesAreCancelInsertAndCheck) {
   std::vector<input::ClickZone> dialog;
   typeKey({'b', 0});
   settle();
-  then([&] { dialog = zonesFrom(input::kEditorGroup); });
+  then([&] { dialog = support::zonesFrom(input::kEditorGroup); });
   typeKey(menu_test::kEscapeKey);
   editing::editEntry();
   Rect check;
@@ -117,7 +112,7 @@ TEST_F(EntryEditor, SwitchingMenusAtThePromptChoosesFromTheOtherMenu) {
       {"click", [this] { clickAt(110, 440); }},
   };
   for (const Case& c : cases) {
-    control::menuOneActive = 1;
+    screens::menuOneActive = 1;
     setName(43, "Entry 43");
     c.switchMenus();
     settle();
@@ -127,7 +122,7 @@ TEST_F(EntryEditor, SwitchingMenusAtThePromptChoosesFromTheOtherMenu) {
     typeText("!");
     typeKey({0, kInsertScan});
     editing::editEntry();
-    EXPECT_EQ(control::menuOneActive, 0) << c.how;
+    EXPECT_EQ(screens::menuOneActive, 0) << c.how;
     EXPECT_EQ(name(43), "Entry 43!") << c.how;
     EXPECT_EQ(name(1), "Entry 1") << c.how;
   }
@@ -138,7 +133,7 @@ TEST_F(EntryEditor, SwitchButtonNamesTheOtherMenuAfterASwitchAtThePrompt) {
   settle();
   typeKey(menu_test::kEscapeKey);
   editing::editEntry();
-  ASSERT_EQ(control::menuOneActive, 0);
+  ASSERT_EQ(screens::menuOneActive, 0);
   EXPECT_TRUE(showsPicture(5, 44, 432, 15));  // "Menu One"
 }
 
@@ -175,7 +170,7 @@ TEST_F(EntryEditor, EscapeInTheDialogChangesNothing) {
     c.cancel();
     editing::editEntry();
     EXPECT_EQ(name(3), "Entry 3") << c.how;
-    EXPECT_EQ(control::entriesChanged, 0) << c.how;
+    EXPECT_EQ(data::entriesChanged, 0) << c.how;
     EXPECT_EQ(canvas(), before) << c.how;
     EXPECT_EQ(graphics::savedAreas.count, 0) << c.how;
   }
@@ -190,7 +185,7 @@ TEST_F(EntryEditor, InsertStoresAndShowsTheNewName) {
   clickAt(114, 427);  // the Insert button
   editing::editEntry();
   EXPECT_EQ(name(3), "Renamed");
-  EXPECT_EQ(control::entriesChanged, 1);
+  EXPECT_EQ(data::entriesChanged, 1);
   const std::vector<uint8_t> after = canvas();
   EXPECT_NE(after, before);
   screens::drawEntryNames();

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "control/entries.h"
+#include "data/entries.h"
 #include "input/keyboard.h"
-#include "screens/menu_fixture.h"
+#include "support/menu_fixture.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string padded(const std::string& s, size_t width) {
 class EntryFormKeys : public MenuFixture {
  protected:
   void setEntry(const std::string& name, const std::string& file, const std::string& param) {
-    control::MenuEntry& e = control::entryTable[kRecord];
+    data::MenuEntry& e = data::entryTable[kRecord];
     e.menuName.assign(name);
     e.fileName.assign(file);
     e.parameter.assign(param);
@@ -125,11 +125,11 @@ TEST_F(EntryFormKeys, InsertStoresTrimmedTextsAndMarksTheChange) {
   press({kEnter, kCtrlY});
   press(typed("   D:\\NEW.EXE  "));
   press({kEnter, kCtrlY, kIns});
-  const control::MenuEntry& e = control::entryTable[kRecord];
+  const data::MenuEntry& e = data::entryTable[kRecord];
   EXPECT_EQ(e.menuName.str(), "New");
   EXPECT_EQ(e.fileName.str(), "D:\\NEW.EXE");
   EXPECT_EQ(e.parameter.str(), "");
-  EXPECT_EQ(control::entriesChanged, 1);
+  EXPECT_EQ(data::entriesChanged, 1);
 }
 
 TEST_F(EntryFormKeys, LongFileNameIsEditedAndStoredAsItsFirst57Characters) {
@@ -140,7 +140,7 @@ TEST_F(EntryFormKeys, LongFileNameIsEditedAndStoredAsItsFirst57Characters) {
   EXPECT_TRUE(blankPastWidth(2));
   // A delete at the start moves the field left; nothing hidden comes in.
   press({kDown, kHome, kDel, kIns});
-  EXPECT_EQ(control::entryTable[kRecord].fileName.str(), name65.substr(1, 56));
+  EXPECT_EQ(data::entryTable[kRecord].fileName.str(), name65.substr(1, 56));
 }
 
 TEST_F(EntryFormKeys, InsertKeepsTheStoredBytesOfFieldsNotEdited) {
@@ -149,20 +149,20 @@ TEST_F(EntryFormKeys, InsertKeepsTheStoredBytesOfFieldsNotEdited) {
   setEntry(" Name", name65, "-q ");
   editing::loadForm(kRecord, form);
   press({kEnd, {'x', 0}, kIns});
-  const control::MenuEntry& e = control::entryTable[kRecord];
+  const data::MenuEntry& e = data::entryTable[kRecord];
   EXPECT_EQ(e.menuName.str(), "Namex");
   EXPECT_EQ(e.fileName.str(), name65);
   EXPECT_EQ(e.parameter.str(), "-q ");
-  EXPECT_EQ(control::entriesChanged, 1);
+  EXPECT_EQ(data::entriesChanged, 1);
 }
 
 TEST_F(EntryFormKeys, NothingIsStoredBeforeInsert) {
   setEntry("Keep", "D:\\KEEP.EXE", "k");
   editing::loadForm(kRecord, form);
   press({kCtrlY, {'z', 0}, kDown, kCtrlY});
-  EXPECT_EQ(control::entryTable[kRecord].menuName.str(), "Keep");
-  EXPECT_EQ(control::entryTable[kRecord].fileName.str(), "D:\\KEEP.EXE");
-  EXPECT_EQ(control::entriesChanged, 0);
+  EXPECT_EQ(data::entryTable[kRecord].menuName.str(), "Keep");
+  EXPECT_EQ(data::entryTable[kRecord].fileName.str(), "D:\\KEEP.EXE");
+  EXPECT_EQ(data::entriesChanged, 0);
 }
 
 TEST_F(EntryFormKeys, CheckLooksUpTheWholeFieldAndDrawsTheAnswer) {

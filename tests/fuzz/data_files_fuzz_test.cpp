@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control/startup.h"
+#include "data/program_start.h"
 #include "fuzz/mutator.h"
 #include "launcher/entry_store.h"
 #include "launcher/entry_text.h"
-#include "screens/menu_fixture.h"
+#include "support/menu_fixture.h"
 #include "textmode/doc_viewer.h"
 #include "textmode/text_windows.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool sameSignificantBytes(const control::EntryTable& a, const control::EntryTable& b) {
+bool sameSignificantBytes(const data::EntryTable& a, const data::EntryTable& b) {
   for (uint8_t r = 1; r <= 84; ++r) {
     if (a[r].menuName.view() != b[r].menuName.view() ||
         a[r].fileName.view() != b[r].fileName.view() ||
@@ -41,7 +41,7 @@ class FuzzDataFiles : public menu_test::MenuFixture {
     std::string dos = "C:" + dir_ + "/";
     for (char& c : dos)
       if (c == '/') c = '\\';
-    control::programDir = CountedString<255>(dos);
+    data::programDir = CountedString<255>(dos);
   }
   void TearDown() override {
     fs::remove_all(dir_);
@@ -84,20 +84,20 @@ TEST_F(FuzzDataFiles, DataFileLoadsOrIsDamagedAndBothProgramsReadItAlike) {
       for (uint32_t k = 1 + m.below(16); k > 0; --k) m.changeInPlace(data);
     }
     write("MORVEL.DAT", data);
-    control::initEntries();
-    const bool loaded = control::loadEntries();
+    data::initEntries();
+    const bool loaded = data::loadEntries();
     EXPECT_EQ(loaded, data.size() >= 10455 && data.size() < 10455 + 123) << i;
     for (uint8_t menu = 0; menu < 2; ++menu) {
-      control::menuOneActive = menu;
+      screens::menuOneActive = menu;
       screens::drawEntryNames();
     }
-    control::EntryTable table{};
+    data::EntryTable table{};
     std::string error;
     const bool read = launcher::readEntryFile(dir_, table, error);
     ASSERT_EQ(read, loaded) << i << ": " << error;
     if (!read) continue;
-    ASSERT_TRUE(sameSignificantBytes(table, control::entryTable)) << i;
-    control::EntryTable back{};
+    ASSERT_TRUE(sameSignificantBytes(table, data::entryTable)) << i;
+    data::EntryTable back{};
     ASSERT_TRUE(launcher::importEntries(launcher::exportEntries(table), back, error))
         << i << ": " << error;
     ASSERT_TRUE(sameSignificantBytes(table, back)) << i;

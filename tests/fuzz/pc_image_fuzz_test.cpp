@@ -190,8 +190,8 @@ TEST_F(FuzzHandover, MutatedRequestsAreReadWithinTheImageAndPlanned) {
     }
     if (got.kind != launcher::Handover::Kind::Request) continue;
     ++requests;
-    ASSERT_LE(got.programPath.size(), launcher::kPathCapacity) << i;
-    ASSERT_LE(got.commandTail.size(), launcher::kTailCapacity) << i;
+    ASSERT_LE(got.programPath.size(), handover::kPathCapacity) << i;
+    ASSERT_LE(got.commandTail.size(), handover::kTailCapacity) << i;
     const launcher::RunPlan plan =
         launcher::planRun(*image, got.programPath, got.commandTail, tools);
     if (plan.kind == launcher::RunPlan::Kind::Refused) {

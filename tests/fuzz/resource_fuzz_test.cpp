@@ -10,11 +10,11 @@
 #include <fstream>
 
 #include "common/resource_layout.h"
-#include "control/startup.h"
+#include "data/program_start.h"
 #include "fuzz/mutator.h"
 #include "resource/resource_fixture.h"
 #include "resource_file.h"
-#include "screens/menu_fixture.h"
+#include "support/menu_fixture.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ class FuzzResourceFile : public menu_test::MenuFixture {
     std::string dos = "C:" + dir_ + "/";
     for (char& c : dos)
       if (c == '/') c = '\\';
-    control::programDir = CountedString<255>(dos);
+    data::programDir = CountedString<255>(dos);
   }
   void TearDown() override {
     fs::remove_all(dir_);
@@ -59,7 +59,7 @@ class FuzzResourceFile : public menu_test::MenuFixture {
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     graphics::freeAllResourceBlocks();
     runtime::File f;
-    runtime::assign(f, control::programDir.str() + "MV0192.OVL");
+    runtime::assign(f, data::programDir.str() + "MV0192.OVL");
     ASSERT_EQ(runtime::reset(f, 1, runtime::OpenMode::Read), 0);
     graphics::loadStartupResources(f);
     graphics::loadOpeningResources(f);
@@ -85,7 +85,7 @@ class FuzzResourceFile : public menu_test::MenuFixture {
       graphics::setPointerShape(graphics::pointer, 0xF000, shape.hotX, shape.hotY,
                                 shape.transparent);
       for (const auto& [x, y] : {std::pair{0, 0}, {639, 479}, {0, 759}, {639, 759}, {320, 200}}) {
-        graphics::pointer.setPosition(uint16_t(x), uint16_t(y));
+        graphics::pointer.mouse.setPosition(uint16_t(x), uint16_t(y));
         graphics::showDrawnPointer(graphics::pointer);
         graphics::hideDrawnPointer(graphics::pointer);
       }

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool sameSignificantBytes(const control::EntryTable& a, const control::EntryTable& b) {
+bool sameSignificantBytes(const data::EntryTable& a, const data::EntryTable& b) {
   for (uint8_t r = 1; r <= 84; ++r) {
     if (a[r].menuName.length != b[r].menuName.length ||
         a[r].menuName.view() != b[r].menuName.view() ||
@@ -27,18 +27,18 @@ bool sameSignificantBytes(const control::EntryTable& a, const control::EntryTabl
 }
 
 // The first record that differs, and the text that led to it.
-std::string firstDifference(const control::EntryTable& a, const control::EntryTable& b,
+std::string firstDifference(const data::EntryTable& a, const data::EntryTable& b,
                             const std::string& text) {
   for (uint8_t r = 1; r <= 84; ++r) {
-    control::EntryTable one{}, two{};
+    data::EntryTable one{}, two{};
     one[r] = a[r];
     two[r] = b[r];
     if (!sameSignificantBytes(one, two)) {
-      control::EntryTable only{};
+      data::EntryTable only{};
       only[r] = a[r];
       std::string line = launcher::exportEntries(only);
       line = line.substr(line.find(launcher::slotName(r)));
-      auto hex = [](const control::MenuEntry& e) {
+      auto hex = [](const data::MenuEntry& e) {
         std::string out;
         char buf[4];
         for (std::string_view v : {e.menuName.view(), e.fileName.view(), e.parameter.view()}) {
@@ -105,7 +105,7 @@ TEST(FuzzText, PcOptionsParseOrSayWhatIsWrong) {
 TEST(FuzzText, ImportedEntriesExportAndImportBackTheSame) {
   const auto files = fuzz::corpus("import");
   for (const auto& f : files) {
-    control::EntryTable table{};
+    data::EntryTable table{};
     std::string error;
     ASSERT_TRUE(launcher::importEntries(fuzz::text(f), table, error)) << error;
   }
@@ -114,14 +114,14 @@ TEST(FuzzText, ImportedEntriesExportAndImportBackTheSame) {
     const std::string text = fuzz::text(m.next(files, 65536));
     // UTF-8 and the data file's own bytes (--raw) by turns.
     const auto form = i % 2 ? launcher::TextForm::Raw : launcher::TextForm::Utf8;
-    control::EntryTable table{};
+    data::EntryTable table{};
     std::string error;
     if (!launcher::importEntries(text, table, error, form)) {
       ASSERT_EQ(error.rfind("line ", 0), 0u) << i << ": " << error;
       ASSERT_LT(error.size(), 400u) << i << ": the message quotes too much";
       continue;
     }
-    control::EntryTable back{};
+    data::EntryTable back{};
     ASSERT_TRUE(launcher::importEntries(launcher::exportEntries(table, form), back, error, form))
         << i << ": " << error;
     ASSERT_TRUE(sameSignificantBytes(table, back)) << i << firstDifference(table, back, text);

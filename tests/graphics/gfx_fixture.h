@@ -11,8 +11,8 @@
 #include "graphics/pointer.h"
 #include "graphics/saved_image.h"
 #include "graphics/text.h"
-#include "input/mouse_device.h"
 #include "machine/cpu.h"
+#include "machine/mouse_device.h"
 #include "machine/video.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
@@ -37,7 +37,7 @@ class GfxTest : public ::testing::Test {
     graphics::initDisplayControl();
     graphics::initSavedAreas();
     graphics::initDrawnPointer();
-    input::initMouseDevice();
+    machine::initMouseDevice();
   }
   void TearDown() override {
     graphics::initSavedAreas();

@@ -26,8 +26,8 @@ class PointerTest : public GfxTest {
   void SetUp() override {
     GfxTest::SetUp();
     image = pointerImage();
-    pointer.init();
-    pointer.setPointerRange(0, 0, 639, 759);
+    pointer.mouse.init();
+    pointer.mouse.setPointerRange(0, 0, 639, 759);
     setPointerImage(pointer, {image.data(), uint16_t(image.size())});
     setPointerShape(pointer, kPointerSaveOffset, 3, 4, 0);
   }
@@ -44,7 +44,7 @@ class PointerTest : public GfxTest {
 };
 
 TEST_F(PointerTest, ShapeComesFromTheImageHeader) {
-  ASSERT_EQ(pointer.present, 1);
+  ASSERT_EQ(pointer.mouse.present, 1);
   EXPECT_EQ(pointer.imageWidth, 20);
   EXPECT_EQ(pointer.imageHeight, 16);
   EXPECT_EQ(pointer.bytesPerRow, 4);
@@ -57,7 +57,7 @@ TEST_F(PointerTest, ShowAndHideLeaveTheScreenAsItWasAtEveryAlignment) {
   const std::vector<uint8_t> before = canvas();
   for (uint16_t x : {3, 4, 9, 10, 11, 12, 13, 17, 600}) {
     SCOPED_TRACE("x " + std::to_string(x));
-    pointer.setPosition(x, 50);
+    pointer.mouse.setPosition(x, 50);
     showDrawnPointer(pointer);
     // The hot spot (3, 4) lies on the image's second transparent-free column.
     EXPECT_EQ(pixel(x - 3 + 2, 50 - 4), 9);
@@ -79,7 +79,7 @@ TEST_F(PointerTest, ShowAndHideLeaveTheScreenAsItWasAtEveryAlignment) {
 
 TEST_F(PointerTest, ArrowHotSpotPutsTheImageCornerAtTheOrigin) {
   clearScreen(5);
-  pointer.setPosition(3, 4);
+  pointer.mouse.setPosition(3, 4);
   showDrawnPointer(pointer);
   EXPECT_EQ(pointer.savedAt, 0);
   EXPECT_EQ(pixel(0, 0), 5);  // transparent border
@@ -90,15 +90,15 @@ TEST_F(PointerTest, ArrowHotSpotPutsTheImageCornerAtTheOrigin) {
 
 TEST_F(PointerTest, MoveRedrawsOnlyWhenThePositionChanged) {
   clearScreen(5);
-  pointer.setPosition(100, 100);
+  pointer.mouse.setPosition(100, 100);
   showDrawnPointer(pointer);
   const uint16_t firstSave = pointer.savedAt;
   moveDrawnPointer(pointer);
   EXPECT_EQ(pointer.savedAt, firstSave);
-  pointer.setPosition(200, 300);
+  pointer.mouse.setPosition(200, 300);
   moveDrawnPointer(pointer);
-  EXPECT_EQ(pointer.x, 200);
-  EXPECT_EQ(pointer.y, 300);
+  EXPECT_EQ(pointer.mouse.x, 200);
+  EXPECT_EQ(pointer.mouse.y, 300);
   EXPECT_EQ(pixel(99, 96), 5);
   EXPECT_EQ(pixel(199, 296), 9);
   hideDrawnPointer(pointer);
@@ -126,7 +126,7 @@ TEST_F(PointerTest, APictureTooBigForTheSaveAreaIsNotDrawn) {
     if (c.kept) continue;
     paintBackground(0, 120);
     const std::vector<uint8_t> before = canvas();
-    pointer.setPosition(300, 200);
+    pointer.mouse.setPosition(300, 200);
     showDrawnPointer(pointer);
     EXPECT_EQ(canvas(), before);
     hideDrawnPointer(pointer);
@@ -135,14 +135,14 @@ TEST_F(PointerTest, APictureTooBigForTheSaveAreaIsNotDrawn) {
 }
 
 TEST_F(PointerTest, ReadPositionClampsToThePointerRange) {
-  input::pointerRange = {14, 15, 607, 449};
+  machine::pointerRange = {14, 15, 607, 449};
   const struct {
     uint16_t x, y, wantX, wantY;
   } cases[] = {{5, 200, 14, 200}, {630, 10, 607, 15}, {300, 470, 300, 449}, {14, 449, 14, 449}};
   for (const auto& c : cases) {
-    pointer.setPosition(c.x, c.y);
+    pointer.mouse.setPosition(c.x, c.y);
     uint16_t x = 0, y = 0;
-    ASSERT_TRUE(pointer.readPosition(x, y));
+    ASSERT_TRUE(pointer.mouse.readPosition(x, y));
     EXPECT_EQ(x, c.wantX);
     EXPECT_EQ(y, c.wantY);
   }
@@ -150,13 +150,13 @@ TEST_F(PointerTest, ReadPositionClampsToThePointerRange) {
 
 TEST_F(PointerTest, ButtonSelectors) {
   pc().mouse().hostButton(1, true);
-  EXPECT_TRUE(pointer.buttonDown(input::kRightButton));
-  EXPECT_TRUE(pointer.buttonDown(0x10));
-  EXPECT_FALSE(pointer.buttonDown(input::kLeftButton));
+  EXPECT_TRUE(pointer.mouse.buttonDown(machine::kRightButton));
+  EXPECT_TRUE(pointer.mouse.buttonDown(0x10));
+  EXPECT_FALSE(pointer.mouse.buttonDown(machine::kLeftButton));
   pc().mouse().hostButton(1, false);
   pc().mouse().hostButton(0, true);
-  EXPECT_TRUE(pointer.buttonDown(input::kLeftButton));
-  EXPECT_FALSE(pointer.buttonDown(input::kRightButton));
+  EXPECT_TRUE(pointer.mouse.buttonDown(machine::kLeftButton));
+  EXPECT_FALSE(pointer.mouse.buttonDown(machine::kRightButton));
 }
 
 TEST(ScreenRect, LabelButtonsAndTheStrictPointTest) {
@@ -185,19 +185,19 @@ class NoMouseTest : public GfxTest {
 };
 
 TEST_F(NoMouseTest, NothingIsDrawnAndTheRangeIsStillKept) {
-  pointer.init();
-  EXPECT_EQ(pointer.present, 0);
+  pointer.mouse.init();
+  EXPECT_EQ(pointer.mouse.present, 0);
   auto image = pointerImage();
   setPointerImage(pointer, {image.data(), uint16_t(image.size())});
   setPointerShape(pointer, kPointerSaveOffset, 3, 4, 0);
   EXPECT_EQ(pointer.bytesPerRow, 0);
-  pointer.setPointerRange(1, 2, 3, 4);
-  EXPECT_EQ(input::pointerRange.x2, 3);
-  EXPECT_EQ(input::pointerRange.y2, 4);
+  pointer.mouse.setPointerRange(1, 2, 3, 4);
+  EXPECT_EQ(machine::pointerRange.x2, 3);
+  EXPECT_EQ(machine::pointerRange.y2, 4);
   uint16_t x = 77, y = 88;
-  EXPECT_FALSE(pointer.readPosition(x, y));
+  EXPECT_FALSE(pointer.mouse.readPosition(x, y));
   EXPECT_EQ(x, 77);
-  EXPECT_FALSE(pointer.buttonDown(input::kLeftButton));
+  EXPECT_FALSE(pointer.mouse.buttonDown(machine::kLeftButton));
   paintBackground(0, 50);
   const std::vector<uint8_t> before = planesCopy();
   showDrawnPointer(pointer);

@@ -8,12 +8,13 @@
 #include <cstring>
 #include <fstream>
 
+#include "support/temp_dir.h"
+
 namespace platform {
 namespace {
 
 class Boot : public ::testing::Test {
  protected:
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
   std::string path(const char* name) { return dir_ + "/" + name; }
   std::string write(const char* name, const std::string& text) {
     std::ofstream(path(name), std::ios::binary) << text;
@@ -37,10 +38,8 @@ class Boot : public ::testing::Test {
     return long(m.script->currentSection());
   }
 
-  std::string dir_ = [] {
-    char t[] = "/tmp/morvel-boot-XXXXXX";
-    return std::string(mkdtemp(t));
-  }();
+  support::TempDir temp_{"morvel-boot"};
+  std::string dir_ = temp_.str();
 };
 
 TEST_F(Boot, CreatesAndPowersOnTheNamedImage) {

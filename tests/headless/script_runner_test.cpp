@@ -12,6 +12,7 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screen_dumps.h"
 #include "platform/vga/vga.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -215,12 +216,9 @@ std::string readAll(const std::string& path) {
 class Dumps : public ::testing::Test {
  protected:
   std::string path(const char* name) { return dir_ + "/" + name; }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
 
-  std::string dir_ = [] {
-    char t[] = "/tmp/morvel-dumps-XXXXXX";
-    return std::string(mkdtemp(t));
-  }();
+  support::TempDir temp_{"morvel-dumps"};
+  std::string dir_ = temp_.str();
   std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
   Pc pc{*image};
   std::string error;

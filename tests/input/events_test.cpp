@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/settings.h"
+#include "data/settings.h"
 #include "input_fixture.h"
 
 namespace {
@@ -14,7 +14,7 @@ class Events : public InputFixture {
  protected:
   void SetUp() override {
     InputFixture::SetUp();
-    control::settings = control::Settings{};
+    data::settings = data::Settings{};
     input::zones.addZone(Rect{20, 20, 180, 60}, 0, 'a', 0);
     input::zones.addZone(Rect{20, 300, 180, 340}, 0, 'A', 0);
     input::zones.addKeyZone(0, 'v', 0);

@@ -14,12 +14,14 @@
 #include "graphics/pointer.h"
 #include "input/events.h"
 #include "input/keyboard.h"
-#include "input/mouse_device.h"
 #include "input/zone_table.h"
 #include "machine/cpu.h"
+#include "machine/mouse_device.h"
 #include "platform/host/host.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
+#include "support/booted_pc.h"
+#include "support/scripted_host.h"
 
 namespace input_test {
 
@@ -28,12 +30,11 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
-class InputFixture : public ::testing::Test, public platform::Host {
+class InputFixture : public ::testing::Test, public support::ScriptedHost {
  protected:
   void SetUp() override {
-    image_ = platform::PcImage::anonymous(platform::PcConfig{});
-    pc_ = std::make_unique<platform::Pc>(*image_, this);
-    machine::bindPc(pc_.get());
+    booted_ = std::make_unique<support::BootedPc>(platform::PcConfig{}, this);
+    pc_ = booted_->pc.get();
     pc_->poke16(0x0040, 0x0063, 0x03D4);
     pc_->setVector(0x16,
                    pc_->registerHandler([this](platform::Pc&, platform::Regs& r) { int16(r); }));
@@ -41,21 +42,20 @@ class InputFixture : public ::testing::Test, public platform::Host {
     pc_->setVector(0x33,
                    pc_->registerHandler([this](platform::Pc&, platform::Regs& r) { int33(r); }));
     input::initKeyboard();
-    input::initMouseDevice();
+    machine::initMouseDevice();
     graphics::initDisplayControl();
     graphics::initDrawnPointer();
     input::zones.init();
     input::initEvents();
-    graphics::pointer.init();
+    graphics::pointer.mouse.init();
     input::setPointerRangeForHalf();
   }
   void TearDown() override {
     input::zones.done();
-    machine::bindPc(nullptr);
+    booted_.reset();
   }
 
   // --- the script -------------------------------------------------------------
-  void then(std::function<void()> step) { script_.push_back(std::move(step)); }
   void typeKey(uint8_t character, uint8_t scan) {
     then([=, this] { keys_.push_back(uint16_t(scan << 8 | character)); });
   }
@@ -83,19 +83,6 @@ class InputFixture : public ::testing::Test, public platform::Host {
         pc_->callFar(eventHandler_, r);
       }
     });
-  }
-
-  // platform::Host: the next step at each input poll that found nothing.
-  void idle(platform::Pc& pc, platform::Poll poll) override {
-    pc.timerTick();
-    if (poll == platform::Poll::Clock) return;
-    if (!script_.empty()) {
-      auto step = std::move(script_.front());
-      script_.pop_front();
-      step();
-    } else if (++idleAfterScript_ > 2000) {
-      throw std::runtime_error("the program still waits after the script ended");
-    }
   }
 
   // --- the fakes ----------------------------------------------------------------
@@ -157,11 +144,9 @@ class InputFixture : public ::testing::Test, public platform::Host {
     return key;
   }
 
-  std::unique_ptr<platform::PcImage> image_;
-  std::unique_ptr<platform::Pc> pc_;
-  std::deque<std::function<void()>> script_;
+  std::unique_ptr<support::BootedPc> booted_;
+  platform::Pc* pc_ = nullptr;
   std::deque<uint16_t> keys_;
-  int idleAfterScript_ = 0;
   int biosInt09Calls_ = 0;
   uint16_t mouseX_ = 0, mouseY_ = 0, buttons_ = 0, eventMask_ = 0;
   platform::FarPtr eventHandler_;

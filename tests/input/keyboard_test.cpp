@@ -8,6 +8,8 @@
 #include "machine/cpu.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
+#include "support/booted_pc.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -15,9 +17,7 @@ namespace {
 class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    image_ = platform::PcImage::anonymous(platform::PcConfig{});
-    pc_ = std::make_unique<platform::Pc>(*image_);
-    machine::bindPc(pc_.get());
+    pc_ = booted_.pc.get();
     pc_->setVector(0x16, pc_->registerHandler([this](platform::Pc&, platform::Regs& r) {
       if (r.ah() == 0x01) {
         r.zero = keys_.empty();
@@ -29,11 +29,10 @@ class KeyboardTest : public ::testing::Test {
     }));
     input::initKeyboard();
   }
-  void TearDown() override { machine::bindPc(nullptr); }
   void push(uint8_t character, uint8_t scan) { keys_.push_back(uint16_t(scan << 8 | character)); }
 
-  std::unique_ptr<platform::PcImage> image_;
-  std::unique_ptr<platform::Pc> pc_;
+  support::BootedPc booted_;
+  platform::Pc* pc_ = nullptr;
   std::deque<uint16_t> keys_;
 };
 

@@ -17,7 +17,7 @@ using launcher_test::writeFile;
 namespace fs = std::filesystem;
 
 // Significant bytes: each field's length byte and the characters it counts.
-void expectSameSignificantBytes(const control::EntryTable& a, const control::EntryTable& b) {
+void expectSameSignificantBytes(const data::EntryTable& a, const data::EntryTable& b) {
   for (uint8_t r = 1; r <= 84; ++r) {
     EXPECT_EQ(a[r].menuName.length, b[r].menuName.length) << launcher::slotName(r);
     EXPECT_EQ(a[r].menuName.view(), b[r].menuName.view()) << launcher::slotName(r);
@@ -28,8 +28,8 @@ void expectSameSignificantBytes(const control::EntryTable& a, const control::Ent
   }
 }
 
-control::EntryTable trickyTable() {
-  control::EntryTable t{};
+data::EntryTable trickyTable() {
+  data::EntryTable t{};
   t[1] = {CountedString<20>("Word Processor"), CountedString<70>("C:\\USR\\BIN\\NANO"),
           CountedString<30>("letter.txt")};
   t[21] = {CountedString<20>(" a|b \"q\" "), CountedString<70>("C:\\X.BAT"),
@@ -47,7 +47,7 @@ control::EntryTable trickyTable() {
 }
 
 TEST(EntryText, ExportNamesEverySlotAndReadsBackTheSame) {
-  control::EntryTable t = trickyTable();
+  data::EntryTable t = trickyTable();
   std::string text = launcher::exportEntries(t);
   EXPECT_NE(text.find("one upper a | Word Processor | C:\\USR\\BIN\\NANO | letter.txt\n"),
             std::string::npos);
@@ -55,7 +55,7 @@ TEST(EntryText, ExportNamesEverySlotAndReadsBackTheSame) {
   EXPECT_EQ(launcher::slotName(22), "one lower a");
   EXPECT_EQ(launcher::slotName(64), "two lower a");
 
-  control::EntryTable back{};
+  data::EntryTable back{};
   std::string error;
   ASSERT_TRUE(launcher::importEntries(text, back, error)) << error;
   expectSameSignificantBytes(t, back);
@@ -78,7 +78,7 @@ TEST(EntryText, LinesThatDoNotFitAreRefusedWithTheirLineNumber) {
        "line 2: one upper a is given already on line 1"},
   };
   for (const Case& c : cases) {
-    control::EntryTable t = trickyTable();
+    data::EntryTable t = trickyTable();
     std::string error;
     EXPECT_FALSE(launcher::importEntries(c.text, t, error)) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
@@ -86,7 +86,7 @@ TEST(EntryText, LinesThatDoNotFitAreRefusedWithTheirLineNumber) {
   }
   // A quoted part followed by more text is plain text, as a command tail reads.
   {
-    control::EntryTable t{};
+    data::EntryTable t{};
     std::string error;
     ASSERT_TRUE(
         launcher::importEntries("one upper a | Edit | C:\\BIN\\ED.EXE | \"my file.txt\" -x\n"
@@ -97,7 +97,7 @@ TEST(EntryText, LinesThatDoNotFitAreRefusedWithTheirLineNumber) {
     EXPECT_EQ(t[2].menuName.view(), "\"Q\" tools");
   }
   std::string file71(71, 'F');
-  control::EntryTable t{};
+  data::EntryTable t{};
   std::string error;
   EXPECT_FALSE(launcher::importEntries("one upper a | N | " + file71 + " | P", t, error));
   EXPECT_EQ(error.rfind("line 1: the file has 71", 0), 0u) << error;
@@ -107,17 +107,17 @@ TEST(EntryText, ImportThroughTheProgramsSaveGivesBackTheSameDataFile) {
   char pattern[] = "/tmp/morvel-entries-text-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::string dir = pattern;
-  control::EntryTable t = trickyTable();
+  data::EntryTable t = trickyTable();
   t[85].fileName.assign("C:\\SHELL");
   std::string error;
   ASSERT_TRUE(launcher::saveEntryFile(dir, t, error)) << error;
   std::string original = readFile(dir + "/MORVEL.DAT");
   ASSERT_EQ(original.size(), 10455u);
 
-  control::EntryTable loaded{};
+  data::EntryTable loaded{};
   ASSERT_TRUE(launcher::readEntryFile(dir, loaded, error)) << error;
   std::string text = launcher::exportEntries(loaded);
-  control::EntryTable imported = loaded;
+  data::EntryTable imported = loaded;
   ASSERT_TRUE(launcher::importEntries(text, imported, error)) << error;
   ASSERT_TRUE(launcher::saveEntryFile(dir, imported, error)) << error;
 

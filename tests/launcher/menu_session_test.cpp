@@ -15,6 +15,8 @@
 #include "launcher/test_files.h"
 #include "platform/dos/dos_fs.h"
 #include "platform/image/pc_image.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -23,23 +25,10 @@ using launcher_test::writeFile;
 
 namespace fs = std::filesystem;
 
-int shell(const std::string& command, std::string* out = nullptr) {
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  char buf[512];
-  size_t n;
-  std::string text;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-  if (out) *out = text;
-  int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 class MenuSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-menu-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = temp.str();
     home = root + "/home";
     work = root + "/work";
     for (const std::string& d : {home, work, root + "/run"}) fs::create_directories(d);
@@ -49,31 +38,46 @@ class MenuSession : public ::testing::Test {
     // No questions before running and exiting.
     ASSERT_TRUE(launcher::writeSettingsBytes(home + "/MV0192.EXE", {0, 0, 0, 0}));
   }
-  void TearDown() override { fs::remove_all(root); }
 
   // Whether the staged menu draws its menu and takes Alt-X: it must end with
   // 0 and leave 0 in the hand-over word.
   bool menuTakesKeys() {
     writeFile(root + "/probe", "key alt+x\n");
     std::string image = root + "/probe.img";
-    int status = shell("MORVEL_HOST=headless MORVEL_SCRIPT=" + root +
-                       "/probe MORVEL_PC_IMAGE=" + image + " " + home + "/MV0192.EXE 0");
+    support::ProcessSpec spec;
+    spec.argv = {home + "/MV0192.EXE", "0"};
+    spec.env = {{"MORVEL_HOST", "headless"},
+                {"MORVEL_SCRIPT", root + "/probe"},
+                {"MORVEL_PC_IMAGE", image}};
+    const support::ProcessResult run = support::runProcess(spec);
     std::string error;
     auto pc = platform::PcImage::open(image, error);
-    return status == 0 && pc && pc->memory()[launcher::kHandoverAddress] == 0 &&
-           pc->memory()[launcher::kHandoverAddress + 1] == 0;
+    return run.status == 0 && pc && pc->memory()[handover::kAreaAddress] == 0 &&
+           pc->memory()[handover::kAreaAddress + 1] == 0;
   }
+  // The launcher on the staged program directory, driven by root/script.
+  support::ProcessResult runLauncher() {
+    support::ProcessSpec spec;
+    spec.argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home};
+    spec.env = {{"MORVEL_HOST", "headless"},
+                {"MORVEL_SCRIPT", root + "/script"},
+                {"XDG_RUNTIME_DIR", root + "/run"}};
+    spec.timeout = std::chrono::seconds(120);
+    return support::runProcess(spec);
+  }
+  support::TempDir temp{"morvel-menu"};
   std::string root, home, work;
 };
 
 TEST_F(MenuSession, EntryRunsInItsFolderThenAltXEndsTheLauncher) {
-  if (!menuTakesKeys()) GTEST_SKIP() << "the staged MV0192.EXE does not yet take Alt-X on its menu";
+  // The whole session needs a menu that works: a broken one fails here.
+  ASSERT_TRUE(menuTakesKeys()) << "the staged MV0192.EXE does not end on Alt-X with the word 0";
   writeFile(work + "/writer",
             "#!/bin/sh\npwd > " + root + "/out\nfor a; do echo \"$a\" >> " + root + "/out; done\n",
             0755);
   platform::PcConfig config;
   platform::DosFileSystem dos(config);
-  control::EntryTable table{};
+  data::EntryTable table{};
   table[1].menuName.assign("Writer");
   table[1].fileName.assign(dos.toDos(work + "/writer"));
   table[1].parameter.assign("one \"two three\" ; rm -rf ~");
@@ -81,12 +85,10 @@ TEST_F(MenuSession, EntryRunsInItsFolderThenAltXEndsTheLauncher) {
   ASSERT_TRUE(launcher::saveEntryFile(home, table, error)) << error;
   writeFile(root + "/script", "key a\n---\nkey alt+x\n");
 
-  std::string out;
-  int status =
-      shell("MORVEL_HOST=headless MORVEL_SCRIPT=" + root + "/script XDG_RUNTIME_DIR=" + root +
-                "/run timeout 120 " + MORVEL_DIST_DIR + "/morvel --home " + home,
-            &out);
-  EXPECT_EQ(status, 0) << out;
+  const support::ProcessResult run = runLauncher();
+  const std::string out = run.out + run.err;
+  EXPECT_FALSE(run.timedOut) << out;
+  EXPECT_EQ(run.status, 0) << out;
   EXPECT_EQ(readFile(root + "/out"), work + "\none\ntwo three\n;\nrm\n-rf\n~\n") << out;
   EXPECT_NE(out.find("ended with status 0"), std::string::npos) << out;
   EXPECT_TRUE(fs::is_empty(root + "/run/morvel"));
@@ -97,12 +99,10 @@ TEST_F(MenuSession, EntryRunsInItsFolderThenAltXEndsTheLauncher) {
 TEST_F(MenuSession, StartsWithoutTheDocumentationFile) {
   fs::remove(home + "/MORVEL.DOC");
   writeFile(root + "/script", "key f8\ncanvas " + root + "/box.pgm\nkey enter\nkey alt+x\n");
-  std::string out;
-  int status =
-      shell("MORVEL_HOST=headless MORVEL_SCRIPT=" + root + "/script XDG_RUNTIME_DIR=" + root +
-                "/run timeout 120 " + MORVEL_DIST_DIR + "/morvel --home " + home,
-            &out);
-  EXPECT_EQ(status, 0) << out;
+  const support::ProcessResult run = runLauncher();
+  const std::string out = run.out + run.err;
+  EXPECT_FALSE(run.timedOut) << out;
+  EXPECT_EQ(run.status, 0) << out;
   EXPECT_EQ(out.find("MORVEL.DOC"), std::string::npos) << out;
   EXPECT_GT(readFile(root + "/box.pgm").size(), 640u * 768u) << out;
 }

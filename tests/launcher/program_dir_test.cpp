@@ -37,7 +37,7 @@ class ProgramDir : public ::testing::Test {
   void install(const std::string& build) {
     writeFile(installed + "/MV0192.EXE",
               "ELF " + build + " \x0AKADRIM" + std::string("\0\0\1\1", 4) + " end");
-    writeFile(installed + "/MV0192.OVL", std::string(launcher::kResourceFileSize, 'o'));
+    writeFile(installed + "/MV0192.OVL", std::string(resourceFileSize, 'o'));
     writeFile(installed + "/MORVEL.DOC", "doc " + build);
     writeFile(installed + "/COMMAND.COM", "#!/bin/sh\n");
     // An install later than the copy: a time of its own, so the test needs no sleep.
@@ -56,12 +56,12 @@ TEST_F(ProgramDir, MissingFilesAndAWrongSizedResourceFileAreRefused) {
   EXPECT_TRUE(launcher::checkProgramDir(installed, error)) << error;
   EXPECT_FALSE(launcher::checkProgramDir(root + "/none", error));
   EXPECT_NE(error.find("does not exist"), std::string::npos);
-  for (uintmax_t size : {launcher::kResourceFileSize - 1, launcher::kResourceFileSize + 1}) {
+  for (uintmax_t size : {resourceFileSize - 1, resourceFileSize + 1}) {
     fs::resize_file(installed + "/MV0192.OVL", size);
     EXPECT_FALSE(launcher::checkProgramDir(installed, error));
     EXPECT_NE(error.find("MV0192.OVL has " + std::to_string(size)), std::string::npos) << error;
   }
-  fs::resize_file(installed + "/MV0192.OVL", launcher::kResourceFileSize);
+  fs::resize_file(installed + "/MV0192.OVL", resourceFileSize);
   // Only F8 needs the documentation; the menu reports it missing there.
   fs::remove(installed + "/MORVEL.DOC");
   EXPECT_TRUE(launcher::checkProgramDir(installed, error)) << error;
@@ -113,7 +113,7 @@ TEST_F(ProgramDir, FirstRunDataFileNamesHostProgramsByDosPathAndNeverOverwrites)
   }
   platform::PcConfig drives;
   platform::DosFileSystem dosFs(drives);
-  control::EntryTable t = launcher::firstRunEntries(bin + ":/nonexistent", dosFs);
+  data::EntryTable t = launcher::firstRunEntries(bin + ":/nonexistent", dosFs);
   EXPECT_EQ(t[1].menuName.view(), "Text editor");
   EXPECT_EQ(t[1].fileName.str(), dosFs.toDos(bin + "/nano"));
   EXPECT_EQ(t[2].menuName.view(), "System monitor");
@@ -128,7 +128,7 @@ TEST_F(ProgramDir, FirstRunDataFileNamesHostProgramsByDosPathAndNeverOverwrites)
   ASSERT_TRUE(launcher::ensureEntryFile(installed, drives, error, start)) << error;
   EXPECT_EQ(start.kind, launcher::EntryFileStart::Kind::Written);
   EXPECT_EQ(fs::file_size(installed + "/MORVEL.DAT"), 10455u);
-  control::EntryTable loaded{};
+  data::EntryTable loaded{};
   EXPECT_TRUE(launcher::readEntryFile(installed, loaded, error)) << error;
 
   writeFile(installed + "/MORVEL.DAT", "short and mine");
@@ -185,7 +185,7 @@ TEST_F(ProgramDir, StartWithoutDataFileRestoresAWholeCopyAndNeverWritesOverOne) 
   bool created = true;
   std::string error;
   writeFile(installed + "/MORVEL.DAT", oldTable);
-  ASSERT_TRUE(launcher::createEntryFile(installed, control::EntryTable{}, created, error)) << error;
+  ASSERT_TRUE(launcher::createEntryFile(installed, data::EntryTable{}, created, error)) << error;
   EXPECT_FALSE(created);
   EXPECT_EQ(readFile(installed + "/MORVEL.DAT"), oldTable);
   size_t files = 0;
@@ -200,7 +200,7 @@ TEST_F(ProgramDir, TooLongProgramDirectoryIsRefusedWithItsLength) {
   while (deep.size() < 1900) deep += "/" + std::string(200, 'd');
   fs::create_directories(deep);
   std::string error;
-  EXPECT_FALSE(launcher::saveEntryFile(deep, control::EntryTable{}, error));
+  EXPECT_FALSE(launcher::saveEntryFile(deep, data::EntryTable{}, error));
   EXPECT_NE(error.find("too long"), std::string::npos) << error;
   EXPECT_NE(error.find(std::to_string(deep.size())), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(deep + "/MORVEL.DAT"));

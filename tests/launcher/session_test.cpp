@@ -68,7 +68,7 @@ class Session : public ::testing::Test {
                   "/kill$n ] && kill -9 $$\n"
                   "exit 0\n",
               0755);
-    writeFile(home + "/MV0192.OVL", std::string(launcher::kResourceFileSize, 0));
+    writeFile(home + "/MV0192.OVL", std::string(resourceFileSize, 0));
     writeFile(home + "/MORVEL.DOC", "doc");
     writeFile(home + "/COMMAND.COM", "#!/bin/sh\n", 0755);
     writeFile(home + "/MORVEL.DAT", std::string(10455, 0));

@@ -6,21 +6,21 @@
 #include "platform/bios/timer.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
+#include "support/booted_pc.h"
 
 namespace {
 
-struct Fixture {
-  explicit Fixture(const char* options = "") {
-    std::string error;
-    platform::PcConfig config;
-    EXPECT_TRUE(platform::parsePcConfig(options, config, error)) << error;
-    image = platform::PcImage::anonymous(config);
-    pc = std::make_unique<platform::Pc>(*image);
-    machine::bindPc(pc.get());
+platform::PcConfig configOf(const char* options) {
+  std::string error;
+  platform::PcConfig config;
+  EXPECT_TRUE(platform::parsePcConfig(options, config, error)) << error;
+  return config;
+}
+
+struct Fixture : support::BootedPc {
+  explicit Fixture(const char* options = "") : support::BootedPc(configOf(options)) {
     machine::initVideoServices();
   }
-  std::unique_ptr<platform::PcImage> image;
-  std::unique_ptr<platform::Pc> pc;
 };
 
 TEST(VideoServices, AdapterAndDisplayByConfiguration) {

@@ -12,28 +12,22 @@
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
 #include "runtime/init.h"
+#include "support/booted_pc.h"
+#include "support/temp_dir.h"
 
 namespace runtimetest {
 
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/morvel-rt-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
     platform::PcConfig config;
-    config.driveRoot[3] = root;
-    image = platform::PcImage::anonymous(config);
-    pc = std::make_unique<platform::Pc>(*image);
-    machine::bindPc(pc.get());
+    config.driveRoot[3] = root;  // D:
+    booted = std::make_unique<support::BootedPc>(config);
+    image = booted->image.get();
+    pc = booted->pc.get();
     runtime::initRuntime();
   }
-  void TearDown() override {
-    machine::bindPc(nullptr);
-    pc.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
+  void TearDown() override { booted.reset(); }
   void makeFile(const std::string& rel, const std::string& content) {
     std::filesystem::path p = std::filesystem::path(root) / rel;
     std::filesystem::create_directories(p.parent_path());
@@ -44,9 +38,11 @@ class RuntimeTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string root;
-  std::unique_ptr<platform::PcImage> image;
-  std::unique_ptr<platform::Pc> pc;
+  support::TempDir temp{"morvel-rt"};
+  std::string root = temp.str();
+  std::unique_ptr<support::BootedPc> booted;
+  platform::PcImage* image = nullptr;
+  platform::Pc* pc = nullptr;
 };
 
 }  // namespace runtimetest

@@ -4,7 +4,8 @@
 
 #include <set>
 
-#include "menu_fixture.h"
+#include "support/menu_fixture.h"
+#include "support/zone_expectations.h"
 
 namespace {
 
@@ -79,14 +80,7 @@ TEST_F(MainScreen, RegistersTheFiftyNineZonesInDrawingOrder) {
   want.push_back({0x1E, 1, {}});
   ASSERT_EQ(want.size(), screens::kMainZoneCount);
 
-  for (uint8_t i = 0; i < want.size(); ++i) {
-    const input::ClickZone* z = input::zones.slot(i);
-    ASSERT_NE(z, nullptr) << "slot " << int(i);
-    EXPECT_EQ(z->key, want[i].key) << "slot " << int(i);
-    EXPECT_EQ(z->extended, want[i].extended) << "slot " << int(i);
-    EXPECT_EQ(z->rect, want[i].rect) << "slot " << int(i);
-  }
-  EXPECT_EQ(input::zones.slot(screens::kMainZoneCount), nullptr);
+  EXPECT_TRUE(support::zonesAre(0, want));
 }
 
 TEST_F(MainScreen, EntryButtonsCarryTheirLettersInColourFour) {

@@ -1,4 +1,3 @@
-#ifdef MORVEL_HAVE_SDL
 #include "platform/host/sdl/code_page.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +90,3 @@ TEST(CodePage, TextOfOneCharacterOnly) {
 
 }  // namespace
 }  // namespace platform::sdl
-#endif

@@ -1,4 +1,3 @@
-#ifdef MORVEL_HAVE_SDL
 #include "platform/host/sdl/scancodes.h"
 
 #include <gtest/gtest.h>
@@ -93,4 +92,3 @@ TEST(ScanCodes, EveryKeyHasItsOwnCodeAndABreakThatMatches) {
 
 }  // namespace
 }  // namespace platform::sdl
-#endif

@@ -1,4 +1,3 @@
-#ifdef MORVEL_HAVE_SDL
 // The window front-end on SDL's offscreen video driver: no display needed.
 #include "platform/host/sdl/sdl_host.h"
 
@@ -20,9 +19,14 @@
 namespace platform {
 namespace {
 
+// The time of day every test's window starts at: noon, far from midnight,
+// whatever the host's clock says.
+constexpr uint32_t kNoonTicks = 786521;
+
 class SdlHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    sdl::timeOfDayTicks = [] { return kNoonTicks; };
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir_ = std::filesystem::temp_directory_path() / ("sdl_host_test." + std::to_string(getpid()));
@@ -52,6 +56,7 @@ class SdlHostTest : public ::testing::Test {
     pc_.reset();
     unsetenv("MORVEL_FRAME_LOG");
     std::filesystem::remove_all(dir_);
+    sdl::timeOfDayTicks = sdl::ticksSinceMidnightNow;
   }
 
   FarPtr savedTimerHook_{};
@@ -248,8 +253,7 @@ TEST_F(SdlHostTest, QuickClickIsSeenDownThenUpAndMotionFollowsTheLetterbox) {
 
 TEST_F(SdlHostTest, TicksFollowTheClockAndIdleSleepsInsteadOfSpinning) {
   uint32_t start = pc_->timer().tickCount();
-  uint32_t now = sdl::ticksSinceMidnightNow();
-  EXPECT_NEAR(double(start), double(now), 2.0);
+  EXPECT_NEAR(double(start), double(kNoonTicks), 2.0) << "the BIOS clock starts at the time of day";
   auto t0 = std::chrono::steady_clock::now();
   int idles = 0;
   while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(550)) {
@@ -342,4 +346,3 @@ TEST_F(SdlHostTest, OneClickOnTheCloseButtonIsOneRequestNotTwo) {
 
 }  // namespace
 }  // namespace platform
-#endif

@@ -1,4 +1,3 @@
-#ifdef MORVEL_HAVE_SDL
 #include "platform/host/sdl/square_wave.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +108,3 @@ TEST(SquareWave, ToneTheSpeakerCannotFollowIsSilent) {
 
 }  // namespace
 }  // namespace platform::sdl
-#endif

@@ -1,4 +1,3 @@
-#ifdef MORVEL_HAVE_SDL
 #include "platform/host/sdl/tick_clock.h"
 
 #include <gtest/gtest.h>
@@ -55,4 +54,3 @@ TEST(TickClock, BiosCountOfTheTimeOfDay) {
 
 }  // namespace
 }  // namespace platform::sdl
-#endif

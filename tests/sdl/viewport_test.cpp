@@ -1,4 +1,3 @@
-#ifdef MORVEL_HAVE_SDL
 #include "platform/host/sdl/viewport.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +114,3 @@ TEST(Viewport, GlassCoordinatesOfGraphicsPixelsAndTextCells) {
 
 }  // namespace
 }  // namespace platform::sdl
-#endif

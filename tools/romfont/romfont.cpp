@@ -1,8 +1,8 @@
 // Makes the adapter's ROM fonts (8x8, 8x14, 8x16, code page 437) from the
 // bitmap strikes of Terminus (SIL OFL 1.1) and writes them as C++ source.
 //
-//   g++ -std=c++20 -O2 tools/romfont/romfont.cpp -I/usr/include/freetype2 -lfreetype -o romfont
-//   ./romfont /usr/share/fonts/truetype/terminus/TerminusTTF-4.46.0.ttf >
+//   cmake --build build --target morvel-romfont
+//   build/tools/romfont/morvel-romfont /usr/share/fonts/truetype/terminus/TerminusTTF-4.46.0.ttf >
 //       src/platform/vga/rom_font_data.cpp
 //
 // 8x14 and 8x16 are Terminus's 14- and 16-pixel strikes as they are. 8x8 is

@@ -62,7 +62,7 @@ class Console {
   explicit Console(platform::Machine& m) : m_(m), pc_(*m.pc), screen_(kRows, kColumns) {}
 
   void prepareScreen();
-  ConsoleRun run(const ChildSpec& job);
+  ConsoleRun run(const ChildJob& job);
 
  private:
   bool headless() const { return m_.window == nullptr; }
@@ -272,7 +272,7 @@ void Console::hangUp(pid_t pid) {
   kill(pid, SIGHUP);
 }
 
-ConsoleRun Console::run(const ChildSpec& job) {
+ConsoleRun Console::run(const ChildJob& job) {
   ConsoleRun run;
   run.opened = true;
   PtyChild child = startOnPty(job, kRows, kColumns);
@@ -357,7 +357,7 @@ ConsoleRun Console::run(const ChildSpec& job) {
 
 }  // namespace
 
-ConsoleRun runOnConsole(const ChildSpec& job, const std::string& imagePath) {
+ConsoleRun runOnConsole(const ChildJob& job, const std::string& imagePath) {
   platform::BootSettings settings = platform::bootSettingsFromEnvironment();
   settings.imagePath = imagePath;
   platform::Machine machine;

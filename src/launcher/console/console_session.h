@@ -20,6 +20,6 @@ struct ConsoleRun {
 // Runs `job` to its end on a console over the PC image at `imagePath`.
 // MORVEL_HOST and MORVEL_SCRIPT choose the front-end as they do for the menu;
 // the console plays a run section of the script of its own.
-ConsoleRun runOnConsole(const ChildSpec& job, const std::string& imagePath);
+ConsoleRun runOnConsole(const ChildJob& job, const std::string& imagePath);
 
 }  // namespace launcher::console

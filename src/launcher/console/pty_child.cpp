@@ -71,7 +71,7 @@ bool openPty(int rows, int columns, int& master, std::string& slave) {
 
 }  // namespace
 
-PtyChild startOnPty(const ChildSpec& job, int rows, int columns) {
+PtyChild startOnPty(const ChildJob& job, int rows, int columns) {
   PtyChild child;
   if (job.argv.empty()) {
     child.startErrno = ENOENT;

@@ -16,7 +16,7 @@ struct PtyChild {
 
 // Starts `job` on a fresh pty of rows x columns. On failure pid is -1 and
 // no descriptor is left open.
-PtyChild startOnPty(const ChildSpec& job, int rows, int columns);
+PtyChild startOnPty(const ChildJob& job, int rows, int columns);
 
 // The child's end, when it has ended (waitpid with WNOHANG); `wait` blocks.
 bool childEnded(pid_t pid, ChildResult& result, bool wait);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/resource_layout.h"
+#include "data/entries.h"
 #include "launcher/entry_text.h"
 #include "launcher/handover.h"
 #include "launcher/run_plan.h"
@@ -35,10 +36,10 @@ namespace {
 
 [[maybe_unused]] void importText(const std::string& text) {
   for (const auto form : {launcher::TextForm::Utf8, launcher::TextForm::Raw}) {
-    control::EntryTable table{};
+    data::EntryTable table{};
     std::string error;
     if (!launcher::importEntries(text, table, error, form)) continue;
-    control::EntryTable back{};
+    data::EntryTable back{};
     if (!launcher::importEntries(launcher::exportEntries(table, form), back, error, form))
       __builtin_trap();
   }

@@ -97,7 +97,7 @@ bool SdlHost::openWindow(std::string& error) {
   }
 
   // The BIOS clock counts from midnight of the host's local time.
-  uint32_t ticks = sdl::ticksSinceMidnightNow();
+  uint32_t ticks = sdl::timeOfDayTicks();
   pc_.poke16(0x40, 0x6C, uint16_t(ticks));
   pc_.poke16(0x40, 0x6E, uint16_t(ticks >> 16));
   ticks_.start(Clock::now());

@@ -67,6 +67,8 @@ uint32_t ticksSinceMidnight(int hour, int minute, int second, int64_t nanosecond
   return ticks >= kTicksPerDay ? kTicksPerDay - 1 : uint32_t(ticks);
 }
 
+uint32_t (*timeOfDayTicks)() = ticksSinceMidnightNow;
+
 uint32_t ticksSinceMidnightNow() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);

@@ -32,5 +32,8 @@ class TickClock {
 uint32_t ticksSinceMidnight(int hour, int minute, int second, int64_t nanoseconds);
 // The same for the host's local time now.
 uint32_t ticksSinceMidnightNow();
+// Where the window front-end takes the time of day from when it starts:
+// ticksSinceMidnightNow, or a test's own fixed time.
+extern uint32_t (*timeOfDayTicks)();
 
 }  // namespace platform::sdl

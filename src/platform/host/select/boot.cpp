@@ -12,7 +12,7 @@
 
 #include "platform/host/headless/headless_host.h"
 
-#if defined(MORVEL_HAVE_SDL) && __has_include("platform/host/sdl/sdl_host.h")
+#ifdef MORVEL_HAVE_SDL
 #include "platform/host/sdl/sdl_host.h"
 #define MORVEL_WINDOW 1
 #endif
