@@ -47,8 +47,8 @@ class MenuSession : public ::testing::Test {
     support::ProcessRequest request;
     request.argv = {home + "/MV0192.EXE", "0"};
     request.env = {{"MORVEL_HOST", "headless"},
-                {"MORVEL_SCRIPT", root + "/probe"},
-                {"MORVEL_PC_IMAGE", image}};
+                   {"MORVEL_SCRIPT", root + "/probe"},
+                   {"MORVEL_PC_IMAGE", image}};
     const support::ProcessResult run = support::runProcess(request);
     std::string error;
     auto pc = platform::PcImage::open(image, error);
@@ -60,8 +60,8 @@ class MenuSession : public ::testing::Test {
     support::ProcessRequest request;
     request.argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home};
     request.env = {{"MORVEL_HOST", "headless"},
-                {"MORVEL_SCRIPT", root + "/script"},
-                {"XDG_RUNTIME_DIR", root + "/run"}};
+                   {"MORVEL_SCRIPT", root + "/script"},
+                   {"XDG_RUNTIME_DIR", root + "/run"}};
     request.timeout = std::chrono::seconds(120);
     return support::runProcess(request);
   }

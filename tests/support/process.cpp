@@ -43,7 +43,8 @@ ProcessResult runProcess(const ProcessRequest& request) {
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     bool replaced = false;
-    for (const auto& [name, value] : request.env) replaced = replaced || entry.starts_with(name + "=");
+    for (const auto& [name, value] : request.env)
+      replaced = replaced || entry.starts_with(name + "=");
     if (!replaced) envText.push_back(entry);
   }
   // A later setting of a name wins, as in a shell's assignments.

@@ -64,10 +64,10 @@ class Session {
     request.argv = {(prog() / "MV0192.EXE").string(), word};
     request.workDir = dir.string();
     request.env = {{"MORVEL_HOST", "headless"},
-                {"MORVEL_SCRIPT", name},
-                {"MORVEL_PC_IMAGE", image().string()},
-                {"MORVEL_PC", "drive.D=" + dir.string()},
-                {"COMSPEC", "D:\\PROG\\COMMAND.COM"}};
+                   {"MORVEL_SCRIPT", name},
+                   {"MORVEL_PC_IMAGE", image().string()},
+                   {"MORVEL_PC", "drive.D=" + dir.string()},
+                   {"COMSPEC", "D:\\PROG\\COMMAND.COM"}};
     if (const size_t eq = env.find('='); eq != std::string::npos)
       request.env.emplace_back(env.substr(0, eq), env.substr(eq + 1));
     const support::ProcessResult result = support::runProcess(request);
