@@ -29,12 +29,12 @@ ProgramRun runProgram(const std::string& exe, const std::string& argument,
   static support::TempDir scripts("morvel-start-script");
   const std::string script = (scripts / "empty").string();
   std::ofstream(script).close();
-  support::ProcessSpec spec;
-  spec.argv = {exe};
-  if (!argument.empty()) spec.argv.push_back(argument);
-  spec.env = {{"MORVEL_HOST", "headless"}, {"MORVEL_SCRIPT", script}};
-  if (!adapter.empty()) spec.env.emplace_back("MORVEL_PC", "adapter=" + adapter);
-  const support::ProcessResult result = support::runProcess(spec);
+  support::ProcessRequest request;
+  request.argv = {exe};
+  if (!argument.empty()) request.argv.push_back(argument);
+  request.env = {{"MORVEL_HOST", "headless"}, {"MORVEL_SCRIPT", script}};
+  if (!adapter.empty()) request.env.emplace_back("MORVEL_PC", "adapter=" + adapter);
+  const support::ProcessResult result = support::runProcess(request);
   return ProgramRun{result.status, result.out};
 }
 

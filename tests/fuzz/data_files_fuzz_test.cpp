@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "data/program_start.h"
 #include "fuzz/mutator.h"
 #include "launcher/entry_store.h"
 #include "launcher/entry_text.h"
 #include "support/menu_fixture.h"
+#include "support/program_folder.h"
 #include "textmode/doc_viewer.h"
 #include "textmode/text_windows.h"
 
@@ -36,15 +38,11 @@ class FuzzDataFiles : public menu_test::MenuFixture {
     MenuFixture::SetUp();
     textmode::initTextWindows();
     textmode::initDocViewer();
-    char pattern[] = "/tmp/morvel-fuzz-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    std::string dos = "C:" + dir_ + "/";
-    for (char& c : dos)
-      if (c == '/') c = '\\';
-    data::programDir = CountedString<255>(dos);
+    folder_.emplace("morvel-fuzz");
+    dir_ = folder_->str();
   }
   void TearDown() override {
-    fs::remove_all(dir_);
+    folder_.reset();
     MenuFixture::TearDown();
   }
   void write(const std::string& name, const fuzz::Bytes& bytes) {
@@ -70,6 +68,7 @@ class FuzzDataFiles : public menu_test::MenuFixture {
     for (int k = 0; k < 40; ++k) key(k % 2 ? 0x1C0D : 0x011B);
   }
 
+  std::optional<support::ProgramFolder> folder_;
   std::string dir_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "common/resource_layout.h"
 #include "data/program_start.h"
@@ -15,6 +16,7 @@
 #include "resource/resource_fixture.h"
 #include "resource_file.h"
 #include "support/menu_fixture.h"
+#include "support/program_folder.h"
 
 namespace {
 
@@ -41,15 +43,11 @@ class FuzzResourceFile : public menu_test::MenuFixture {
  protected:
   void SetUp() override {
     MenuFixture::SetUp();
-    char pattern[] = "/tmp/morvel-fuzz-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    std::string dos = "C:" + dir_ + "/";
-    for (char& c : dos)
-      if (c == '/') c = '\\';
-    data::programDir = CountedString<255>(dos);
+    folder_.emplace("morvel-fuzz");
+    dir_ = folder_->str();
   }
   void TearDown() override {
-    fs::remove_all(dir_);
+    folder_.reset();
     MenuFixture::TearDown();
   }
 
@@ -92,6 +90,7 @@ class FuzzResourceFile : public menu_test::MenuFixture {
     }
   }
 
+  std::optional<support::ProgramFolder> folder_;
   std::string dir_;
 };
 

@@ -14,18 +14,16 @@
 #include "machine/cpu.h"
 #include "machine/mouse_device.h"
 #include "machine/video.h"
-#include "platform/image/pc_image.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
 #include "runtime/heap.h"
+#include "support/booted_pc.h"
 
 class GfxTest : public ::testing::Test {
  protected:
-  explicit GfxTest(platform::PcConfig config = {})
-      : image_(platform::PcImage::anonymous(config)), pc_(*image_) {}
+  explicit GfxTest(platform::PcConfig config = {}) : booted_(config) {}
 
   void SetUp() override {
-    machine::bindPc(&pc_);
     platform::Regs r;
     r.ax = 0x0012;
     machine::intr(0x10, r);
@@ -44,8 +42,8 @@ class GfxTest : public ::testing::Test {
     machine::bindPc(nullptr);
   }
 
-  platform::Vga& vga() { return pc_.vga(); }
-  platform::Pc& pc() { return pc_; }
+  platform::Vga& vga() { return booted_.pc->vga(); }
+  platform::Pc& pc() { return *booted_.pc; }
 
   // Colour bit p of pixel (x, y) is bit 7 - x % 8 of byte y * 80 + x / 8 of plane p.
   uint8_t pixel(int x, int y) {
@@ -98,6 +96,5 @@ class GfxTest : public ::testing::Test {
   }
 
  private:
-  std::unique_ptr<platform::PcImage> image_;
-  platform::Pc pc_;
+  support::BootedPc booted_;
 };

@@ -44,12 +44,12 @@ class MenuSession : public ::testing::Test {
   bool menuTakesKeys() {
     writeFile(root + "/probe", "key alt+x\n");
     std::string image = root + "/probe.img";
-    support::ProcessSpec spec;
-    spec.argv = {home + "/MV0192.EXE", "0"};
-    spec.env = {{"MORVEL_HOST", "headless"},
-                {"MORVEL_SCRIPT", root + "/probe"},
-                {"MORVEL_PC_IMAGE", image}};
-    const support::ProcessResult run = support::runProcess(spec);
+    support::ProcessRequest request;
+    request.argv = {home + "/MV0192.EXE", "0"};
+    request.env = {{"MORVEL_HOST", "headless"},
+                   {"MORVEL_SCRIPT", root + "/probe"},
+                   {"MORVEL_PC_IMAGE", image}};
+    const support::ProcessResult run = support::runProcess(request);
     std::string error;
     auto pc = platform::PcImage::open(image, error);
     return run.status == 0 && pc && pc->memory()[handover::kAreaAddress] == 0 &&
@@ -57,13 +57,13 @@ class MenuSession : public ::testing::Test {
   }
   // The launcher on the staged program directory, driven by root/script.
   support::ProcessResult runLauncher() {
-    support::ProcessSpec spec;
-    spec.argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home};
-    spec.env = {{"MORVEL_HOST", "headless"},
-                {"MORVEL_SCRIPT", root + "/script"},
-                {"XDG_RUNTIME_DIR", root + "/run"}};
-    spec.timeout = std::chrono::seconds(120);
-    return support::runProcess(spec);
+    support::ProcessRequest request;
+    request.argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home};
+    request.env = {{"MORVEL_HOST", "headless"},
+                   {"MORVEL_SCRIPT", root + "/script"},
+                   {"XDG_RUNTIME_DIR", root + "/run"}};
+    request.timeout = std::chrono::seconds(120);
+    return support::runProcess(request);
   }
   support::TempDir temp{"morvel-menu"};
   std::string root, home, work;

@@ -24,9 +24,9 @@ void closeBoth(int fds[2]) {
 
 }  // namespace
 
-ProcessResult runProcess(const ProcessSpec& spec) {
+ProcessResult runProcess(const ProcessRequest& request) {
   ProcessResult result;
-  if (spec.argv.empty()) return result;
+  if (request.argv.empty()) return result;
   int outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1}, inPipe[2] = {-1, -1};
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0 ||
       pipe2(inPipe, O_CLOEXEC) != 0) {
@@ -37,21 +37,22 @@ ProcessResult runProcess(const ProcessSpec& spec) {
   }
   // Everything the child needs is made before the fork.
   std::vector<char*> argv;
-  for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : request.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     bool replaced = false;
-    for (const auto& [name, value] : spec.env) replaced = replaced || entry.starts_with(name + "=");
+    for (const auto& [name, value] : request.env)
+      replaced = replaced || entry.starts_with(name + "=");
     if (!replaced) envText.push_back(entry);
   }
   // A later setting of a name wins, as in a shell's assignments.
-  for (size_t i = 0; i < spec.env.size(); ++i) {
+  for (size_t i = 0; i < request.env.size(); ++i) {
     bool later = false;
-    for (size_t j = i + 1; j < spec.env.size(); ++j)
-      later = later || spec.env[j].first == spec.env[i].first;
-    if (!later) envText.push_back(spec.env[i].first + "=" + spec.env[i].second);
+    for (size_t j = i + 1; j < request.env.size(); ++j)
+      later = later || request.env[j].first == request.env[i].first;
+    if (!later) envText.push_back(request.env[i].first + "=" + request.env[i].second);
   }
   std::vector<char*> envp;
   for (std::string& e : envText) envp.push_back(e.data());
@@ -64,7 +65,7 @@ ProcessResult runProcess(const ProcessSpec& spec) {
     dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
-    if (!spec.workDir.empty() && chdir(spec.workDir.c_str()) != 0) _exit(127);
+    if (!request.workDir.empty() && chdir(request.workDir.c_str()) != 0) _exit(127);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -78,13 +79,13 @@ ProcessResult runProcess(const ProcessSpec& spec) {
     return result;
   }
   setpgid(pid, pid);
-  if (!spec.input.empty()) {
+  if (!request.input.empty()) {
     // Small inputs only: the pipe holds 64 KiB.
-    [[maybe_unused]] ssize_t n = write(inPipe[1], spec.input.data(), spec.input.size());
+    [[maybe_unused]] ssize_t n = write(inPipe[1], request.input.data(), request.input.size());
   }
   close(inPipe[1]);
 
-  const auto deadline = Clock::now() + spec.timeout;
+  const auto deadline = Clock::now() + request.timeout;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;

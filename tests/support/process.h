@@ -18,7 +18,7 @@ struct ProcessResult {
   std::string err;        // standard error
 };
 
-struct ProcessSpec {
+struct ProcessRequest {
   std::vector<std::string> argv;
   std::vector<std::pair<std::string, std::string>> env;  // set in the child; the last wins
   std::string workDir;                                   // empty: the test's own
@@ -26,6 +26,6 @@ struct ProcessSpec {
   std::chrono::seconds timeout{60};
 };
 
-ProcessResult runProcess(const ProcessSpec& spec);
+ProcessResult runProcess(const ProcessRequest& request);
 
 }  // namespace support

@@ -60,17 +60,17 @@ class Session {
     // would play its next run section.
     std::string name = "script" + std::to_string(runs_++) + ".txt";
     std::ofstream(dir / name) << script;
-    support::ProcessSpec spec;
-    spec.argv = {(prog() / "MV0192.EXE").string(), word};
-    spec.workDir = dir.string();
-    spec.env = {{"MORVEL_HOST", "headless"},
-                {"MORVEL_SCRIPT", name},
-                {"MORVEL_PC_IMAGE", image().string()},
-                {"MORVEL_PC", "drive.D=" + dir.string()},
-                {"COMSPEC", "D:\\PROG\\COMMAND.COM"}};
+    support::ProcessRequest request;
+    request.argv = {(prog() / "MV0192.EXE").string(), word};
+    request.workDir = dir.string();
+    request.env = {{"MORVEL_HOST", "headless"},
+                   {"MORVEL_SCRIPT", name},
+                   {"MORVEL_PC_IMAGE", image().string()},
+                   {"MORVEL_PC", "drive.D=" + dir.string()},
+                   {"COMSPEC", "D:\\PROG\\COMMAND.COM"}};
     if (const size_t eq = env.find('='); eq != std::string::npos)
-      spec.env.emplace_back(env.substr(0, eq), env.substr(eq + 1));
-    const support::ProcessResult result = support::runProcess(spec);
+      request.env.emplace_back(env.substr(0, eq), env.substr(eq + 1));
+    const support::ProcessResult result = support::runProcess(request);
     std::ofstream(dir / "out.txt", std::ios::binary) << result.out;
     std::ofstream(dir / "err.txt", std::ios::binary)
         << result.err << (result.timedOut ? "\n(killed at the time limit)\n" : "");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "data/program_start.h"
 #include "runtime/status.h"
 #include "support/menu_fixture.h"
+#include "support/program_folder.h"
 #include "textmode/clock.h"
 #include "textmode/text_windows.h"
 
@@ -39,14 +41,11 @@ class DocViewer : public MenuFixture {
     MenuFixture::SetUp();
     textmode::initTextWindows();
     textmode::initDocViewer();
-    dir_ = "/tmp/DOC" + std::to_string(getpid() % 100000);
-    fs::create_directories(dir_);
-    data::programDir = CountedString<255>("C:" + dir_ + "/");
-    for (auto& c : data::programDir.chars)
-      if (c == '/') c = '\\';
+    folder_.emplace("morvel-doc");
+    dir_ = folder_->str();
   }
   void TearDown() override {
-    fs::remove_all(dir_);
+    folder_.reset();
     MenuFixture::TearDown();
   }
   // Lines "Line 0" ... with CR LF; `extra` replaces some of them.
@@ -101,6 +100,7 @@ class DocViewer : public MenuFixture {
     application::dispatchKey(kF8);
   }
 
+  std::optional<support::ProgramFolder> folder_;
   std::string dir_;
 };
 

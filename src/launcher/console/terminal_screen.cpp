@@ -1,28 +1,11 @@
 #include "launcher/console/terminal_screen.h"
 
+#include "common/code_page.h"
 #include "launcher/console/cell_colours.h"
 #include "launcher/console/code_page.h"
 
 namespace launcher::console {
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | c >> 6);
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | c >> 12);
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | c >> 18);
-    out += char(0x80 | (c >> 12 & 0x3F));
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 // The SGR sequence that selects an attribute byte's colours.
 std::string sgrOf(uint8_t attribute) {
@@ -90,7 +73,7 @@ void TerminalScreen::load(const uint8_t* text, int cursorColumn, int cursorRow) 
       if (cell[1] != last) s += sgrOf(cell[1]);
       last = cell[1];
       char32_t c = cell[0] == 0 ? U' ' : unicodeOf(cell[0]);
-      appendUtf8(s, c);
+      cp437::appendUtf8(s, c);
     }
   }
   s +=

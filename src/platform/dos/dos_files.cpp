@@ -278,19 +278,27 @@ void Dos::deleteFile(Regs& r) {
   ok(r);
 }
 
-void Dos::renameFile(Regs& r) {
-  DosPath from, to;
-  HostLookup oldFile, newFile;
-  if (!resolve(r.ds, r.dx, r, from, oldFile)) return;
+// The old name (DS:DX), which must exist, and the new one (ES:DI) on the
+// same drive, as renaming and moving into place take them.
+bool Dos::resolveMove(Regs& r, HostLookup& oldFile, HostLookup& newFile, DosPath& to) {
+  DosPath from;
+  if (!resolve(r.ds, r.dx, r, from, oldFile)) return false;
   if (!oldFile.exists) {
     fail(r, dosError::kFileNotFound);
-    return;
+    return false;
   }
-  if (!resolve(r.es, r.di, r, to, newFile)) return;
+  if (!resolve(r.es, r.di, r, to, newFile)) return false;
   if (from.drive != to.drive) {
     fail(r, dosError::kNotSameDevice);
-    return;
+    return false;
   }
+  return true;
+}
+
+void Dos::renameFile(Regs& r) {
+  DosPath to;
+  HostLookup oldFile, newFile;
+  if (!resolveMove(r, oldFile, newFile, to)) return;
   // DOS never replaces a file by renaming onto it.
   if (newFile.exists || to.parts.empty()) {
     fail(r, dosError::kAccessDenied);
@@ -313,18 +321,9 @@ void Dos::moveIntoPlace(Regs& r) {
     return;
   }
   const bool replace = r.al() == 0;
-  DosPath from, to;
+  DosPath to;
   HostLookup oldFile, newFile;
-  if (!resolve(r.ds, r.dx, r, from, oldFile)) return;
-  if (!oldFile.exists) {
-    fail(r, dosError::kFileNotFound);
-    return;
-  }
-  if (!resolve(r.es, r.di, r, to, newFile)) return;
-  if (from.drive != to.drive) {
-    fail(r, dosError::kNotSameDevice);
-    return;
-  }
+  if (!resolveMove(r, oldFile, newFile, to)) return;
   if (oldFile.isDirectory || newFile.isDirectory || to.parts.empty()) {
     fail(r, dosError::kAccessDenied);
     return;
