@@ -1,38 +1,11 @@
 #include "platform/host/terminal/cells.h"
 
-#include <iconv.h>
-
-#include <array>
-
+#include "common/code_page.h"
 #include "platform/bios/mouse.h"
 #include "platform/vga/vga.h"
 
 namespace platform::term {
 namespace {
-
-// The pictures the screen shows for the control bytes.
-constexpr char16_t kLowPictures[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
-
-// Bytes 80h-FFh through the C library's converter, once.
-std::array<char32_t, 128> upperHalf() {
-  std::array<char32_t, 128> t{};
-  t.fill(U'?');
-  iconv_t cd = iconv_open("UTF-32LE", "CP437");
-  if (cd == iconv_t(-1)) return t;
-  for (int i = 0; i < 128; ++i) {
-    char in = char(0x80 + i);
-    char32_t u = 0;
-    char* ip = &in;
-    char* op = reinterpret_cast<char*>(&u);
-    size_t il = 1, ol = sizeof u;
-    if (iconv(cd, &ip, &il, &op, &ol) != size_t(-1) && ol == 0) t[i] = u;
-  }
-  iconv_close(cd);
-  return t;
-}
 
 // PC colour numbers (blue 1, green 2, red 4) to ANSI's (red 1, green 2, blue 4).
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -68,29 +41,11 @@ uint32_t nearest256(uint32_t rgb) {
 }  // namespace
 
 char32_t unicodeFromCp437(uint8_t c) {
-  static const std::array<char32_t, 128> kUpper = upperHalf();
-  if (c < 0x20) return kLowPictures[c];
-  if (c == 0x7F) return U'\u2302';
-  if (c < 0x80) return c;
-  return kUpper[c - 0x80];
+  return cp437::glyphOf(c);
 }
 
 void appendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | c >> 6);
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | c >> 12);
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | c >> 18);
-    out += char(0x80 | (c >> 12 & 0x3F));
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
+  cp437::appendUtf8(out, c);
 }
 
 void writeCells(const CellGrid& now, CellGrid& shown, int row0, int col0, Colours colours,
