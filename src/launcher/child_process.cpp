@@ -53,18 +53,35 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
   return env;
 }
 
+ExecVectors::ExecVectors(const ChildJob& job)
+    : env(job.environment.empty() ? environmentWith({}) : job.environment) {
+  for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+}
+
+bool readStartError(int pipeFd, int& err) {
+  ssize_t n;
+  while ((n = read(pipeFd, &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  return n == ssize_t(sizeof err);
+}
+
+void recordEnd(int status, ChildResult& result) {
+  result.started = true;
+  result.signaled = WIFSIGNALED(status);
+  result.signal = result.signaled ? WTERMSIG(status) : 0;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+}
+
 ChildResult runChild(const ChildJob& job) {
   ChildResult result;
   if (job.argv.empty()) {
     result.startErrno = ENOENT;
     return result;
   }
-  std::vector<char*> argv, envp;
-  for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> env = job.environment.empty() ? environmentWith({}) : job.environment;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  const ExecVectors vectors(job);
 
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -79,26 +96,21 @@ ChildResult runChild(const ChildJob& job) {
   sigaction(SIGQUIT, &ignore, &oldQuit);
 
   pid_t pid = fork();
-  if (pid == 0) execChild(job, argv.data(), envp.data(), pipeFds[1]);
+  if (pid == 0) execChild(job, vectors.argv.data(), vectors.envp.data(), pipeFds[1]);
   close(pipeFds[1]);
   setRunningChild(pid > 0 ? pid : 0);
   if (pid < 0) {
     result.startErrno = errno;
   } else {
     int err = 0;
-    ssize_t n;
-    while ((n = read(pipeFds[0], &err, sizeof err)) < 0 && errno == EINTR) {
-    }
+    const bool failed = readStartError(pipeFds[0], err);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (n == ssize_t(sizeof err)) {
+    if (failed) {
       result.startErrno = err;
     } else {
-      result.started = true;
-      result.signaled = WIFSIGNALED(status);
-      result.signal = result.signaled ? WTERMSIG(status) : 0;
-      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+      recordEnd(status, result);
     }
   }
   close(pipeFds[0]);

@@ -23,6 +23,23 @@ struct ChildJob {
   std::vector<std::string> environment;  // "NAME=value"; empty: the launcher's own
 };
 
+// The argument and environment vectors execve takes for a job, pointing
+// into the job and into `env`; made before fork, so the child only reads them.
+struct ExecVectors {
+  explicit ExecVectors(const ChildJob& job);
+  ExecVectors(const ExecVectors&) = delete;
+  ExecVectors& operator=(const ExecVectors&) = delete;
+  std::vector<std::string> env;
+  std::vector<char*> argv, envp;
+};
+
+// After fork: the errno a child that could not exec wrote into the pipe, or
+// false when the pipe closed empty because exec went through.
+bool readStartError(int pipeFd, int& err);
+
+// A waitpid status as the result of a child that ran.
+void recordEnd(int status, ChildResult& result);
+
 // Runs the child to its end. The launcher ignores SIGINT and SIGQUIT
 // meanwhile, so the terminal's interrupt key goes to the child alone.
 ChildResult runChild(const ChildJob& job);

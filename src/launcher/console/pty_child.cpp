@@ -77,12 +77,7 @@ PtyChild startOnPty(const ChildJob& job, int rows, int columns) {
     child.startErrno = ENOENT;
     return child;
   }
-  std::vector<char*> argv, envp;
-  for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> env = job.environment.empty() ? environmentWith({}) : job.environment;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  const ExecVectors vectors(job);
 
   int master;
   std::string slave;
@@ -97,7 +92,8 @@ PtyChild startOnPty(const ChildJob& job, int rows, int columns) {
     return child;
   }
   pid_t pid = fork();
-  if (pid == 0) execOnPty(slave.c_str(), job.cwd.c_str(), argv.data(), envp.data(), pipeFds[1]);
+  if (pid == 0)
+    execOnPty(slave.c_str(), job.cwd.c_str(), vectors.argv.data(), vectors.envp.data(), pipeFds[1]);
   close(pipeFds[1]);
   if (pid < 0) {
     child.startErrno = errno;
@@ -106,11 +102,9 @@ PtyChild startOnPty(const ChildJob& job, int rows, int columns) {
     return child;
   }
   int err = 0;
-  ssize_t n;
-  while ((n = read(pipeFds[0], &err, sizeof err)) < 0 && errno == EINTR) {
-  }
+  const bool failed = readStartError(pipeFds[0], err);
   close(pipeFds[0]);
-  if (n == ssize_t(sizeof err)) {
+  if (failed) {
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     close(master);
@@ -128,10 +122,7 @@ bool childEnded(pid_t pid, ChildResult& result, bool wait) {
   while ((r = waitpid(pid, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
   }
   if (r != pid) return r < 0;  // an error: nothing left to wait for
-  result.started = true;
-  result.signaled = WIFSIGNALED(status);
-  result.signal = result.signaled ? WTERMSIG(status) : 0;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+  recordEnd(status, result);
   return true;
 }
 
