@@ -26,6 +26,17 @@ inline std::string printable(std::string_view text, size_t most = 200) {
   return out;
 }
 
+// One byte of the PC's text: a control code as \xNN, else its character in UTF-8.
+inline void appendPcByte(std::string& out, unsigned char c) {
+  if (c < 0x20 || c == 0x7F) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += hex;
+  } else {
+    cp437::appendUtf8(out, cp437::glyphOf(c));
+  }
+}
+
 // A text of the PC (code page 437, as the entries hold it) for a UTF-8
 // terminal: its characters in UTF-8, the control codes as \xNN, so that a
 // shared menu file cannot retitle or clear the terminal.
@@ -38,13 +49,7 @@ inline std::string printableCp437(std::string_view text, size_t most = 200) {
       break;
     }
     const auto c = static_cast<unsigned char>(b);
-    if (c < 0x20 || c == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      cp437::appendUtf8(out, cp437::glyphOf(c));
-    }
+    appendPcByte(out, c);
   }
   return out;
 }
@@ -68,13 +73,7 @@ inline std::string printableMixed(std::string_view text, size_t most = 1000) {
       at = next;
       continue;
     }
-    if (c < 0x20 || c == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      cp437::appendUtf8(out, cp437::glyphOf(c));
-    }
+    appendPcByte(out, c);
     ++at;
   }
   return out;
