@@ -172,9 +172,7 @@ void SdlHost::closeAll() {
   rememberPlace();
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
   captured_ = false;
-  closeAudio();
-  if (audioReady_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  audioReady_ = false;
+  speaker_.close();
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -223,14 +221,14 @@ void SdlHost::idle(Pc& pc, Poll poll) {
   acted = deliverInput(pc, poll);
   acted = deliverTicks(pc) || acted;
   presentIfDue(pc, Clock::now());
-  closeAudioWhenQuiet(pc);
+  speaker_.closeWhenQuiet();
   actedLast_ = acted;
 }
 
 SdlHost::Clock::time_point SdlHost::wakeTime() const {
   Clock::time_point t = resting_ ? Clock::time_point::max() : ticks_.nextDue();
   // The sound device closes after a quiet spell.
-  if (resting_ && audio_ != 0) t = std::min(t, Clock::now() + std::chrono::seconds(1));
+  if (resting_ && speaker_.open()) t = std::min(t, Clock::now() + std::chrono::seconds(1));
   bool changed = pc_.vga().displayGeneration() != presentedGeneration_ || !presentedOnce_;
   if (changed || repaint_) t = std::min(t, lastPresent_ + framePeriod_);
   return t;
@@ -301,6 +299,11 @@ void SdlHost::logEvent(const char* what) {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::fprintf(frameLog_, "%s %lld\n", what, (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
   std::fflush(frameLog_);
+}
+
+// The program's sound: the speaker follows port 61h and PIT channel 2.
+void SdlHost::speakerChanged(Pc& pc) {
+  speaker_.setTone(pc.timer().speakerOn(), pc.timer().channel2Divisor());
 }
 
 }  // namespace platform

@@ -21,7 +21,7 @@
 #include "platform/host/rest.h"
 #include "platform/host/sdl/descriptor_waker.h"
 #include "platform/host/sdl/scancodes.h"
-#include "platform/host/sdl/square_wave.h"
+#include "platform/host/sdl/speaker.h"
 #include "platform/host/sdl/tick_clock.h"
 #include "platform/host/sdl/viewport.h"
 #include "platform/pc.h"
@@ -52,12 +52,6 @@ class SdlHost : public Host {
   // The window's place is kept in the PC image's header between starts.
   void placeWindow(int& x, int& y, int& w, int& h, bool& fullscreen) const;
   void rememberPlace();
-  // The sound device is open only while the speaker is in use: opened when
-  // a tone starts, closed after a quiet spell.
-  void openAudio();
-  bool openAudioDevice();
-  void closeAudio();
-  void closeAudioWhenQuiet(Pc& pc);
 
   // Events: window events at once; input events queued and delivered one at
   // a time, so that a quick click or keystroke is seen down before it is up,
@@ -120,11 +114,7 @@ class SdlHost : public Host {
   bool warpPending_ = false;
   int warpX_ = 0, warpY_ = 0;
 
-  SDL_AudioDeviceID audio_ = 0;
-  bool audioReady_ = false;        // the audio subsystem is up
-  bool audioUnavailable_ = false;  // no sound device: not tried again
-  Clock::time_point silentSince_{};
-  std::unique_ptr<sdl::SquareWave> wave_;
+  sdl::Speaker speaker_;
 
   std::FILE* frameLog_ = nullptr;
 

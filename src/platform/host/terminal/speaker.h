@@ -1,35 +1,22 @@
 #pragma once
-// The PC speaker for a front-end without a window: SDL's audio alone, opened
-// when a tone starts and closed after a quiet spell; where there is no sound
-// device (or no SDL), the caller rings the terminal's bell instead.
-#include <chrono>
+// The terminal's speaker: the window's sound through SDL's audio alone, where
+// SDL is built; without it no device ever plays and the terminal's bell rings.
 #include <cstdint>
-#include <memory>
+
+#ifdef MORVEL_HAVE_SDL
+#include "platform/host/sdl/speaker.h"
+#endif
 
 namespace platform::term {
 
-class Speaker {
- public:
-  Speaker();
-  ~Speaker();
-  Speaker(const Speaker&) = delete;
-  Speaker& operator=(const Speaker&) = delete;
-
-  // The speaker sounds (divisor of PIT channel 2) or falls silent. False
-  // when no sound device plays it.
-  bool setTone(bool on, uint16_t divisor);
-  // Closes the device after two quiet seconds; call now and then.
-  void closeWhenQuiet();
-  // True while a device is open (it needs closeWhenQuiet calls).
-  bool open() const;
-
-  struct Device;  // the open sound device
-
- private:
-  std::unique_ptr<Device> device_;
-  bool unavailable_ = false;
-  bool sounding_ = false;
-  std::chrono::steady_clock::time_point silentSince_{};
+#ifdef MORVEL_HAVE_SDL
+using Speaker = sdl::Speaker;
+#else
+struct Speaker {
+  bool setTone(bool, uint16_t) { return false; }
+  void closeWhenQuiet() {}
+  bool open() const { return false; }
 };
+#endif
 
 }  // namespace platform::term

@@ -1,34 +1,30 @@
-#include "platform/host/terminal/speaker.h"
+#include "platform/host/sdl/speaker.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-#ifdef MORVEL_HAVE_SDL
-#include <SDL.h>
-
 #include "platform/host/sdl/square_wave.h"
-#endif
 
-namespace platform::term {
+namespace platform::sdl {
 
-#ifdef MORVEL_HAVE_SDL
 namespace {
 
 constexpr int kAudioRate = 48000;
 constexpr auto kQuiet = std::chrono::seconds(2);
 
 void audioCallback(void* userdata, Uint8* stream, int len) {
-  static_cast<sdl::SquareWave*>(userdata)->render(reinterpret_cast<float*>(stream),
-                                                  len / int(sizeof(float)));
+  static_cast<SquareWave*>(userdata)->render(reinterpret_cast<float*>(stream),
+                                             len / int(sizeof(float)));
 }
 
 }  // namespace
 
 struct Speaker::Device {
   SDL_AudioDeviceID id = 0;
-  std::unique_ptr<sdl::SquareWave> wave;
+  std::unique_ptr<SquareWave> wave;
   ~Device() {
     if (id) SDL_CloseAudioDevice(id);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -55,7 +51,7 @@ std::unique_ptr<Speaker::Device> openDevice() {
     want.channels = 1;
     want.samples = 512;
     want.callback = audioCallback;
-    d->wave = std::make_unique<sdl::SquareWave>(kAudioRate);
+    d->wave = std::make_unique<SquareWave>(kAudioRate);
     want.userdata = d->wave.get();
     d->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (d->id) {
@@ -72,9 +68,6 @@ std::unique_ptr<Speaker::Device> openDevice() {
 }
 
 }  // namespace
-#else
-struct Speaker::Device {};
-#endif
 
 Speaker::Speaker() = default;
 Speaker::~Speaker() = default;
@@ -84,29 +77,25 @@ bool Speaker::open() const {
 }
 
 bool Speaker::setTone(bool on, uint16_t divisor) {
-#ifdef MORVEL_HAVE_SDL
   if (on && !device_ && !unavailable_) {
     device_ = openDevice();
     unavailable_ = !device_;
   }
   if (!device_) return false;
-  device_->wave->setTone(on, sdl::toneFrequency(divisor));
+  device_->wave->setTone(on, toneFrequency(divisor));
   sounding_ = on;
   if (!on) silentSince_ = std::chrono::steady_clock::now();
   return true;
-#else
-  (void)on;
-  (void)divisor;
-  return false;
-#endif
+}
+
+void Speaker::close() {
+  device_.reset();
 }
 
 void Speaker::closeWhenQuiet() {
-#ifdef MORVEL_HAVE_SDL
   if (device_ && !sounding_ && std::chrono::steady_clock::now() - silentSince_ > kQuiet) {
     device_.reset();
   }
-#endif
 }
 
-}  // namespace platform::term
+}  // namespace platform::sdl
