@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "common/terminal_modes.h"
+
 namespace launcher {
 
 void TerminalKeeper::save() {
@@ -14,12 +16,8 @@ void TerminalKeeper::restore() const {
   if (!saved_) return;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &settings_);
   if (!isatty(STDOUT_FILENO)) return;
-  // Mouse reports, focus reports and the kitty keyboard flags off, wrapping,
-  // colours and the cursor back, the normal screen.
-  static const char kReset[] =
-      "\033[?1003l\033[?1002l\033[?1000l\033[?1006l\033[?1016l\033[?1004l\033[<u"
-      "\033[?7h\033[0m\033[?25h\033[?1049l";
-  ssize_t unused = write(STDOUT_FILENO, kReset, std::strlen(kReset));
+  const char* reset = terminal_modes::kReset;
+  ssize_t unused = write(STDOUT_FILENO, reset, std::strlen(reset));
   (void)unused;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/terminal_modes.h"
 #include "platform/bios/mouse.h"
 #include "platform/bios/timer.h"
 
@@ -87,14 +88,15 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
   colours_ = term::chooseColours(s.term, s.colorTerm, s.termProgram, graphics_);
   kittyKeys_ = caps_.kittyKeyboard;
   decoder_.setKittyKeys(kittyKeys_);
-  std::string enter = "\033[?1049h\033[?25l\033[?7l\033[?1003h\033[?1006h\033[?1004h";
+  std::string enter = std::string(terminal_modes::kSaveMeta) +
+                      "\033[?1049h\033[?25l\033[?7l\033[?1003h\033[?1006h\033[?1004h";
   if (caps_.pixelMouse && graphics_ != term::Graphics::Symbols) enter += "\033[?1016h";
   // Disambiguated keys, with releases, every key as an escape code: real
   // presses and releases of Shift, Ctrl and Alt.
   if (kittyKeys_) enter += "\033[>11u";
   enter += "\033[2J";
   // The Linux console has no alternate screen: the menu is wiped at the end.
-  std::string leave = std::string("\033[?7h") + term::resetSequence();
+  std::string leave = term::resetSequence();
   if (s.term == "linux") leave += "\033[0m\033[2J\033[H";
   tty_.setModes(enter, leave);
   layout();

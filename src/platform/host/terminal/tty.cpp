@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/terminal_modes.h"
+
 namespace platform::term {
 namespace {
 
@@ -119,10 +121,7 @@ void copyInto(char* dest, size_t cap, size_t& length, const std::string& s) {
 }  // namespace
 
 const char* resetSequence() {
-  // Mouse reporting off (all kinds), focus reports off, the kitty keyboard
-  // flags popped, colours and cursor back, the normal screen.
-  return "\033[?1003l\033[?1002l\033[?1000l\033[?1006l\033[?1016l\033[?1004l"
-         "\033[<u\033[0m\033[?25h\033[?1049l";
+  return terminal_modes::kReset;
 }
 
 bool Tty::open(int in, int out, std::string& error) {

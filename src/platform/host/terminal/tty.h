@@ -8,8 +8,9 @@
 namespace platform::term {
 
 // The sequence that undoes every mode the front-end may turn on: mouse
-// reporting, the kitty keyboard flags, focus reports, the alternate screen,
-// a hidden cursor, colours. Safe to send to a terminal that never saw them.
+// reporting, the kitty keyboard flags, focus reports, Meta and Alt, the
+// alternate screen, a hidden cursor, colours. Safe to send to a terminal that
+// never saw them.
 const char* resetSequence();
 
 class Tty {
