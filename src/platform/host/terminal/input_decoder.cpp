@@ -278,7 +278,12 @@ size_t InputDecoder::decodeOne(bool final, std::vector<InputEvent>& out) {
   }
   int n = utf8Length(buffer_, 0);
   if (n < 0) return final ? buffer_.size() : 0;
-  if (n > 0) return size_t(n);  // a character beyond ASCII: no US key types it
+  if (n > 0) {
+    Ev t;
+    t.text = buffer_.substr(0, size_t(n));
+    out.push_back(t);
+    return size_t(n);
+  }
   if (byteKey(uint8_t(b & 0x7F), mods::kAlt, e)) out.push_back(e);
   return 1;
 }

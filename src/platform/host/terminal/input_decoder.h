@@ -32,6 +32,9 @@ struct InputEvent {
   // characters, `ch` (printable ASCII as typed, Shift included).
   std::string key;
   char ch = 0;
+  // Key: a character beyond ASCII as the terminal sent it (UTF-8); it is
+  // typed as a PC user types it, with Alt and its number on the keypad.
+  std::string text;
   uint8_t mods = 0;
   Action action = Action::Stroke;
   // Mouse: button 0 left, 1 right, 2 middle, -1 none (motion); wheel ignored.

@@ -13,6 +13,7 @@
 #include "common/terminal_modes.h"
 #include "platform/bios/mouse.h"
 #include "platform/bios/timer.h"
+#include "platform/host/headless/key_names.h"
 
 namespace platform {
 namespace {
@@ -187,7 +188,14 @@ void TerminalHost::takeEvents() {
             e.action != term::InputEvent::Action::Release && suspend()) {
           break;
         }
-        std::vector<ScanBytes> t = term::keyTransitions(e);
+        std::vector<ScanBytes> t;
+        if (!e.text.empty()) {
+          // What code page 437 lacks cannot be typed on the PC: dropped.
+          std::string unused;
+          if (!typedText(e.text, t, unused)) t.clear();
+        } else {
+          t = term::keyTransitions(e);
+        }
         for (const ScanBytes& b : t) {
           input_.push_back({Pending::Kind::Scan, b, 0, false});
           // A kitty press is owed its release should the focus go.
