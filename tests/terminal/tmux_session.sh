@@ -34,6 +34,22 @@ await() {
   screen
   exit 1
 }
+# Waits until the screen differs from $1 and then stays the same for half a
+# second: the program has drawn what the last key asked for and waits again
+# (a key sent while it still draws may be flushed, as on the PC).
+settled() {
+  local last now
+  for _ in $(seq 100); do
+    now=$(screen)
+    if [ "$now" != "$1" ] && [ "$now" = "$last" ]; then
+      sleep 0.4
+      [ "$(screen)" = "$now" ] && return 0
+    fi
+    last=$now
+    sleep 0.1
+  done
+  return 1
+}
 modes() {
   tm display -p -t t '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag} #{wrap_flag}'
 }
@@ -58,8 +74,7 @@ tm send-keys -t t Tab
 sleep 1
 menu=$(screen)
 tm send-keys -t t a  # asks "Run Pager ?"
-for _ in $(seq 50); do [ "$(screen)" != "$menu" ] && break; sleep 0.1; done
-[ "$(screen)" != "$menu" ] || { echo "the letter asked nothing"; exit 1; }
+settled "$menu" || { echo "the letter asked nothing"; exit 1; }
 tm send-keys -t t Enter
 await "second line of the page"  # the pager, in the same terminal
 tm send-keys -t t q
@@ -76,8 +91,10 @@ await Stopped
 tm send-keys -t t fg Enter
 sleep 1
 await "Drawn in symbols"
-tm send-keys -t t M-x
 sleep 1
+menu=$(screen)
+tm send-keys -t t M-x
+settled "$menu" || { echo "Alt-X asked nothing"; exit 1; }
 tm send-keys -t t Enter
 await after-the-menu
 
