@@ -60,6 +60,11 @@ class FakeTerminal {
     ioctl(master_, TIOCSWINSZ, &ws);
   }
   // Types bytes as the terminal would send them.
+  // The terminal goes away, as when an SSH connection drops.
+  void hangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
   void type(const std::string& bytes) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     (void)n;

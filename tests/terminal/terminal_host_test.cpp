@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "platform/bios/mouse.h"
+#include "platform/bios/system_services.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
@@ -317,6 +318,20 @@ TEST(TerminalInput, KeysAndMouseReportsReachTheKeyboardBiosAndTheDriver) {
   EXPECT_EQ(s.pc.mouse().buttons(), 2);  // the right button, held
   s.idleUntil([&] { return s.pc.mouse().buttons() == 0; });
   EXPECT_EQ(s.pc.mouse().buttons(), 0);
+}
+
+// A dropped connection must not take unsaved entries with it: the host asks
+// the program to close twice at once, which saves and ends, and keeps running
+// to let it.
+TEST(TerminalInput, AHangUpForcesTheProgramsCloseInsteadOfEndingIt) {
+  Session s(100, 40);
+  ASSERT_TRUE(s.host);
+  s.terminal.hangUp();
+  for (int i = 0; i < 5; ++i) s.host->idle(s.pc, Poll::Keyboard);
+  Regs r;
+  r.ax = kCloseRequestsService;
+  s.pc.interrupt(0x15, r);
+  EXPECT_EQ(r.cx, 2);
 }
 
 TEST(TerminalSound, WithoutASoundDeviceTheBeepIsTheTerminalsBell) {

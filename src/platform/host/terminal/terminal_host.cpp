@@ -160,6 +160,10 @@ void TerminalHost::layout() {
 }
 
 void TerminalHost::readInput(int timeoutMs) {
+  if (term::Tty::hungUp()) {
+    answerHangUp();
+    return;
+  }
   pollfd p[2] = {{tty_.in(), POLLIN, 0}, {term::Tty::wakeFd(), POLLIN, 0}};
   int n = poll(p, p[1].fd >= 0 ? 2 : 1, timeoutMs);
   if (timeoutMs != 0) ++wakeUps_;
@@ -171,9 +175,7 @@ void TerminalHost::readInput(int timeoutMs) {
       decoder_.feed(buf, size_t(got), events_);
       escapeSince_ = Clock::now();
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-      // The terminal is gone (hang-up): nobody is left to answer the menu.
-      tty_.close();
-      pc_.exitProcess(1);
+      term::Tty::noteHangUp();
     }
   }
   if (decoder_.pending() && Clock::now() - escapeSince_ >= kEscapeWait) decoder_.flush(events_);
@@ -220,6 +222,22 @@ void TerminalHost::takeEvents() {
     }
   }
   events_.clear();
+}
+
+void TerminalHost::answerHangUp() {
+  // As a window closed twice: the program leaves its screens, saves changed
+  // entries and ends through its own exit. Should it still run a while later
+  // (a failed save shows a box nobody can answer), it ends here.
+  const Clock::time_point now = Clock::now();
+  if (!hangUpAnswered_) {
+    hangUpAnswered_ = true;
+    hangUpAt_ = now;
+    pc_.requestClose();
+    pc_.requestClose();
+  } else if (now - hangUpAt_ > kHangUpGrace) {
+    tty_.close();
+    pc_.exitProcess(1);
+  }
 }
 
 bool TerminalHost::suspend() {

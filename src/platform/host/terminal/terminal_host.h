@@ -77,6 +77,7 @@ class TerminalHost : public Host {
   void drawGraphics(Pc& pc, std::string& out);
   void releaseHeld();
   bool suspend();
+  void answerHangUp();
   void logEvent(const char* what, size_t bytes = 0, int64_t encodeNs = 0);
 
   Pc& pc_;
@@ -126,6 +127,11 @@ class TerminalHost : public Host {
   term::Speaker speaker_;
   Clock::time_point lastBell_{};
   bool speakerWasOn_ = false;
+
+  // After a hang-up: when the program was asked to close.
+  static constexpr auto kHangUpGrace = std::chrono::seconds(5);
+  bool hangUpAnswered_ = false;
+  Clock::time_point hangUpAt_{};
 
   uint64_t bytesWritten_ = 0;
   size_t lastFrameBytes_ = 0;

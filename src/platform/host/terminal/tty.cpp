@@ -26,12 +26,13 @@ struct SavedState {
   size_t enterLength = 0;
   int wakeRead = -1, wakeWrite = -1;
   volatile sig_atomic_t redraw = 0;
+  volatile sig_atomic_t hungUp = 0;
 };
 SavedState g;
 
-constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT,
-                                 SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE,
-                                 SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+constexpr int kFatalSignals[] = {SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,
+                                 SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM,
+                                 SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
 void writeAll(int fd, const char* p, size_t n) {
   while (n > 0) {
@@ -75,6 +76,17 @@ void onFatal(int sig) {
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
+  errno = saved;
+}
+
+// The terminal is gone (SSH dropped, the terminal window closed): nothing
+// is written to it any more, and the front-end asks the program to close,
+// saving what it has, instead of dying with it.
+void onHangUp(int) {
+  int saved = errno;
+  g.hungUp = 1;
+  g.active = 0;
+  wake();
   errno = saved;
 }
 
@@ -163,6 +175,12 @@ bool Tty::open(int in, int out, std::string& error) {
     if (old.sa_handler == SIG_IGN) continue;
     sigaction(sig, &sa, nullptr);
   }
+  struct sigaction oldHup {};
+  sigaction(SIGHUP, nullptr, &oldHup);
+  if (oldHup.sa_handler != SIG_IGN) {
+    sa.sa_handler = onHangUp;
+    sigaction(SIGHUP, &sa, nullptr);
+  }
   sa.sa_handler = onStop;
   sigaction(SIGTSTP, &sa, nullptr);
   sa.sa_handler = onContinue;
@@ -176,6 +194,7 @@ bool Tty::open(int in, int out, std::string& error) {
     error = std::string("cannot put the terminal in raw mode: ") + std::strerror(errno);
     return false;
   }
+  g.hungUp = 0;
   g.active = 1;
   open_ = true;
   return true;
@@ -204,6 +223,7 @@ void Tty::close() {
 }
 
 bool Tty::write(const std::string& data) const {
+  if (g.hungUp) return false;
   const char* p = data.data();
   size_t n = data.size();
   while (n > 0) {
@@ -225,6 +245,14 @@ bool Tty::takeRedrawRequest() {
   bool r = g.redraw;
   g.redraw = 0;
   return r;
+}
+
+bool Tty::hungUp() {
+  return g.hungUp;
+}
+
+void Tty::noteHangUp() {
+  onHangUp(SIGHUP);
 }
 
 int Tty::wakeFd() {

@@ -36,6 +36,10 @@ class Tty {
   // The descriptor that becomes readable when a signal asks for a redraw,
   // so that a sleep in poll() wakes for it.
   static int wakeFd();
+  // The terminal hung up (SIGHUP, or its input ended); from then on nothing
+  // is written to it.
+  static bool hungUp();
+  static void noteHangUp();
 
  private:
   int in_ = -1, out_ = -1;
