@@ -38,7 +38,7 @@ await() {
 # second: the program has drawn what the last key asked for and waits again
 # (a key sent while it still draws may be flushed, as on the PC).
 settled() {
-  local last now
+  local last="" now
   for _ in $(seq 100); do
     now=$(screen)
     if [ "$now" != "$1" ] && [ "$now" = "$last" ]; then
