@@ -16,9 +16,15 @@ extern char** environ;
 namespace launcher {
 namespace {
 
-// Between fork and exec only async-signal-safe calls.
 [[noreturn]] void execChild(const ChildJob& job, char* const* argv, char* const* envp,
                             int errorPipe) {
+  defaultSignalsInChild();
+  execInChild(job.cwd.c_str(), argv, envp, errorPipe);
+}
+
+}  // namespace
+
+void defaultSignalsInChild() {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -26,19 +32,19 @@ namespace {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  int err = 0;
-  if (!job.cwd.empty() && chdir(job.cwd.c_str()) != 0) {
-    err = errno;
-  } else {
-    execve(argv[0], argv, envp);
-    err = errno;
-  }
+}
+
+void execInChild(const char* cwd, char* const* argv, char* const* envp, int errorPipe) {
+  if (cwd[0] != 0 && chdir(cwd) != 0) failInChild(errno, errorPipe);
+  execve(argv[0], argv, envp);
+  failInChild(errno, errorPipe);
+}
+
+void failInChild(int err, int errorPipe) {
   ssize_t unused = write(errorPipe, &err, sizeof err);
   (void)unused;
   _exit(127);
 }
-
-}  // namespace
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
   std::vector<std::string> env;

@@ -33,6 +33,14 @@ struct ExecVectors {
   std::vector<char*> argv, envp;
 };
 
+// In a forked child, between fork and exec, where only async-signal-safe
+// calls may be made: every signal back to its default and none blocked;
+// the folder changed (cwd empty: kept) and the program executed; a failure
+// written into the start-error pipe before the child ends.
+void defaultSignalsInChild();
+[[noreturn]] void execInChild(const char* cwd, char* const* argv, char* const* envp, int errorPipe);
+[[noreturn]] void failInChild(int err, int errorPipe);
+
 // After fork: the errno a child that could not exec wrote into the pipe, or
 // false when the pipe closed empty because exec went through.
 bool readStartError(int pipeFd, int& err);

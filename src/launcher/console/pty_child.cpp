@@ -18,30 +18,14 @@ namespace {
 // Between fork and exec only async-signal-safe calls.
 [[noreturn]] void execOnPty(const char* slave, const char* cwd, char* const* argv,
                             char* const* envp, int errorPipe) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  int err = 0;
+  defaultSignalsInChild();
   int fd = -1;
   if (setsid() < 0 || (fd = open(slave, O_RDWR)) < 0 || ioctl(fd, TIOCSCTTY, 0) < 0 ||
       dup2(fd, 0) < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) {
-    err = errno;
-  } else {
-    if (fd > 2) close(fd);
-    if (cwd[0] != 0 && chdir(cwd) != 0) {
-      err = errno;
-    } else {
-      execve(argv[0], argv, envp);
-      err = errno;
-    }
+    failInChild(errno, errorPipe);
   }
-  ssize_t unused = write(errorPipe, &err, sizeof err);
-  (void)unused;
-  _exit(127);
+  if (fd > 2) close(fd);
+  execInChild(cwd, argv, envp, errorPipe);
 }
 
 bool openPty(int rows, int columns, int& master, std::string& slave) {
