@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/cpu.h"
-#include "platform/dos/dos_fs.h"
+#include "runtime/host_paths.h"
 
 namespace runtime {
 namespace {
@@ -30,8 +29,7 @@ PathStr paramStr(uint16_t index) {
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return PathStr();
-    platform::DosFileSystem fs(machine::pc().image());
-    std::string dos = fs.toDos(std::string_view(buffer, size_t(n)));
+    std::string dos = dosPathOf(std::string_view(buffer, size_t(n)));
     // A path that does not fit is no path at all.
     return dos.size() <= PathStr::capacity ? PathStr(dos) : PathStr();
   }

@@ -11,9 +11,8 @@
 #include <iterator>
 #include <string>
 
-#include "machine/cpu.h"
 #include "platform/dos/dos_errors.h"
-#include "platform/dos/dos_fs.h"
+#include "runtime/host_paths.h"
 #include "runtime/leftovers.h"
 
 namespace runtime {
@@ -117,17 +116,12 @@ bool copyPatched(int from, int to, uint32_t offset, const uint8_t* bytes, uint16
 
 uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_t* bytes,
                          uint16_t count) {
-  platform::PcImage& image = machine::pc().image();
-  platform::DosFileSystem fs(image);
-  platform::DosPath path;
-  const platform::ImageHeader& h = image.header();
-  if (uint16_t e = fs.expand(dosPath, {h.dosCurrentDrive, h.currentDir}, path)) return e;
-  platform::HostLookup found = fs.lookup(path);
-  if (found.error) return found.error;
-  if (!found.exists) return err::kFileNotFound;
-  if (found.isDirectory) return err::kAccessDenied;
+  std::string host;
+  bool isDirectory = false;
+  if (uint16_t e = hostPathOf(dosPath, host, isDirectory)) return e;
+  if (isDirectory) return err::kAccessDenied;
 
-  int from = open(found.host.c_str(), O_RDONLY | O_CLOEXEC);
+  int from = open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) return dosErrorFromErrno(errno);
   struct stat st {};
   if (fstat(from, &st) != 0) {
@@ -141,11 +135,11 @@ uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_
     close(from);
     return err::kSeekError;
   }
-  if (!userMayWrite(found.host, st)) {
+  if (!userMayWrite(host, st)) {
     close(from);
     return err::kAccessDenied;
   }
-  std::string temp = found.host + ".XXXXXX";
+  std::string temp = host + ".XXXXXX";
   CopyGuard guard;
   int to = guard.make(temp);
   if (to < 0) {
@@ -160,7 +154,7 @@ uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_
     done = false;
     e = errno;
   }
-  if (done && rename(temp.c_str(), found.host.c_str()) != 0) {
+  if (done && rename(temp.c_str(), host.c_str()) != 0) {
     done = false;
     e = errno;
   }
@@ -172,15 +166,12 @@ uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_
 }
 
 void removeLeftoverCopies(std::string_view dosPath) {
-  platform::PcImage& image = machine::pc().image();
-  platform::DosFileSystem fs(image);
-  platform::DosPath path;
-  const platform::ImageHeader& h = image.header();
-  if (fs.expand(dosPath, {h.dosCurrentDrive, h.currentDir}, path) != 0) return;
-  platform::HostLookup found = fs.lookup(path);
-  if (found.error != 0 || !found.exists || found.isDirectory) return;
-  const std::string base = found.host.substr(found.host.rfind('/') + 1) + ".";
-  removeHostLeftovers(found.hostParent, [&base](std::string_view name) {
+  std::string host;
+  bool isDirectory = false;
+  if (hostPathOf(dosPath, host, isDirectory) != 0 || isDirectory) return;
+  const size_t slash = host.rfind('/');
+  const std::string base = host.substr(slash + 1) + ".";
+  removeHostLeftovers(slash == 0 ? "/" : host.substr(0, slash), [&base](std::string_view name) {
     if (name.size() != base.size() + kUniqueLetters || name.substr(0, base.size()) != base)
       return false;
     for (char c : name.substr(base.size())) {

@@ -11,8 +11,7 @@
 #include <ctime>
 #include <string>
 
-#include "machine/cpu.h"
-#include "platform/dos/dos_fs.h"
+#include "runtime/host_paths.h"
 
 namespace runtime {
 namespace {
@@ -70,13 +69,9 @@ void removeHostLeftovers(const std::string& hostDir, const NameTest& matches) {
 }
 
 void removeLeftovers(std::string_view dosDir, const NameTest& matches) {
-  platform::PcImage& image = machine::pc().image();
-  platform::DosFileSystem fs(image);
-  platform::DosPath path;
-  const platform::ImageHeader& h = image.header();
-  if (fs.expand(dosDir, {h.dosCurrentDrive, h.currentDir}, path) != 0) return;
-  platform::HostLookup found = fs.lookup(path);
-  if (found.error == 0 && found.isDirectory) removeHostLeftovers(found.host, matches);
+  std::string host;
+  bool isDirectory = false;
+  if (hostPathOf(dosDir, host, isDirectory) == 0 && isDirectory) removeHostLeftovers(host, matches);
 }
 
 }  // namespace runtime

@@ -199,6 +199,44 @@ TEST_F(DosTest, MoveIntoPlaceReplacesOrRefusesInOneStep) {
   EXPECT_EQ(error(callRegs(r)), 2);
 }
 
+TEST_F(DosTest, HostPathsOfDosPathsAndBack) {
+  makeFile("SUB/PROG.EXE", "x");
+  const struct {
+    uint8_t al;
+    const char* path;
+    uint16_t room;
+    uint16_t error;
+    uint16_t kind;
+    std::string answer;
+  } cases[] = {
+      {0, "D:\\SUB\\PROG.EXE", 512, 0, 0, root + "/SUB/PROG.EXE"},
+      {0, "d:\\sub", 512, 0, 1, root + "/SUB"},
+      {0, "D:\\SUB\\NONE.EXE", 512, 2, 0, ""},
+      {0, "D:\\NODIR\\X.EXE", 512, 3, 0, ""},
+      {0, "D:\\SUB\\PROG.EXE", 4, 8, 0, ""},  // no room for the answer
+      {1, "", 512, 0, 0, ""},                 // filled in below: the host path back
+      {2, "D:\\SUB", 512, 1, 0, ""},
+  };
+  for (auto c : cases) {
+    std::string path = c.path;
+    if (c.al == 1) {
+      path = root + "/SUB/PROG.EXE";
+      c.answer = "D:\\SUB\\PROG.EXE";
+    }
+    SCOPED_TRACE(path);
+    put(kPathA, path);
+    Regs r;
+    r.ax = uint16_t(0xF100 | c.al), r.ds = kSeg, r.dx = kPathA, r.es = kSeg, r.di = kPathB;
+    r.cx = c.room;
+    r = callRegs(r);
+    EXPECT_EQ(error(r), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(r.ax, c.kind);
+      EXPECT_EQ(get(kPathB, c.answer.size() + 1), c.answer + std::string(1, '\0'));
+    }
+  }
+}
+
 TEST_F(DosTest, TwentyHandlesInAll) {
   makeFile("f", "");
   int opened = 0;

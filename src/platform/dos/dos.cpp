@@ -234,6 +234,9 @@ void Dos::int21(Regs& r) {
     case kMoveIntoPlace:
       moveIntoPlace(r);
       break;
+    case kHostPaths:
+      hostPaths(r);
+      break;
     default:
       fail(r, dosError::kInvalidFunction);
       break;

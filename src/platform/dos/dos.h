@@ -5,7 +5,10 @@
 // Besides DOS's own functions, one of Morvel's: F0h moves a file into place
 // under a name that may exist (AL=00h, replaced in one step) or must not
 // (AL=01h, 80 when it does), and commits the folder; DOS's 56h rename never
-// replaces a file.
+// replaces a file. F1h gives the host's name of a DOS path that exists
+// (AL=00h: DS:DX the DOS path, ES:DI a buffer of CX bytes; AX = 0 a file,
+// 1 a folder) or the DOS name of a host path (AL=01h), for the runtime's
+// work on the host's files.
 // Host file descriptors belong to this process and are not in the image.
 #include <array>
 #include <cstdint>
@@ -21,6 +24,7 @@ constexpr int kDosHandles = 20;  // handles 0-4 standard, files from 5
 constexpr int kFirstFileHandle = 5;
 constexpr int kDosSearches = 16;          // find-first searches kept at a time
 constexpr uint8_t kMoveIntoPlace = 0xF0;  // Morvel's own function, see above
+constexpr uint8_t kHostPaths = 0xF1;      // Morvel's own function, see above
 
 class Dos {
  public:
@@ -77,6 +81,8 @@ class Dos {
   void deleteFile(Regs& r);
   void renameFile(Regs& r);
   void moveIntoPlace(Regs& r);
+  // Morvel's F1h (dos_host_paths.cpp).
+  void hostPaths(Regs& r);
   void attributes(Regs& r);
   // Directories and searches (dos_dirs.cpp).
   void makeDirectory(Regs& r);
