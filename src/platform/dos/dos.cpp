@@ -91,6 +91,15 @@ bool Dos::resolve(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup
   return true;
 }
 
+bool Dos::resolveExisting(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup& found) {
+  if (!resolve(seg, off, r, path, found)) return false;
+  if (!found.exists) {
+    fail(r, dosError::kFileNotFound);
+    return false;
+  }
+  return true;
+}
+
 Dos::OpenFile* Dos::file(uint16_t handle) {
   if (handle < kFirstFileHandle || handle >= kDosHandles || files_[handle].fd < 0) return nullptr;
   return &files_[handle];

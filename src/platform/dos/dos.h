@@ -60,6 +60,8 @@ class Dos {
   bool readString(uint16_t seg, uint16_t off, std::string& out) const;
   // The path at seg:off, expanded and looked up.
   bool resolve(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup& found);
+  // As resolve, and the file or folder must exist (else the call fails with 2).
+  bool resolveExisting(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup& found);
   bool resolveMove(Regs& r, HostLookup& oldFile, HostLookup& newFile, DosPath& to);
   OpenFile* file(uint16_t handle);
   // The open file of handle BX, or null after failing the call with 6.

@@ -80,11 +80,7 @@ void Dos::openFile(Regs& r) {
   }
   DosPath path;
   HostLookup found;
-  if (!resolve(r.ds, r.dx, r, path, found)) return;
-  if (!found.exists) {
-    fail(r, dosError::kFileNotFound);
-    return;
-  }
+  if (!resolveExisting(r.ds, r.dx, r, path, found)) return;
   if (found.isDirectory) {
     fail(r, dosError::kAccessDenied);
     return;
@@ -262,11 +258,7 @@ void Dos::fileTime(Regs& r) {
 void Dos::deleteFile(Regs& r) {
   DosPath path;
   HostLookup found;
-  if (!resolve(r.ds, r.dx, r, path, found)) return;
-  if (!found.exists) {
-    fail(r, dosError::kFileNotFound);
-    return;
-  }
+  if (!resolveExisting(r.ds, r.dx, r, path, found)) return;
   if (found.isDirectory) {
     fail(r, dosError::kAccessDenied);
     return;
@@ -282,11 +274,7 @@ void Dos::deleteFile(Regs& r) {
 // same drive, as renaming and moving into place take them.
 bool Dos::resolveMove(Regs& r, HostLookup& oldFile, HostLookup& newFile, DosPath& to) {
   DosPath from;
-  if (!resolve(r.ds, r.dx, r, from, oldFile)) return false;
-  if (!oldFile.exists) {
-    fail(r, dosError::kFileNotFound);
-    return false;
-  }
+  if (!resolveExisting(r.ds, r.dx, r, from, oldFile)) return false;
   if (!resolve(r.es, r.di, r, to, newFile)) return false;
   if (from.drive != to.drive) {
     fail(r, dosError::kNotSameDevice);

@@ -15,11 +15,7 @@ void Dos::hostPaths(Regs& r) {
     // DS:DX a DOS path that exists: its host path, AX = 0 a file, 1 a folder.
     DosPath path;
     HostLookup found;
-    if (!resolve(r.ds, r.dx, r, path, found)) return;
-    if (!found.exists) {
-      fail(r, dosError::kFileNotFound);
-      return;
-    }
+    if (!resolveExisting(r.ds, r.dx, r, path, found)) return;
     answer = found.host;
     r.ax = found.isDirectory ? 1 : 0;
   } else if (r.al() == 0x01) {
