@@ -48,8 +48,8 @@ void InputQueue::motion(Pc& pc, int glassX, int glassY) {
 }
 
 bool InputQueue::releaseWaitsForATick(const Input& in, uint64_t ticks) const {
-  return rules_.pressLastsATick && in.kind == Input::Kind::Button && !in.down &&
-         down_[in.button] && ticks <= pressedAtTick_;
+  return rules_.pressLastsATick && in.kind == Input::Kind::Button && !in.down && down_[in.button] &&
+         ticks <= pressedAtTick_;
 }
 
 bool InputQueue::deliver(Pc& pc, Poll poll, uint64_t ticks) {

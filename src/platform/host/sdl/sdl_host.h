@@ -61,7 +61,7 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   void onKey(Pc& pc, const SDL_KeyboardEvent& k);
   bool hostShortcut(Pc& pc, const SDL_KeyboardEvent& k);
   void onMotion(Pc& pc, const SDL_MouseMotionEvent& m);
-  void onButton(Pc& pc, const SDL_MouseButtonEvent& b);
+  void onButton(const SDL_MouseButtonEvent& b);
   void releaseAll(Pc& pc);
   void setCaptured(bool captured);
   void requestClose(Pc& pc);

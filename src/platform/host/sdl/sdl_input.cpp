@@ -54,7 +54,7 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       pressQueued_ = false;
-      onButton(pc, e.button);
+      onButton(e.button);
       return;
     case SDL_MOUSEMOTION:
       onMotion(pc, e.motion);
@@ -207,7 +207,7 @@ void SdlHost::onMotion(Pc& pc, const SDL_MouseMotionEvent& m) {
   core_.input().motion(pc, gx, gy);
 }
 
-void SdlHost::onButton(Pc& pc, const SDL_MouseButtonEvent& b) {
+void SdlHost::onButton(const SDL_MouseButtonEvent& b) {
   int button = b.button == SDL_BUTTON_LEFT ? 0 : b.button == SDL_BUTTON_RIGHT ? 1 : -1;
   if (button < 0) return;
   bool down = b.type == SDL_MOUSEBUTTONDOWN;
