@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "launcher/command_tail.h"
+#include "launcher/dos_media.h"
 #include "launcher/dos_runner.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_fs.h"
@@ -45,6 +46,8 @@ std::string magic(const std::string& hostPath) {
   return std::string(bytes, size_t(in.gcount()));
 }
 
+}  // namespace
+
 bool isDosProgram(const std::string& dosName, const std::string& hostPath) {
   std::string m = magic(hostPath);
   if (m.rfind("MZ", 0) == 0 || m.rfind("ZM", 0) == 0) return true;
@@ -55,6 +58,8 @@ bool isDosProgram(const std::string& dosName, const std::string& hostPath) {
                     m.rfind("#!", 0) == 0;
   return endsWith(dosName, ".COM") && !(hostFormat && isExecutable(hostPath));
 }
+
+namespace {
 
 // A DOS path of the PC to a host file; `problem` says why not.
 struct Mapped {
@@ -181,9 +186,16 @@ RunPlan planDos(const Mapped& program, const std::string& tail, const HostTools&
   plan.argv = {tools.dosbox};
   std::string config = dosboxConfig(folder, program.name);
   if (!config.empty()) plan.argv.insert(plan.argv.end(), {"-conf", config});
-  plan.argv.insert(plan.argv.end(), {"-c", "MOUNT C \"" + folder + "\"", "-c",
-                                     "MOUNT " + runner + " \"" + tools.dosRunnerFolder + "\"", "-c",
-                                     "C:", "-c", runner + ":\\RUN.COM", "-c", "EXIT"});
+  plan.argv.insert(plan.argv.end(), {"-c", "MOUNT C \"" + folder + "\""});
+  // The program's CD and diskette images, unless its own configuration
+  // says what DOSBox mounts.
+  if (config.empty()) {
+    for (const std::string& mount : mountCommands(findDosMedia(folder))) {
+      plan.argv.insert(plan.argv.end(), {"-c", mount});
+    }
+  }
+  plan.argv.insert(plan.argv.end(), {"-c", "MOUNT " + runner + " \"" + tools.dosRunnerFolder + "\"",
+                                     "-c", "C:", "-c", runner + ":\\RUN.COM", "-c", "EXIT"});
   return plan;
 }
 

@@ -29,6 +29,9 @@ struct HostTools {
 
 // Looks up the tools on this host (SHELL, PATH).
 HostTools findHostTools();
+// True when the file is a DOS program: an MZ header, or a .COM that is not
+// a host program. `dosName` is its DOS name, upper case.
+bool isDosProgram(const std::string& dosName, const std::string& hostPath);
 // The first executable of that name on PATH; empty when there is none.
 std::string findOnPath(const std::string& name, const std::string& path);
 

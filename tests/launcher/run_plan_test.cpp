@@ -99,7 +99,24 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
   const std::string shown = launcher::describePlan(p);
   EXPECT_EQ(shown.substr(shown.find("  #")), "  # in DOSBox: C:\\DOSPROG.EXE /X > OUT.TXT | MORE");
 
-  // A configuration beside the program: NAME.CONF first, else dosbox.conf.
+  // Its CD images go in as D:, its diskettes as A: (a .bin is a .cue's data).
+  for (const char* name :
+       {"tools/GAME2.CUE", "tools/GAME2.BIN", "tools/game1.iso", "tools/DISK.IMG"}) {
+    file(name, "image", 0644);
+  }
+  Args withMedia = {
+      "/usr/bin/dosbox",
+      "-c",
+      "MOUNT C \"" + root + "/tools\"",
+      "-c",
+      "IMGMOUNT D \"" + root + "/tools/GAME2.CUE\" \"" + root + "/tools/game1.iso\" -t iso",
+      "-c",
+      "IMGMOUNT A \"" + root + "/tools/DISK.IMG\" -t floppy"};
+  withMedia.insert(withMedia.end(), mounts.begin() + 2, mounts.end());
+  EXPECT_EQ(plan("C:\\TOOLS\\DOSPROG.EXE", "").argv, withMedia);
+
+  // A configuration beside the program: NAME.CONF first, else dosbox.conf;
+  // it says what DOSBox mounts, so the images are left to it.
   file("tools/DosBox.Conf", "[cpu]\ncycles=max\n", 0644);
   Args withGeneral = {"/usr/bin/dosbox", "-conf", root + "/tools/DosBox.Conf"};
   withGeneral.insert(withGeneral.end(), mounts.begin(), mounts.end());
