@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
       std::fputs(launcher::kUsage, stdout);
       return 0;
     case launcher::Options::Command::Version:
-      std::printf("morvel %s\n", launcher::kVersion);
+      std::printf("morvel %s\n%s", launcher::kVersion, launcher::kVersionNote);
       return 0;
     default:
       break;

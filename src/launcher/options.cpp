@@ -6,6 +6,12 @@ namespace launcher {
 
 const char* const kVersion = MORVEL_VERSION;
 
+const char* const kVersionNote =
+    "The menu program MV0192.EXE is version 1.92 of the menu, as its screens\n"
+    "say; " MORVEL_VERSION
+    " is the version of this package: the launcher, the PC the menu\n"
+    "runs on and its front-ends.\n";
+
 const char* const kUsage =
     "Usage: morvel [options]\n"
     "       morvel [--home DIR] [--raw] entries export [FILE]\n"
@@ -21,6 +27,8 @@ const char* const kUsage =
     "  --mono         grey-scale display\n"
     "  --assume-vga   take the adapter to be a VGA without asking\n"
     "  --dry-run      run the menu once and show what the chosen entry would run\n"
+    "  --console MODE where chosen programs run: window (a console window of\n"
+    "                 its own), terminal or none (the launcher's own streams)\n"
     "  --empty        let entries import read a file with no entry (all become empty)\n"
     "  --raw          entries export and import in the data file's own bytes\n"
     "                 (code page 437), not UTF-8\n"
@@ -37,9 +45,16 @@ const char* const kUsage =
     "a DOS program folder each) and with --desktop the desktop's applications\n"
     "would give the free entries; --write puts them into MORVEL.DAT.\n"
     "\n"
-    "Environment: MORVEL_HOME, MORVEL_PC (power-on options of the PC),\n"
-    "MORVEL_HOST (sdl, terminal or headless), MORVEL_SCRIPT (an input script),\n"
-    "MORVEL_CONSOLE (as --console; default: window without a terminal).\n";
+    "Environment:\n"
+    "  MORVEL_HOME      the program directory, as --home\n"
+    "  MORVEL_HOST      the menu's front-end: sdl (a window), terminal or headless\n"
+    "  MORVEL_GRAPHICS  the terminal's pictures: sixel, kitty, iterm2 or symbols\n"
+    "  MORVEL_CONSOLE   as --console\n"
+    "  MORVEL_SCRIPT    an input script (headless, or the window in real time)\n"
+    "  MORVEL_PC        power-on options of the PC (adapter=, display=, mouse=,\n"
+    "                   disks=, drive.X=/folder), comma-separated\n"
+    "  MORVEL_PC_IMAGE  the PC's memory shared by the menu and the launcher\n"
+    "  MORVEL_MOUSE     capture: the window captures the mouse on a click\n";
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   std::vector<std::string> words;

@@ -37,5 +37,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 
 extern const char* const kUsage;
 extern const char* const kVersion;
+// Why the screens say 1.92 while the package says kVersion.
+extern const char* const kVersionNote;
 
 }  // namespace launcher
