@@ -31,6 +31,8 @@ class Plans : public ::testing::Test {
     image = platform::PcImage::anonymous(config);
     currentDir("TOOLS");
     tools.shell = "/bin/myshell";
+    // Programs of the user's own folders keep the menu's current directory.
+    tools.startFolder = root + "/work";
   }
   void TearDown() override { fs::remove_all(root); }
   void file(const std::string& name, const std::string& bytes, mode_t mode) {
@@ -56,6 +58,24 @@ TEST_F(Plans, HostProgramsRunInTheCurrentDirectoryWithTheirArguments) {
   EXPECT_EQ(p.cwd, root + "/tools");
   EXPECT_EQ(launcher::describePlan(p),
             "cd " + root + "/tools && " + root + "/tools/writer a 'b c' ';' rm -rf '~'");
+}
+
+TEST_F(Plans, ProgramsFromSystemFoldersRunWhereTheUserWorks) {
+  platform::PcConfig config;
+  config.driveRoot[2] = "/";
+  image = platform::PcImage::anonymous(config);
+  currentDir("USR\\BIN");
+  RunPlan p = plan("C:\\USR\\BIN\\ENV", "");
+  ASSERT_EQ(p.kind, RunPlan::Kind::Host) << p.problem;
+  EXPECT_EQ(p.cwd, root + "/work");
+  EXPECT_EQ(launcher::describePlan(p).rfind("cd " + root + "/work && /usr/bin/env", 0), 0u);
+
+  // The system's trees count even where the user may write them (root).
+  for (const char* folder : {"/usr/bin", "/usr", "/etc", "/"}) {
+    EXPECT_TRUE(launcher::isSystemFolder(folder)) << folder;
+  }
+  EXPECT_FALSE(launcher::isSystemFolder("/tmp"));
+  EXPECT_FALSE(launcher::isSystemFolder(root)) << "a folder of the user's own";
 }
 
 TEST_F(Plans, CommandProcessorGivesAShellOrRunsABatchFile) {
