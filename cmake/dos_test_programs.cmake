@@ -1,4 +1,4 @@
-# The DOS programs of the tests, assembled with nasm: a program for DOSBox to
+# The DOS programs of the tests, assembled with nasm: programs for DOSBox to
 # run, and the launcher's RUN.COM from its source, to compare with the bytes
 # the launcher carries.
 find_program(NASM nasm)
@@ -7,7 +7,8 @@ if(NOT NASM)
 endif()
 set(MORVEL_DOS_TEST_DIR ${CMAKE_BINARY_DIR}/dos-programs)
 set(dos_programs)
-foreach(pair "tests/dosbox/tail_writer.asm=TAILWR.COM" "src/launcher/dos_runner.asm=RUN.COM")
+foreach(pair "tests/dosbox/tail_writer.asm=TAILWR.COM" "tests/dosbox/cd_reader.asm=CDREAD.COM"
+             "src/launcher/dos_runner.asm=RUN.COM")
   string(REPLACE "=" ";" pair ${pair})
   list(GET pair 0 source)
   list(GET pair 1 program)

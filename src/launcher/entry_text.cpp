@@ -227,8 +227,10 @@ bool importEntries(std::string_view text, data::EntryTable& table, std::string& 
     std::string bytes, why;
     if (form == TextForm::Utf8) {
       if (!cp437::fromUtf8(line, bytes, why)) {
+        // Only a line that is not UTF-8 may be a raw export read without --raw.
+        const bool notUtf8 = why.find("is not UTF-8") != std::string::npos;
         error = "line " + std::to_string(lineNumber) + ": " + why +
-                " (--raw reads the data file's own bytes)";
+                (notUtf8 ? " (--raw reads the data file's own bytes)" : "");
         return false;
       }
       line = bytes;

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "common/printable.h"
+#include "launcher/entry_commands.h"
 #include "launcher/entry_store.h"
 #include "launcher/entry_text.h"
 #include "launcher/first_run.h"
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
       std::fputs(launcher::kUsage, stdout);
       return 0;
     case launcher::Options::Command::Version:
-      std::printf("morvel %s\n", launcher::kVersion);
+      std::printf("morvel %s\n%s", launcher::kVersion, launcher::kVersionNote);
       return 0;
     default:
       break;
@@ -158,6 +159,8 @@ int main(int argc, char** argv) {
     return exportEntries(dir, o.file, o.raw ? launcher::TextForm::Raw : launcher::TextForm::Utf8);
   }
   if (o.command == launcher::Options::Command::Import) return importEntries(dir, o);
+  if (o.command == launcher::Options::Command::Add) return launcher::addEntryCommand(dir, o);
+  if (o.command == launcher::Options::Command::Scan) return launcher::scanEntriesCommand(dir, o);
 
   const char* pc = std::getenv("MORVEL_PC");
   platform::PcConfig drives;

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "launcher/command_tail.h"
+#include "launcher/dos_media.h"
 #include "launcher/dos_runner.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_fs.h"
@@ -45,6 +48,8 @@ std::string magic(const std::string& hostPath) {
   return std::string(bytes, size_t(in.gcount()));
 }
 
+}  // namespace
+
 bool isDosProgram(const std::string& dosName, const std::string& hostPath) {
   std::string m = magic(hostPath);
   if (m.rfind("MZ", 0) == 0 || m.rfind("ZM", 0) == 0) return true;
@@ -55,6 +60,8 @@ bool isDosProgram(const std::string& dosName, const std::string& hostPath) {
                     m.rfind("#!", 0) == 0;
   return endsWith(dosName, ".COM") && !(hostFormat && isExecutable(hostPath));
 }
+
+namespace {
 
 // A DOS path of the PC to a host file; `problem` says why not.
 struct Mapped {
@@ -181,9 +188,16 @@ RunPlan planDos(const Mapped& program, const std::string& tail, const HostTools&
   plan.argv = {tools.dosbox};
   std::string config = dosboxConfig(folder, program.name);
   if (!config.empty()) plan.argv.insert(plan.argv.end(), {"-conf", config});
-  plan.argv.insert(plan.argv.end(), {"-c", "MOUNT C \"" + folder + "\"", "-c",
-                                     "MOUNT " + runner + " \"" + tools.dosRunnerFolder + "\"", "-c",
-                                     "C:", "-c", runner + ":\\RUN.COM", "-c", "EXIT"});
+  plan.argv.insert(plan.argv.end(), {"-c", "MOUNT C \"" + folder + "\""});
+  // The program's CD and diskette images, unless its own configuration
+  // says what DOSBox mounts.
+  if (config.empty()) {
+    for (const std::string& mount : mountCommands(findDosMedia(folder))) {
+      plan.argv.insert(plan.argv.end(), {"-c", mount});
+    }
+  }
+  plan.argv.insert(plan.argv.end(), {"-c", "MOUNT " + runner + " \"" + tools.dosRunnerFolder + "\"",
+                                     "-c", "C:", "-c", runner + ":\\RUN.COM", "-c", "EXIT"});
   return plan;
 }
 
@@ -204,8 +218,25 @@ std::string findOnPath(const std::string& name, const std::string& path) {
   return {};
 }
 
+bool isSystemFolder(const std::string& folder) {
+  if (access(folder.c_str(), W_OK) != 0) return true;
+  for (const char* tree : {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/opt",
+                           "/etc", "/boot", "/snap", "/var/lib"}) {
+    const size_t n = std::strlen(tree);
+    if (folder.compare(0, n, tree) == 0 && (folder.size() == n || folder[n] == '/')) return true;
+  }
+  return folder == "/";
+}
+
 HostTools findHostTools() {
   HostTools t;
+  char here[PATH_MAX];
+  const char* home = std::getenv("HOME");
+  if (getcwd(here, sizeof here) != nullptr && !isSystemFolder(here)) {
+    t.startFolder = here;
+  } else if (home != nullptr && home[0] == '/') {
+    t.startFolder = home;
+  }
   const char* shell = std::getenv("SHELL");
   t.shell = shell != nullptr && shell[0] == '/' && isExecutable(shell) ? shell : "/bin/sh";
   const char* path = std::getenv("PATH");
@@ -226,6 +257,11 @@ RunPlan planRun(platform::PcImage& image, const std::string& programPath,
 
   RunPlan plan;
   plan.cwd = folder.host;
+  // A Linux program or script from a system folder runs where the user
+  // works, not in /usr/bin; DOS programs and the user's own keep the folder
+  // the menu made current.
+  const std::string workFolder =
+      !tools.startFolder.empty() && isSystemFolder(folder.host) ? tools.startFolder : folder.host;
   if (program.name == "COMMAND.COM") {
     ProcessorCall call = parseProcessorTail(commandTail);
     if (call.kind == ProcessorCall::Kind::Nothing) {
@@ -244,6 +280,7 @@ RunPlan planRun(platform::PcImage& image, const std::string& programPath,
     if (batch.error != 0) return refused(batch.error, batch.problem);
     if (endsWith(batch.name, ".BAT")) {
       plan.kind = RunPlan::Kind::Batch;
+      plan.cwd = workFolder;
       plan.argv = {"/bin/sh", batch.host};
       plan.argv.insert(plan.argv.end(), call.args.begin(), call.args.end());
       return plan;
@@ -255,12 +292,14 @@ RunPlan planRun(platform::PcImage& image, const std::string& programPath,
       return planDos(program, tail, tools, plan);
     }
     plan.kind = RunPlan::Kind::Host;
+    plan.cwd = workFolder;
     plan.argv = {program.host};
     plan.argv.insert(plan.argv.end(), call.args.begin(), call.args.end());
     return plan;
   }
   if (isDosProgram(program.name, program.host)) return planDos(program, commandTail, tools, plan);
   plan.kind = RunPlan::Kind::Host;
+  plan.cwd = workFolder;
   plan.argv = {program.host};
   std::vector<std::string> args = splitCommandTail(commandTail);
   plan.argv.insert(plan.argv.end(), args.begin(), args.end());

@@ -25,10 +25,21 @@ struct HostTools {
   std::string dosbox;            // empty when dosbox is not installed
   std::string commandProcessor;  // Morvel's COMMAND.COM, which starts the shell
   std::string dosRunnerFolder;   // where RUN.COM goes for a DOS program (mounted as Y:)
+  // Where a program from a system folder runs: the folder morvel was started
+  // from, or the home folder when that is a system folder too.
+  std::string startFolder;
 };
+
+// A folder that belongs to the system rather than the user: one the user
+// cannot write, or one of the system's trees (/usr, /bin, /etc, /opt, ...)
+// even for root, whose editor would otherwise save its files into /usr/bin.
+bool isSystemFolder(const std::string& folder);
 
 // Looks up the tools on this host (SHELL, PATH).
 HostTools findHostTools();
+// True when the file is a DOS program: an MZ header, or a .COM that is not
+// a host program. `dosName` is its DOS name, upper case.
+bool isDosProgram(const std::string& dosName, const std::string& hostPath);
 // The first executable of that name on PATH; empty when there is none.
 std::string findOnPath(const std::string& name, const std::string& path);
 

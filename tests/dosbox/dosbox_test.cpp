@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -27,9 +28,50 @@ class DosProgram : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
     for (const char* d : {"/home", "/work", "/run"}) fs::create_directories(root + d);
+    home = root + "/home";
+    work = root + "/work";
   }
   void TearDown() override { fs::remove_all(root); }
-  std::string root;
+
+  // A menu whose entry a runs `program`: the script chooses it, the launcher
+  // runs it through DOSBox, the menu comes back and Alt-X ends. The exit
+  // status, and all the launcher said in `out`.
+  int runEntry(const std::string& program, const std::string& parameter, std::string& out) {
+    const std::string dosbox = launcher::findOnPath("dosbox", "/usr/bin:/bin:/usr/games");
+    EXPECT_FALSE(dosbox.empty()) << "dosbox is not installed (scripts/deps installs it)";
+    for (const char* name : launcher::kProgramFiles) {
+      fs::copy_file(std::string(MORVEL_DIST_DIR) + "/" + name, home + "/" + name,
+                    fs::copy_options::overwrite_existing);
+    }
+    // No questions before running and leaving, no opening screen.
+    EXPECT_TRUE(launcher::writeSettingsBytes(home + "/MV0192.EXE", {0, 0, 0, 0}));
+    platform::PcConfig config;
+    platform::DosFileSystem dos(config);
+    data::EntryTable table{};
+    table[1].menuName.assign("Program");
+    table[1].fileName.assign(dos.toDos(program));
+    table[1].parameter.assign(parameter);
+    std::string error;
+    EXPECT_TRUE(launcher::saveEntryFile(home, table, error)) << error;
+    launcher_test::writeFile(root + "/script", "key a\n---\nkey alt+x\n");
+
+    // DOSBox without a screen or sound, its own settings in the scratch home;
+    // the timeout only guards the test against a DOSBox that never closes.
+    const std::string command =
+        "cd " + root + " && env HOME=" + root + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+        "PATH=" + fs::path(dosbox).parent_path().string() + ":/usr/bin:/bin " +
+        "MORVEL_HOST=headless MORVEL_SCRIPT=" + root + "/script XDG_RUNTIME_DIR=" + root +
+        "/run timeout -k 5 120 " + MORVEL_DIST_DIR + "/morvel --home " + home + " 2>&1 </dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return -1;
+    out.clear();
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string root, home, work;
 };
 
 TEST_F(DosProgram, RunnerIsItsAssembledSource) {
@@ -43,45 +85,27 @@ TEST_F(DosProgram, RunnerIsItsAssembledSource) {
 }
 
 TEST_F(DosProgram, RunsInDosboxWithItsTailAsItStandsAndReportsItsExitCode) {
-  const std::string dosbox = launcher::findOnPath("dosbox", "/usr/bin:/bin:/usr/games");
-  ASSERT_FALSE(dosbox.empty()) << "dosbox is not installed (scripts/deps installs it)";
-  const std::string home = root + "/home", work = root + "/work";
-  for (const char* name : launcher::kProgramFiles) {
-    fs::copy_file(std::string(MORVEL_DIST_DIR) + "/" + name, home + "/" + name);
-  }
-  // No questions before running and leaving, no opening screen.
-  ASSERT_TRUE(launcher::writeSettingsBytes(home + "/MV0192.EXE", {0, 0, 0, 0}));
   fs::copy_file(std::string(MORVEL_DOS_TEST_DIR) + "/TAILWR.COM", work + "/TAILWR.COM");
-  platform::PcConfig config;
-  platform::DosFileSystem dos(config);
-  data::EntryTable table{};
-  table[1].menuName.assign("Tail");
-  table[1].fileName.assign(dos.toDos(work + "/TAILWR.COM"));
-  table[1].parameter.assign("a > b | c");
-  std::string error;
-  ASSERT_TRUE(launcher::saveEntryFile(home, table, error)) << error;
-  launcher_test::writeFile(root + "/script", "key a\n---\nkey alt+x\n");
-
-  // DOSBox without a screen or sound, its own settings in the scratch home;
-  // the timeout only guards the test against a DOSBox that never closes.
-  const std::string command =
-      "cd " + root + " && env HOME=" + root + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-      "PATH=" + fs::path(dosbox).parent_path().string() + ":/usr/bin:/bin " +
-      "MORVEL_HOST=headless MORVEL_SCRIPT=" + root + "/script XDG_RUNTIME_DIR=" + root +
-      "/run timeout -k 5 120 " + MORVEL_DIST_DIR + "/morvel --home " + home + " 2>&1 </dev/null";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
   std::string out;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-  const int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status)) << out;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  ASSERT_EQ(runEntry(work + "/TAILWR.COM", "a > b | c", out), 0) << out;
   // ">" and "|" reached the program as text: DOSBox's command line never saw them.
   EXPECT_EQ(readFile(work + "/TAIL.TXT"), " a > b | c") << out;
   EXPECT_FALSE(fs::exists(work + "/B")) << out;
   EXPECT_NE(out.find("TAILWR.COM ended with status 7"), std::string::npos) << out;
   EXPECT_TRUE(fs::is_empty(root + "/run/morvel")) << "the runner's folder is left behind";
+}
+
+TEST_F(DosProgram, FindsItsCdImageOnDriveD) {
+  const std::string disc = root + "/disc";
+  fs::create_directories(disc);
+  launcher_test::writeFile(disc + "/HELLO.TXT", "read from the CD");
+  const std::string make = "genisoimage -quiet -o " + work + "/GAME.ISO " + disc;
+  ASSERT_EQ(std::system(make.c_str()), 0) << "genisoimage (scripts/deps installs it)";
+  fs::copy_file(std::string(MORVEL_DOS_TEST_DIR) + "/CDREAD.COM", work + "/CDREAD.COM");
+  std::string out;
+  ASSERT_EQ(runEntry(work + "/CDREAD.COM", "", out), 0) << out;
+  EXPECT_EQ(readFile(work + "/CDREAD.TXT"), "read from the CD") << out;
+  EXPECT_NE(out.find("CDREAD.COM ended with status 7"), std::string::npos) << out;
 }
 
 }  // namespace

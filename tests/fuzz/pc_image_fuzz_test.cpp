@@ -42,7 +42,7 @@ TEST(FuzzPcImage, DamagedHeadersAreRefusedOrReadWithinBounds) {
     ::close(fd);
   }
   const launcher::HostTools tools{"/bin/sh", "/usr/bin/dosbox", "/usr/lib/morvel/COMMAND.COM",
-                                  "/run/user/1/morvel/dos-1"};
+                                  "/run/user/1/morvel/dos-1", ""};
   fuzz::Mutator m(21);
   for (int i = 0; i < fuzz::iterations(3000); ++i) {
     fuzz::Bytes header = headers[m.below(uint32_t(headers.size()))];
@@ -131,7 +131,7 @@ TEST_F(FuzzHandover, MutatedRequestsAreReadWithinTheImageAndPlanned) {
       {"..\\TOOLS\\WRITER", ""},
   };
   const launcher::HostTools tools{"/bin/sh", "/usr/bin/dosbox", "/usr/lib/morvel/COMMAND.COM",
-                                  "/run/user/1/morvel/dos-1"};
+                                  "/run/user/1/morvel/dos-1", ""};
   fuzz::Mutator m(22);
   int requests = 0;
   for (int i = 0; i < fuzz::iterations(1000); ++i) {

@@ -41,6 +41,23 @@ TEST(KeyStroke, NamesBecomeSetOneEventsOneTransitionEach) {
   }
 }
 
+TEST(KeyStroke, TakesTheUsualNamesOfEachKey) {
+  const std::pair<const char*, const char*> aliases[] = {
+      {"escape", "esc"},           {"Escape", "esc"},     {"return", "enter"},
+      {"pageup", "pgup"},          {"pagedown", "pgdn"},  {"pgdown", "pgdn"},
+      {"insert", "ins"},           {"delete", "del"},     {"bksp", "backspace"},
+      {"control", "ctrl"},         {"arrowleft", "left"}, {"ctrl+delete", "ctrl+del"},
+      {"alt+return", "alt+enter"},
+  };
+  for (const auto& [alias, name] : aliases) {
+    Events got, expected;
+    std::string error;
+    EXPECT_TRUE(keyStroke(alias, got, error)) << alias << ": " << error;
+    ASSERT_TRUE(keyStroke(name, expected, error)) << name;
+    EXPECT_EQ(got, expected) << alias;
+  }
+}
+
 TEST(KeyStroke, RefusesWhatIsNoKey) {
   for (const char* keyText : {"", "shift+", "f13", "enterr", "shift+shift+a", "ctrl-a", "ab"}) {
     Events got;

@@ -103,6 +103,17 @@ TEST(EntryText, LinesThatDoNotFitAreRefusedWithTheirLineNumber) {
   EXPECT_EQ(error.rfind("line 1: the file has 71", 0), 0u) << error;
 }
 
+TEST(EntryText, OnlyATextThatIsNotUtf8IsToldOfRaw) {
+  data::EntryTable t = trickyTable();
+  std::string error;
+  EXPECT_FALSE(launcher::importEntries("one upper a | \xF0\x9F\x98\x80 | F | P\n", t, error));
+  EXPECT_EQ(error, "line 1: the character U+1F600 at column 15 is not in code page 437");
+  EXPECT_FALSE(launcher::importEntries("one upper a | \x82t\x82 | F | P\n", t, error));
+  EXPECT_EQ(error,
+            "line 1: the byte 82h at column 15 is not UTF-8 (--raw reads the data file's "
+            "own bytes)");
+}
+
 TEST(EntryText, ImportThroughTheProgramsSaveGivesBackTheSameDataFile) {
   char pattern[] = "/tmp/morvel-entries-text-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);

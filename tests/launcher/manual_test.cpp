@@ -67,11 +67,13 @@ TEST(Manual, ListsExactlyTheOptionsOfHelp) {
   EXPECT_EQ(listedOptions(section(manual("morvel.1"), "OPTIONS")), help);
 }
 
-TEST(Manual, DescribesTheVariablesHelpNames) {
-  const Names documented = listed(section(manual("morvel.1"), "ENVIRONMENT"), "Ev");
-  for (const std::string& v : matches(launcher::kUsage, R"((MORVEL_[A-Z_]+))")) {
-    EXPECT_TRUE(documented.count(v)) << v << " is in --help but not in the manual";
+TEST(Manual, DescribesTheVariablesOfHelpAndNoOthers) {
+  Names documented;
+  for (const std::string& v : listed(section(manual("morvel.1"), "ENVIRONMENT"), "Ev")) {
+    if (v.rfind("MORVEL_", 0) == 0) documented.insert(v);
   }
+  ASSERT_FALSE(documented.empty());
+  EXPECT_EQ(matches(launcher::kUsage, R"((MORVEL_[A-Z_]+))"), documented);
 }
 
 TEST(Manual, ResourceToolListsTheCommandsOfItsUsage) {

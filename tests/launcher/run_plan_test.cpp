@@ -31,6 +31,8 @@ class Plans : public ::testing::Test {
     image = platform::PcImage::anonymous(config);
     currentDir("TOOLS");
     tools.shell = "/bin/myshell";
+    // Programs of the user's own folders keep the menu's current directory.
+    tools.startFolder = root + "/work";
   }
   void TearDown() override { fs::remove_all(root); }
   void file(const std::string& name, const std::string& bytes, mode_t mode) {
@@ -56,6 +58,24 @@ TEST_F(Plans, HostProgramsRunInTheCurrentDirectoryWithTheirArguments) {
   EXPECT_EQ(p.cwd, root + "/tools");
   EXPECT_EQ(launcher::describePlan(p),
             "cd " + root + "/tools && " + root + "/tools/writer a 'b c' ';' rm -rf '~'");
+}
+
+TEST_F(Plans, ProgramsFromSystemFoldersRunWhereTheUserWorks) {
+  platform::PcConfig config;
+  config.driveRoot[2] = "/";
+  image = platform::PcImage::anonymous(config);
+  currentDir("USR\\BIN");
+  RunPlan p = plan("C:\\USR\\BIN\\ENV", "");
+  ASSERT_EQ(p.kind, RunPlan::Kind::Host) << p.problem;
+  EXPECT_EQ(p.cwd, root + "/work");
+  EXPECT_EQ(launcher::describePlan(p).rfind("cd " + root + "/work && /usr/bin/env", 0), 0u);
+
+  // The system's trees count even where the user may write them (root).
+  for (const char* folder : {"/usr/bin", "/usr", "/etc", "/"}) {
+    EXPECT_TRUE(launcher::isSystemFolder(folder)) << folder;
+  }
+  EXPECT_FALSE(launcher::isSystemFolder("/tmp"));
+  EXPECT_FALSE(launcher::isSystemFolder(root)) << "a folder of the user's own";
 }
 
 TEST_F(Plans, CommandProcessorGivesAShellOrRunsABatchFile) {
@@ -99,7 +119,24 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
   const std::string shown = launcher::describePlan(p);
   EXPECT_EQ(shown.substr(shown.find("  #")), "  # in DOSBox: C:\\DOSPROG.EXE /X > OUT.TXT | MORE");
 
-  // A configuration beside the program: NAME.CONF first, else dosbox.conf.
+  // Its CD images go in as D:, its diskettes as A: (a .bin is a .cue's data).
+  for (const char* name :
+       {"tools/GAME2.CUE", "tools/GAME2.BIN", "tools/game1.iso", "tools/DISK.IMG"}) {
+    file(name, "image", 0644);
+  }
+  Args withMedia = {
+      "/usr/bin/dosbox",
+      "-c",
+      "MOUNT C \"" + root + "/tools\"",
+      "-c",
+      "IMGMOUNT D \"" + root + "/tools/GAME2.CUE\" \"" + root + "/tools/game1.iso\" -t iso",
+      "-c",
+      "IMGMOUNT A \"" + root + "/tools/DISK.IMG\" -t floppy"};
+  withMedia.insert(withMedia.end(), mounts.begin() + 2, mounts.end());
+  EXPECT_EQ(plan("C:\\TOOLS\\DOSPROG.EXE", "").argv, withMedia);
+
+  // A configuration beside the program: NAME.CONF first, else dosbox.conf;
+  // it says what DOSBox mounts, so the images are left to it.
   file("tools/DosBox.Conf", "[cpu]\ncycles=max\n", 0644);
   Args withGeneral = {"/usr/bin/dosbox", "-conf", root + "/tools/DosBox.Conf"};
   withGeneral.insert(withGeneral.end(), mounts.begin(), mounts.end());
