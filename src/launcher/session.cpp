@@ -69,7 +69,7 @@ ChildResult runDos(const RunPlan& plan, const HostTools& tools, std::optional<in
     failed.startErrno = EACCES;
     return failed;
   }
-  ChildResult r = runChild({plan.argv, plan.cwd, {}});
+  ChildResult r = runChild({plan.argv, plan.cwd, environmentWith(plan.environment)});
   code = dosExitCode(folder);
   std::filesystem::remove_all(folder, ec);
   return r;
