@@ -24,13 +24,18 @@ bool reloadEntries() {
 
 bool saveEntriesAsking(bool& declined) {
   declined = false;
-  if (saveEntries()) return true;
-  if (lastError != kDataFileChanged) return false;
-  if (confirmBox(0, CountedString<255>("Another Morvel saved; replace it")) != answerYes) {
-    declined = true;
-    return false;
+  for (;;) {
+    if (saveEntries()) return true;
+    if (lastError != kDataFileChanged) return false;
+    // The save asked about, and only that one, may be replaced: one that
+    // comes while the box is up is asked about again.
+    const DataFileImage other = readDataFile();
+    if (confirmBox(0, CountedString<255>("Another Morvel saved; replace it")) != answerYes) {
+      declined = true;
+      return false;
+    }
+    rememberDataFile(other);
   }
-  return saveEntriesOver();
 }
 
 bool saveEntriesOnKey() {

@@ -58,7 +58,6 @@ void forgetDataFile();
 // What a save that replaces MORVEL.DAT checks first, under the write lock.
 enum class Guard : uint8_t {
   Seen,    // MORVEL.DAT is missing or what was remembered; else kDataFileChanged
-  None,    // nothing: whatever is there becomes MORVEL.BAK
   NoMenu,  // no menu marks the folder (the launcher's import); else kDataFileInUse
 };
 // Own error numbers of a save refused so as not to replace another's.

@@ -54,12 +54,6 @@ bool saveEntries() {
   return true;
 }
 
-bool saveEntriesOver() {
-  if (!writeDataFile(true, Guard::None)) return false;
-  entriesChanged = 0;
-  return true;
-}
-
 void clearQuarters(uint8_t mask) {
   for (uint8_t q = 0; q < 4; ++q) {
     if ((mask & (1 << q)) == 0) continue;

@@ -51,12 +51,10 @@ void initEntries();
 
 // Both report a failure through lastError and false; they show nothing.
 // saveEntries refuses with 223 (kDataFileChanged) to replace a data file
-// that another program saved since this one loaded or saved it.
+// that another program saved since this one loaded or saved it (see
+// rememberDataFile in data_file.h).
 bool loadEntries();
 bool saveEntries();
-// As saveEntries, replacing whatever data file is there (it becomes
-// MORVEL.BAK): the user was asked.
-bool saveEntriesOver();
 // Empties the quarters whose bits (1 << q) are set; the characters stay.
 void clearQuarters(uint8_t mask);
 

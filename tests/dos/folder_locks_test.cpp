@@ -64,9 +64,9 @@ TEST_F(FolderLocks, WhatIsNoFolderIsRefused) {
     const char* path;
     uint16_t error;
   } cases[] = {
-      {0xF203, "D:\\SUB", 1},           {kWriteLock, "D:\\SUB\\FILE.TXT", 3},
-      {kMark, "D:\\NONE", 2},           {kMarked, "D:\\NONE\\DEEPER", 3},
-      {kWriteLock, "D:\\SUB\\*.*", 2},  {kWriteLock, "", 2},
+      {0xF203, "D:\\SUB", 1},          {kWriteLock, "D:\\SUB\\FILE.TXT", 3},
+      {kMark, "D:\\NONE", 2},          {kMarked, "D:\\NONE\\DEEPER", 3},
+      {kWriteLock, "D:\\SUB\\*.*", 2}, {kWriteLock, "", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(error(call(c.ax, c.path)), c.error) << c.path;
 }
