@@ -65,7 +65,14 @@ bool saveEntryFile(const std::string& programDir, const data::EntryTable& table,
                    std::string& error) {
   return onOwnPc(programDir, error, [&] {
     data::entryTable = table;
-    if (data::saveEntries()) return true;
+    // Not under a running menu: its next save would replace this table, or
+    // this one the menu's.
+    if (data::writeDataFile(true, data::Guard::NoMenu)) return true;
+    if (lastError == data::kDataFileInUse) {
+      error = "a Morvel menu is running on " + programDir +
+              "; leave it and try again, so that neither replaces the other's entries";
+      return false;
+    }
     error = "cannot save " + programDir + "/MORVEL.DAT: DOS error " + std::to_string(lastError);
     return false;
   });

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -140,6 +141,9 @@ uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_
     return err::kAccessDenied;
   }
   std::string temp = host + ".XXXXXX";
+  // Held from the copy's making to its rename: a start's removal of
+  // leftovers leaves the folder alone meanwhile.
+  const HostFolderLock folder(host.substr(0, std::max<size_t>(host.rfind('/'), 1)), 5000);
   CopyGuard guard;
   int to = guard.make(temp);
   if (to < 0) {
