@@ -1,7 +1,9 @@
 #pragma once
 // The PC image of one session: created 0600 with O_EXCL under a unique name
 // in a private 0700 folder, powered on, and removed when the session ends,
-// also when a signal ends it.
+// also when a signal ends it. Its name holds the launcher's pid and start
+// time, and the launcher holds an flock on it while it lives, so that a
+// later start removes the images of sessions killed outright, and only those.
 #include <sys/types.h>
 
 #include <memory>
@@ -18,7 +20,8 @@ bool privateRuntimeDir(std::string& dir, std::string& error);
 
 class SessionImage {
  public:
-  // Makes and powers on a fresh image in `dir`.
+  // Removes the images of ended sessions from `dir`, then makes and powers
+  // on a fresh image there.
   static std::unique_ptr<SessionImage> create(const std::string& dir,
                                               const platform::PcConfig& config, std::string& error);
   ~SessionImage();
