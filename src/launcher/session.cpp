@@ -90,9 +90,10 @@ ChildResult runProgram(const RunPlan& plan, const SessionSettings& settings, Ses
   return runChild({plan.argv, plan.cwd, {}});
 }
 
-}  // namespace
+// The session was asked to end (SIGTERM, SIGHUP) while a child ran.
+constexpr int kEndedBySignal = -1;
 
-int runSession(const SessionSettings& settings) {
+int runSessionLoop(const SessionSettings& settings) {
   platform::PcConfig config;
   std::string error;
   if (!platform::parsePcConfig(settings.pcOptions, config, error)) {
@@ -157,11 +158,15 @@ int runSession(const SessionSettings& settings) {
       std::fprintf(stderr, "morvel: %s; ending\n", error.c_str());
       return 1;
     }
+    Handover h = readHandover(image);
+    // Asked to end while the menu ran: it has saved and left as Exit does.
+    if (pendingTerminatingSignal() != 0) {
+      return !m.signaled && m.status == 0 && h.kind == Handover::Kind::Exit ? 0 : kEndedBySignal;
+    }
     if (m.signaled || m.status != 0) {
       report.say("the menu program " + howItEnded(m) + "; ending");
       return 1;
     }
-    Handover h = readHandover(image);
     switch (h.kind) {
       case Handover::Kind::Refused:
         // Its message is on the terminal already.
@@ -199,6 +204,7 @@ int runSession(const SessionSettings& settings) {
       std::fprintf(stderr, "morvel: %s; ending\n", error.c_str());
       return 1;
     }
+    if (pendingTerminatingSignal() != 0) return kEndedBySignal;
     if (plan.kind == RunPlan::Kind::Dos && r.started && !r.signaled && dosCode) {
       report.say(h.programPath + " ended with status " + std::to_string(*dosCode) +
                  (*dosCode == 255 ? " (DOSBox could not start it)" : ""));
@@ -213,6 +219,15 @@ int runSession(const SessionSettings& settings) {
       report.say(h.programPath + " " + howItEnded(r));
     }
   }
+}
+
+}  // namespace
+
+int runSession(const SessionSettings& settings) {
+  int status = runSessionLoop(settings);
+  // The image is gone: now end as the signal asked.
+  if (status == kEndedBySignal) endByPendingSignal();
+  return status == kEndedBySignal ? 1 : status;
 }
 
 }  // namespace launcher

@@ -21,8 +21,17 @@ namespace {
 // Read by the signal handlers: plain storage, no allocation.
 char imagePathForSignals[4096];
 volatile sig_atomic_t runningChild = 0;
+volatile sig_atomic_t pendingSignal = 0;
 
 void onTerminatingSignal(int sig) {
+  // A hang-up or SIGTERM while a child runs is the child's to answer (the
+  // menu saves and ends): the launcher ends when it has. A second one, or
+  // one between runs, ends the launcher at once.
+  if (runningChild > 0 && pendingSignal == 0 && (sig == SIGTERM || sig == SIGHUP)) {
+    pendingSignal = sig;
+    kill(pid_t(runningChild), sig);
+    return;
+  }
   if (imagePathForSignals[0] != 0) unlink(imagePathForSignals);
   if (runningChild > 0 && (sig == SIGTERM || sig == SIGHUP)) kill(pid_t(runningChild), sig);
   signal(sig, SIG_DFL);
@@ -208,6 +217,21 @@ void installCleanupHandlers() {
 
 void setRunningChild(pid_t pid) {
   runningChild = pid;
+}
+
+int pendingTerminatingSignal() {
+  return pendingSignal;
+}
+
+void endByPendingSignal() {
+  int sig = pendingSignal;
+  if (sig == 0) return;
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
 }
 
 }  // namespace launcher

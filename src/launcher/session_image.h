@@ -41,10 +41,17 @@ class SessionImage {
   int fd_ = -1;
 };
 
-// SIGTERM, SIGHUP, SIGINT and SIGQUIT remove the session's image (and pass
-// SIGTERM and SIGHUP on to the program running) before the launcher ends.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT remove the session's image before the
+// launcher ends. SIGTERM and SIGHUP while a child runs are passed on to it
+// and only noted: the launcher ends after the child (the menu saves its
+// changed entries first); a second one ends it at once.
 void installCleanupHandlers();
 // The child the termination signals are passed on to; 0 for none.
 void setRunningChild(pid_t pid);
+// The SIGTERM or SIGHUP passed on to a child, 0 when none came.
+int pendingTerminatingSignal();
+// Ends the process by that signal, as it would have ended it; returns
+// when none came. Called once the session's image is gone.
+void endByPendingSignal();
 
 }  // namespace launcher

@@ -1,10 +1,15 @@
 // A whole session through the launcher with the staged menu program, driven
 // headless by one script whose run sections are the menu's starts.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,6 +110,92 @@ TEST_F(MenuSession, StartsWithoutTheDocumentationFile) {
   EXPECT_EQ(run.status, 0) << out;
   EXPECT_EQ(out.find("MORVEL.DOC"), std::string::npos) << out;
   EXPECT_GT(readFile(root + "/box.pgm").size(), 640u * 768u) << out;
+}
+
+// The launcher and the menu on a terminal of their own (a pseudo-terminal),
+// typed at as a user types.
+class TerminalSession {
+ public:
+  TerminalSession(const std::string& home, const std::string& runtime) {
+    winsize ws{40, 100, 0, 0};
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      setenv("MORVEL_HOST", "terminal", 1);
+      setenv("MORVEL_GRAPHICS", "symbols", 1);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+      std::string morvel = std::string(MORVEL_DIST_DIR) + "/morvel";
+      execl(morvel.c_str(), morvel.c_str(), "--home", home.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~TerminalSession() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // Reads what the programs draw until they have drawn nothing for `quiet`.
+  void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(400)) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline && readSome(int(quiet.count()))) {
+    }
+  }
+  void type(const std::string& bytes) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    (void)n;
+    settle();
+  }
+  // Waits for the launcher's end, reading the terminal meanwhile.
+  bool waitEnd(int& status, std::chrono::seconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) return ended_ = true;
+      readSome(50);
+    }
+    return false;
+  }
+
+ private:
+  bool readSome(int ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return false;
+    char buffer[65536];
+    return read(master_, buffer, sizeof buffer) > 0;
+  }
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// A logout, a shutdown or a plain `kill` sends SIGTERM: like a hang-up it
+// makes the menu save its changed entries and end through its own exit,
+// and the launcher ends after it, removing its image.
+TEST_F(MenuSession, TerminationSignalSavesChangedEntriesLikeAHangUp) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    fs::remove(home + "/MORVEL.DAT");
+    TerminalSession t(home, root + "/run");
+    ASSERT_TRUE(t.started());
+    t.settle(std::chrono::milliseconds(1500));
+    // Enter past the opening screen; the entry editor, H, the field above, "Hello", Insert.
+    for (const char* keys : {"\r",
+                             "\x1b"
+                             "e",
+                             "h", "\x1b[A", "Hello", "\x1b[2~"})
+      t.type(keys);
+    kill(t.pid(), sig);
+    int status = 0;
+    ASSERT_TRUE(t.waitEnd(status, std::chrono::seconds(30))) << strsignal(sig);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << strsignal(sig) << std::hex << status;
+    const std::string data = readFile(home + "/MORVEL.DAT");
+    ASSERT_EQ(data.size(), 85u * 123u) << strsignal(sig);
+    EXPECT_EQ(data.substr(7 * 123 + 92, 6), "\x05Hello") << strsignal(sig);
+    EXPECT_TRUE(fs::is_empty(root + "/run/morvel")) << strsignal(sig);
+  }
 }
 
 }  // namespace
