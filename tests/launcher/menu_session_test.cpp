@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +111,35 @@ TEST_F(MenuSession, StartsWithoutTheDocumentationFile) {
   EXPECT_EQ(run.status, 0) << out;
   EXPECT_EQ(out.find("MORVEL.DOC"), std::string::npos) << out;
   EXPECT_GT(readFile(root + "/box.pgm").size(), 640u * 768u) << out;
+}
+
+// A settings write-back that fails (here a file size limit, as a full disk
+// fails it) is said in one line with its reason, and the executable stays.
+TEST_F(MenuSession, SettingsThatCannotBeWrittenBackAreSaidAndTheExecutableKept) {
+  ASSERT_TRUE(menuTakesKeys());  // makes root/probe.img, which a small limit could not
+  const std::string exe = home + "/MV0192.EXE", before = readFile(exe);
+  writeFile(root + "/script", "key alt+a\nkey alt+x\n");  // the arrow pointer, then leave
+  support::ProcessRequest request;
+  request.argv = {"/bin/sh", "-c", "ulimit -f 64 && trap '' XFSZ && exec \"$0\" 0", exe};
+  request.env = {{"MORVEL_HOST", "headless"},
+                 {"MORVEL_SCRIPT", root + "/script"},
+                 {"MORVEL_PC_IMAGE", root + "/probe.img"}};
+  const support::ProcessResult run = support::runProcess(request);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("MV0192.EXE: the settings could not be kept in " + exe + ": "),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_TRUE(readFile(exe) == before);
+  for (const auto& e : fs::directory_iterator(home)) {
+    EXPECT_EQ(e.path().filename().string().rfind("MV0192.EXE.", 0), std::string::npos) << e.path();
+  }
+  // Without the limit the same keys keep the setting: the run above was a fair one.
+  request.argv = {exe, "0"};
+  request.env.back().second = root + "/fresh.img";
+  ASSERT_EQ(support::runProcess(request).status, 0);
+  EXPECT_EQ(launcher::readSettingsBytes(exe), (std::vector<uint8_t>{0, 1, 0, 0}));
 }
 
 // The launcher and the menu on a terminal of their own (a pseudo-terminal),
