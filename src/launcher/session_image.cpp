@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "platform/pc.h"
@@ -22,15 +23,27 @@ namespace {
 char imagePathForSignals[4096];
 volatile sig_atomic_t runningChild = 0;
 volatile sig_atomic_t pendingSignal = 0;
+volatile sig_atomic_t pendingSince = 0;  // seconds of the monotonic clock
+
+long monotonicSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return long(t.tv_sec);
+}
 
 void onTerminatingSignal(int sig) {
   // A hang-up or SIGTERM while a child runs is the child's to answer (the
-  // menu saves and ends): the launcher ends when it has. A second one, or
-  // one between runs, ends the launcher at once.
-  if (runningChild > 0 && pendingSignal == 0 && (sig == SIGTERM || sig == SIGHUP)) {
-    pendingSignal = sig;
-    kill(pid_t(runningChild), sig);
-    return;
+  // menu saves and ends): the launcher ends when it has. The same signal
+  // again at once (a hang-up comes from the kernel and from the shell) is
+  // the same request; a later one, or one between runs, ends it at once.
+  if (runningChild > 0 && (sig == SIGTERM || sig == SIGHUP)) {
+    if (pendingSignal == 0) {
+      pendingSignal = sig;
+      pendingSince = sig_atomic_t(monotonicSeconds());
+      kill(pid_t(runningChild), sig);
+      return;
+    }
+    if (sig == pendingSignal && monotonicSeconds() - pendingSince < 2) return;
   }
   if (imagePathForSignals[0] != 0) unlink(imagePathForSignals);
   if (runningChild > 0 && (sig == SIGTERM || sig == SIGHUP)) kill(pid_t(runningChild), sig);

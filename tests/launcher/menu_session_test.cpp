@@ -205,7 +205,13 @@ class TerminalSession {
 // makes the menu save its changed entries and end through its own exit,
 // and the launcher ends after it, removing its image.
 TEST_F(MenuSession, TerminationSignalSavesChangedEntriesLikeAHangUp) {
-  for (int sig : {SIGTERM, SIGHUP}) {
+  // To the launcher alone, or to the whole group as a shutdown sends it:
+  // the menu then has it twice, its own and the one passed on.
+  const struct {
+    int sig;
+    bool group;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGTERM, true}};
+  for (const auto& [sig, group] : cases) {
     fs::remove(home + "/MORVEL.DAT");
     TerminalSession t(home, root + "/run");
     ASSERT_TRUE(t.started());
@@ -216,15 +222,15 @@ TEST_F(MenuSession, TerminationSignalSavesChangedEntriesLikeAHangUp) {
                              "e",
                              "h", "\x1b[A", "Hello", "\x1b[2~"})
       t.type(keys);
-    kill(t.pid(), sig);
+    kill(group ? -t.pid() : t.pid(), sig);
     int status = 0;
-    ASSERT_TRUE(t.waitEnd(status, std::chrono::seconds(30))) << strsignal(sig);
+    ASSERT_TRUE(t.waitEnd(status, std::chrono::seconds(30))) << strsignal(sig) << group;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << strsignal(sig) << std::hex << status;
+        << strsignal(sig) << group << std::hex << status;
     const std::string data = readFile(home + "/MORVEL.DAT");
-    ASSERT_EQ(data.size(), 85u * 123u) << strsignal(sig);
-    EXPECT_EQ(data.substr(7 * 123 + 92, 6), "\x05Hello") << strsignal(sig);
-    EXPECT_TRUE(fs::is_empty(root + "/run/morvel")) << strsignal(sig);
+    ASSERT_EQ(data.size(), 85u * 123u) << strsignal(sig) << group;
+    EXPECT_EQ(data.substr(7 * 123 + 92, 6), "\x05Hello") << strsignal(sig) << group;
+    EXPECT_TRUE(fs::is_empty(root + "/run/morvel")) << strsignal(sig) << group;
   }
 }
 
