@@ -1,8 +1,6 @@
 #include "launcher/entry_store.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "data/data_file.h"
@@ -16,17 +14,21 @@
 
 namespace launcher {
 
-bool readEntryFile(const std::string& programDir, data::EntryTable& table, std::string& error) {
+bool readEntryFile(const std::string& programDir, data::EntryTable& table, std::string& error,
+                   FileRead* outcome) {
+  FileRead ignored;
+  FileRead& read = outcome != nullptr ? *outcome : ignored;
   std::string path = programDir + "/MORVEL.DAT";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "there is no data file " + path;
-    return false;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  // The largest size the menu takes as 85 records.
+  constexpr size_t limit = data::kEntryFileSize + kEntryRecordSize - 1;
+  read = readBoundedFile(path, limit, "a data file", bytes, error);
+  if (read == FileRead::Missing) error = "there is no data file " + path;
+  if (read != FileRead::Read) return false;
   if (!entryFileSizeFits(bytes.size())) {
     error = "the data file " + path + " is damaged: " + std::to_string(bytes.size()) +
             " bytes, not 85 records of 123";
+    read = FileRead::Missing;
     return false;
   }
   std::memcpy(&table, bytes.data(), data::kEntryFileSize);
