@@ -29,6 +29,10 @@ namespace {
 
 constexpr uint16_t kInvalidFileName = 200;
 
+// Where an unasked leave put the entries, when another program had saved the
+// data file meanwhile; said once the text screen is back.
+CountedString<12> entriesBeside;
+
 }  // namespace
 
 bool resolveEntryFile(uint8_t record, LaunchRequest& request) {
@@ -101,6 +105,10 @@ namespace {
   writeHandover(run);
   input::zones.done();
   leaveGraphics();
+  if (!entriesBeside.empty())
+    runtime::writeOutput("MORVEL.DAT was saved by another Morvel meanwhile; your entries are in " +
+                             entriesBeside.str() + "\r\n",
+                         2);
   if (run && record == kShellRecord)
     runtime::writeOutput("\r\nType EXIT to return to Morvel . . .\r\n");
   endProgram();
@@ -145,7 +153,7 @@ void answerCloseRequest() {
     // Closed again while asked (or at once): nothing may be lost, and no
     // one is there to answer a question.
     input::closeState = CloseState::None;
-    if (entriesChanged != 0 && !saveEntries()) {
+    if (entriesChanged != 0 && !saveEntriesUnasked(entriesBeside)) {
       errorBox(lastError, CountedString<255>());
       return;
     }

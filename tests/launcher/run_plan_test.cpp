@@ -104,9 +104,12 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
   tools.dosbox = "/usr/bin/dosbox";
   tools.dosRunnerFolder = "/run/user/1/morvel/dos-1";
   // The program's folder is C:, the runner's Y:; the tail goes to RUN.COM as it stands.
-  const Args mounts = {"-c", "MOUNT C \"" + root + "/tools\"",
-                       "-c", "MOUNT Y \"/run/user/1/morvel/dos-1\"",
+  // Nothing of it is echoed: the screen is the program's when it starts.
+  const Args mounts = {"-c", "@ECHO OFF",
+                       "-c", "MOUNT C \"" + root + "/tools\" >NUL",
+                       "-c", "MOUNT Y \"/run/user/1/morvel/dos-1\" >NUL",
                        "-c", "C:",
+                       "-c", "CLS",
                        "-c", "Y:\\RUN.COM",
                        "-c", "EXIT"};
   RunPlan p = plan("C:\\TOOLS\\DOSPROG.EXE", "/X > OUT.TXT | MORE");
@@ -114,6 +117,13 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
   Args expected = {"/usr/bin/dosbox"};
   expected.insert(expected.end(), mounts.begin(), mounts.end());
   EXPECT_EQ(p.argv, expected);
+  EXPECT_TRUE(p.environment.empty()) << "no window has been placed yet";
+  // DOSBox's window opens where the menu's was.
+  image->header().windowPlaced = 1;
+  image->header().windowX = 120;
+  image->header().windowY = -40;
+  EXPECT_EQ(plan("C:\\TOOLS\\DOSPROG.EXE", "").environment, Args{"SDL_VIDEO_WINDOW_POS=120,-40"});
+  image->header().windowPlaced = 0;
   EXPECT_EQ(p.dosProgram, "C:\\DOSPROG.EXE");
   EXPECT_EQ(p.dosTail, " /X > OUT.TXT | MORE");
   const std::string shown = launcher::describePlan(p);
@@ -127,12 +137,14 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
   Args withMedia = {
       "/usr/bin/dosbox",
       "-c",
-      "MOUNT C \"" + root + "/tools\"",
+      "@ECHO OFF",
       "-c",
-      "IMGMOUNT D \"" + root + "/tools/GAME2.CUE\" \"" + root + "/tools/game1.iso\" -t iso",
+      "MOUNT C \"" + root + "/tools\" >NUL",
       "-c",
-      "IMGMOUNT A \"" + root + "/tools/DISK.IMG\" -t floppy"};
-  withMedia.insert(withMedia.end(), mounts.begin() + 2, mounts.end());
+      "IMGMOUNT D \"" + root + "/tools/GAME2.CUE\" \"" + root + "/tools/game1.iso\" -t iso >NUL",
+      "-c",
+      "IMGMOUNT A \"" + root + "/tools/DISK.IMG\" -t floppy >NUL"};
+  withMedia.insert(withMedia.end(), mounts.begin() + 4, mounts.end());
   EXPECT_EQ(plan("C:\\TOOLS\\DOSPROG.EXE", "").argv, withMedia);
 
   // A configuration beside the program: NAME.CONF first, else dosbox.conf;

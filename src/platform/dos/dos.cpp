@@ -246,6 +246,9 @@ void Dos::int21(Regs& r) {
     case kHostPaths:
       hostPaths(r);
       break;
+    case kFolderLocks:
+      folderLocks(r);
+      break;
     default:
       fail(r, dosError::kInvalidFunction);
       break;
