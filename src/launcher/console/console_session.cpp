@@ -367,6 +367,7 @@ ConsoleRun runOnConsole(const ChildJob& job, const std::string& imagePath) {
     run.problem = error;
     return run;
   }
+  machine.script->leaveSectionEndToCaller();
   Console console(machine);
   console.prepareScreen();
   ConsoleRun run = console.run(job);
