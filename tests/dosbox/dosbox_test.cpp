@@ -14,6 +14,7 @@
 #include "launcher/run_plan.h"
 #include "launcher/test_files.h"
 #include "platform/dos/dos_fs.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -23,12 +24,10 @@ namespace fs = std::filesystem;
 class DosProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-dosbox-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = temp_.str();
     for (const char* d : {"/home", "/work", "/run"}) fs::create_directories(root + d);
   }
-  void TearDown() override { fs::remove_all(root); }
+  support::TempDir temp_{"morvel-dosbox"};
   std::string root;
 };
 

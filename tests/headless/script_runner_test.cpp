@@ -173,9 +173,8 @@ TEST(ScriptRunner, EndsTheProcessWithTheScriptsStatus) {
 // mouse reads come first; a program that never waits for a key again ends
 // the process, with status 3, instead of hanging.
 TEST(ScriptRunner, DumpsWaitForAKeyWaitAndAStalledProgramEndsTheRun) {
-  char dir[] = "/tmp/morvel-stall-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string shot = std::string(dir) + "/s.png";
+  support::TempDir dir("morvel-stall");
+  const std::string shot = dir.str() + "/s.png";
   const struct {
     const char* name;
     Poll poll;
@@ -205,7 +204,6 @@ TEST(ScriptRunner, DumpsWaitForAKeyWaitAndAStalledProgramEndsTheRun) {
     EXPECT_EQ(access(shot.c_str(), F_OK) == 0, c.poll == Poll::Keyboard) << c.name;
     unlink(shot.c_str());
   }
-  rmdir(dir);
 }
 
 std::string readAll(const std::string& path) {
