@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/bios_data_layout.h"
 #include "platform/vga/vga.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ constexpr uint8_t kTypePs2 = 4;
 
 // The BIOS video mode at 0040:0049.
 uint8_t videoMode(Pc& pc) {
-  return pc.peek8(0x40, 0x49) & 0x7F;
+  return pc.peek8(bda::kSegment, bda::kVideoMode) & 0x7F;
 }
 bool textMode(uint8_t mode) {
   return mode <= 3 || mode == 7;
