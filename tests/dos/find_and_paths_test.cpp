@@ -8,6 +8,7 @@
 #include <set>
 
 #include "dos/dos_fixture.h"
+#include "support/temp_dir.h"
 
 namespace dostest {
 namespace {
@@ -215,9 +216,8 @@ TEST_F(DosTest, ReadOnlyFileSystemIsWriteProtected) {
 }
 
 TEST(SharedImage, CurrentDirectoryOutlivesTheProcess) {
-  char tmpl[] = "/tmp/morvel-img-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl, path = dir + "/pc.img";
+  support::TempDir temp("morvel-img");
+  std::string dir = temp.str(), path = dir + "/pc.img";
   std::filesystem::create_directories(dir + "/data/work");
   PcConfig config;
   config.driveRoot[3] = dir + "/data";
@@ -249,7 +249,6 @@ TEST(SharedImage, CurrentDirectoryOutlivesTheProcess) {
   pc.interrupt(0x21, r);
   EXPECT_EQ(r.al(), 3);
   EXPECT_STREQ(image->header().currentDir[3], "WORK");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

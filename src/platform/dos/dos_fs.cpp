@@ -45,23 +45,6 @@ bool isExecutableFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
-// Applies one DOS path text to a component list: "." stays, ".." goes up
-// but never above the root.
-void applyComponents(std::string_view text, std::vector<std::string>& parts) {
-  size_t i = 0;
-  while (i <= text.size()) {
-    size_t end = text.find_first_of("\\/", i);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view c = text.substr(i, end - i);
-    if (c == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!c.empty() && c != ".") {
-      parts.push_back(upperCase(c));
-    }
-    i = end + 1;
-  }
-}
-
 // The 8.3 form of a name: 8 characters of name and 3 of extension, blank
 // padded, "*" filling the rest of its field with "?". False when the text
 // does not fit.
@@ -100,6 +83,21 @@ bool globMatch(std::string_view p, std::string_view n) {
 }
 
 }  // namespace
+
+void applyComponents(std::string_view text, std::vector<std::string>& parts) {
+  size_t i = 0;
+  while (i <= text.size()) {
+    size_t end = text.find_first_of("\\/", i);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view c = text.substr(i, end - i);
+    if (c == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!c.empty() && c != ".") {
+      parts.push_back(upperCase(c));
+    }
+    i = end + 1;
+  }
+}
 
 std::string DosPath::str() const {
   std::string s = std::string(1, char('A' + drive)) + ":\\";

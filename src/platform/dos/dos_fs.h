@@ -25,6 +25,11 @@ struct DosPath {
   std::string dirForm() const;
 };
 
+// Applies one DOS path text to a component list, upper case: "." stays,
+// ".." goes up but never above the root, either slash divides. The runtime
+// expands its paths with it too.
+void applyComponents(std::string_view text, std::vector<std::string>& parts);
+
 // The current drive and the per-drive current directories, as the PC image
 // header keeps them.
 struct DosCwd {

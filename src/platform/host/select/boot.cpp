@@ -16,7 +16,7 @@
 #include "platform/host/sdl/sdl_host.h"
 #define MORVEL_WINDOW 1
 #endif
-#if defined(MORVEL_HAVE_TERMINAL) && __has_include("platform/host/terminal/terminal_host.h")
+#ifdef MORVEL_HAVE_TERMINAL
 #include "platform/host/terminal/terminal_host.h"
 #define MORVEL_TERMINAL 1
 #endif
