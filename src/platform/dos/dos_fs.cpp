@@ -245,8 +245,7 @@ std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir) {
   return listMatching(hostDir, nullptr);
 }
 
-std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir,
-                                             std::string_view pattern) {
+std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir, std::string_view pattern) {
   return listMatching(hostDir, &pattern);
 }
 
