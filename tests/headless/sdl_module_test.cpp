@@ -42,7 +42,8 @@ TEST(SdlModule, OnlyTheWindowLoadsSdl) {
   EXPECT_FALSE(loadsSdl(headless.err));
 
   support::ProcessResult window = runMenu("sdl", dir);
-  ASSERT_EQ(window.status, 0) << window.err.substr(window.err.size() > 4000 ? window.err.size() - 4000 : 0);
+  ASSERT_EQ(window.status, 0) << window.err.substr(
+      window.err.size() > 4000 ? window.err.size() - 4000 : 0);
   EXPECT_TRUE(loadsSdl(window.err));
 
   support::ProcessRequest version;

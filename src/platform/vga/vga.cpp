@@ -266,8 +266,7 @@ void Vga::out16(uint16_t port, uint16_t value) {
   // The drawing code sets a Graphics Controller or Sequencer register with
   // one word OUT: index in the low byte, data in the high byte.
   if (port == 0x3CE) {
-    gcIndex_ = value & 0x0F;
-    setGc(gcIndex_, uint8_t(value >> 8));
+    gcWord(value);
   } else if (port == 0x3C4) {
     seqIndex_ = value & 0x07;
     setSeq(seqIndex_, uint8_t(value >> 8));

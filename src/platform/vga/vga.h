@@ -117,6 +117,45 @@ class Vga : public PortDevice {
     store(offset, applyBitMask((v & ~enableSetReset32_) | setReset32_, bitMask32_));
   }
 
+  // `count` bytes from `offset` on (not past the window's end), each read and
+  // then written with `value`, as a loop of readWindow and writeWindow does:
+  // the middle of every line the drawing code fills.
+  void latchAndWriteRun(uint16_t offset, uint32_t count, uint8_t value) {
+    if (count == 0) return;
+    if (!plainWrite_) {
+      for (uint32_t k = 0; k < count; ++k, ++offset) {
+        latch_ = cells_[offset];
+        writeThroughAlu(offset, value);
+      }
+      return;
+    }
+    uint32_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7)) * 0x01010101u;
+    const uint32_t data = ((v & ~enableSetReset32_) | setReset32_) & bitMask32_;
+    const uint32_t keep = ~bitMask32_, planes = mapMask32_;
+    uint32_t* cell = &cells_[offset];
+    uint32_t old = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+      old = cell[k];
+      cell[k] = (old & ~planes) | ((data | (old & keep)) & planes);
+    }
+    latch_ = old;
+    changed_ = true;
+  }
+  // A word OUT to 3CEh: the Graphics Controller's index in the low byte, its
+  // data in the high one. The drawing code sets the bit mask for every line
+  // and every line of a glyph, so that one is kept inline.
+  void gcWord(uint16_t value) {
+    gcIndex_ = value & 0x0F;
+    uint8_t v = uint8_t(value >> 8);
+    if (gcIndex_ == kGcBitMask) {
+      gc_[kGcBitMask] = v;
+      bitMask_ = v;
+      bitMask32_ = v * 0x01010101u;
+      return;
+    }
+    setGc(gcIndex_, v);
+  }
+
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
   void out16(uint16_t port, uint16_t value) override;

@@ -7,7 +7,9 @@ namespace {
 
 using platform::sdl::Speaker;
 
-Speaker* speaker(void* s) { return static_cast<Speaker*>(s); }
+Speaker* speaker(void* s) {
+  return static_cast<Speaker*>(s);
+}
 
 const platform::sdlmodule::Table kTable = {
     platform::sdlmodule::kVersion,
