@@ -1,5 +1,5 @@
 // SDL and the sixty libraries it brings are loaded only by the window and the
-// speaker, from the module beside the executables; a headless or terminal
+// speaker, from the module in the program directory; a headless or terminal
 // start goes without them.
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ std::set<std::string> symbols(const std::string& args) {
 // The module takes the PC's code from the executable that loads it: each of
 // them must export all of it, or the window (or the console's) fails to open.
 TEST(SdlModule, EachExecutableExportsWhatTheModuleTakes) {
-  std::set<std::string> wanted = symbols("--undefined-only " + kDist + "/morvel-sdl.so");
+  std::set<std::string> wanted = symbols("--undefined-only " + kDist + "/modules/morvel-sdl.so");
   if (wanted.empty()) GTEST_SKIP() << "nm is not installed";
   for (const char* exe : {"MV0192.EXE", "morvel"}) {
     std::set<std::string> exported = symbols("--defined-only " + kDist + "/" + exe);

@@ -30,7 +30,8 @@ struct Loaded {
 Loaded loadModule() {
   Loaded r;
   std::string folder = ownFolder();
-  // Beside the menu program, which the launcher finds in the program directory.
+  // The menu program stands in the program directory; the installed launcher
+  // finds it from its own folder.
   std::string candidates[] = {folder + "/" + kFileName,
                               folder + "/" MORVEL_SDL_MODULE_FROM_BIN "/" + kFileName};
   for (const std::string& path : candidates) {
@@ -49,7 +50,7 @@ Loaded loadModule() {
     r.table = table;
     return r;
   }
-  r.error = std::string("the window module ") + kFileName + " is not installed beside " + folder;
+  r.error = std::string("the window's module ") + kFileName + " is not installed in " + folder;
   return r;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The window front-end and the speaker through SDL live in a module of their
-// own (morvel-sdl.so beside the executables), loaded only when the window is
+// own (modules/morvel-sdl.so in the program directory), loaded only when the window is
 // chosen or a tone sounds: SDL brings some sixty libraries with it, which a
 // headless or terminal start would otherwise load every time.
 #include <cstdint>
@@ -17,7 +17,8 @@ namespace sdlmodule {
 
 // Raised whenever the table changes shape, so that a stale module is refused.
 constexpr uint32_t kVersion = 1;
-constexpr const char* kFileName = "morvel-sdl.so";
+// In the program directory.
+constexpr const char* kFileName = "modules/morvel-sdl.so";
 constexpr const char* kEntry = "morvel_sdl_module";
 
 struct Table {
