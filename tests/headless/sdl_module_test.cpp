@@ -41,10 +41,12 @@ TEST(SdlModule, OnlyTheWindowLoadsSdl) {
   EXPECT_EQ(headless.status, 0) << headless.err.substr(0, 2000);
   EXPECT_FALSE(loadsSdl(headless.err));
 
+#ifdef MORVEL_HAVE_SDL
   support::ProcessResult window = runMenu("sdl", dir);
   ASSERT_EQ(window.status, 0) << window.err.substr(
       window.err.size() > 4000 ? window.err.size() - 4000 : 0);
   EXPECT_TRUE(loadsSdl(window.err));
+#endif
 
   support::ProcessRequest version;
   version.argv = {kDist + "/morvel", "--version"};
@@ -72,6 +74,9 @@ std::set<std::string> symbols(const std::string& args) {
 // The module takes the PC's code from the executable that loads it: each of
 // them must export all of it, or the window (or the console's) fails to open.
 TEST(SdlModule, EachExecutableExportsWhatTheModuleTakes) {
+#ifndef MORVEL_HAVE_SDL
+  GTEST_SKIP() << "built without the window";
+#endif
   std::set<std::string> wanted = symbols("--undefined-only " + kDist + "/modules/morvel-sdl.so");
   if (wanted.empty()) GTEST_SKIP() << "nm is not installed";
   for (const char* exe : {"MV0192.EXE", "morvel"}) {
