@@ -65,6 +65,33 @@ TEST_F(FindTest, PatternsAndAttributeMasks) {
   }
 }
 
+// A search looks only at the names its pattern matches; what it finds is the
+// whole folder's listing filtered, field for field.
+TEST_F(FindTest, ListingForAPatternIsTheWholeListingFiltered) {
+  makeFile("Tool.EXE", "a real file beside the alias", 0644);
+  makeFile("TOOL", "#!/bin/sh\n", 0755);  // an upper-case spelling of the executable
+  makeFile("longer-than-eight.name", "l");
+  makeFile("dot.", "d");
+  std::filesystem::create_symlink("nowhere", std::filesystem::path(root) / "broken");
+  std::vector<DosDirEntry> all = DosFileSystem::list(root);
+  for (const char* pattern : {"*.*", "*", "TOOL", "TOOL.EXE", "T*.EXE", "?OOL*", "NOTES.TXT",
+                              "NOTES.*", "*.TXT", "DOT", "DOT.", "BROKEN", "LONGER-THAN-EIGHT.NAME",
+                              "LONGER*", "SUB", ".HIDDEN", "MISSING", "*.BAT"}) {
+    std::vector<DosDirEntry> expected;
+    for (const DosDirEntry& e : all) {
+      if (DosFileSystem::matchPattern(pattern, e.name)) expected.push_back(e);
+    }
+    std::vector<DosDirEntry> got = DosFileSystem::list(root, pattern);
+    ASSERT_EQ(got.size(), expected.size()) << pattern;
+    for (size_t i = 0; i < got.size(); ++i) {
+      const DosDirEntry &a = got[i], &b = expected[i];
+      EXPECT_EQ(std::tie(a.name, a.hostName, a.attr, a.size, a.time, a.date),
+                std::tie(b.name, b.hostName, b.attr, b.size, b.time, b.date))
+          << pattern << " entry " << i;
+    }
+  }
+}
+
 TEST_F(FindTest, DtaFieldsOfAMatch) {
   Regs r = call(0x4E00, "D:\\MV0192.OVL", 0x3F);
   ASSERT_FALSE(r.carry);

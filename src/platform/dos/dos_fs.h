@@ -87,8 +87,10 @@ class DosFileSystem {
   std::string toDos(std::string_view hostPath) const;
 
   // The entries of a host folder as DOS lists them, sorted by name, one
-  // entry a DOS name, with the .EXE aliases of extensionless executables.
+  // entry a DOS name, with the .EXE aliases of extensionless executables;
+  // or only the names a find-first `pattern` matches.
   static std::vector<DosDirEntry> list(const std::string& hostDir);
+  static std::vector<DosDirEntry> list(const std::string& hostDir, std::string_view pattern);
 
   // Matches a DOS name against a find-first pattern with * and ?, the 8.3
   // way (name and extension matched apart); names that do not fit 8.3 are
@@ -99,6 +101,8 @@ class DosFileSystem {
   }
 
  private:
+  static std::vector<DosDirEntry> listMatching(const std::string& hostDir,
+                                               const std::string_view* pattern);
   // The host name in `hostDir` that the DOS component `name` stands for;
   // empty when there is none.
   static std::string findEntry(const std::string& hostDir, const std::string& name);
