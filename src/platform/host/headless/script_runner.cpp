@@ -287,7 +287,7 @@ bool ScriptRunner::step(Pc& pc, bool steady) {
     ticksStalled_ = 0;
     if (act(pc, a)) return true;
   }
-  if (!steady) return false;
+  if (!steady || !endsProcess_) return false;
   if (name_.empty()) {
     std::fprintf(stderr,
                  "morvel: no input script (MORVEL_SCRIPT) and no window: ending with "

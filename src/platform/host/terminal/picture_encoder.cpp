@@ -21,20 +21,6 @@ void moveTo(int row, int col, std::string& out) {
 
 }  // namespace
 
-const char* graphicsName(Graphics g) {
-  switch (g) {
-    case Graphics::Sixel:
-      return "sixel";
-    case Graphics::Kitty:
-      return "kitty";
-    case Graphics::Iterm2:
-      return "iterm2";
-    case Graphics::Symbols:
-      break;
-  }
-  return "symbols";
-}
-
 PictureEncoder::PictureEncoder() {
   // The fallback description knows every graphics protocol's sequences;
   // which one is used is our choice, made from the terminal's answers.

@@ -22,7 +22,6 @@ typedef struct ChafaTermInfo ChafaTermInfo;
 namespace platform::term {
 
 enum class Graphics : uint8_t { Symbols, Sixel, Kitty, Iterm2 };
-const char* graphicsName(Graphics g);
 
 // The terminal's size: cells, and the pixels of one cell (0 when unknown).
 struct TermSize {
