@@ -28,14 +28,19 @@ class FakeTerminal {
     std::string cellReply;      // the answer to CSI 16 t, if not the cell's size
   };
 
-  FakeTerminal(int cols, int rows, Answers answers) : answers_(answers) {
+  // `reading` false: the far end starts reading at startReading() (a
+  // process forked before that has no thread of the test's in its way).
+  FakeTerminal(int cols, int rows, Answers answers, bool reading = true) : answers_(answers) {
     winsize ws{};
     ws.ws_col = uint16_t(cols);
     ws.ws_row = uint16_t(rows);
     ws.ws_xpixel = uint16_t(answers.windowW >= 0 ? answers.windowW : cols * answers.cellW);
     ws.ws_ypixel = uint16_t(answers.windowH >= 0 ? answers.windowH : rows * answers.cellH);
     if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
-    reader_ = std::thread([this] { readLoop(); });
+    if (reading) startReading();
+  }
+  void startReading() {
+    if (!reader_.joinable()) reader_ = std::thread([this] { readLoop(); });
   }
   ~FakeTerminal() {
     stop_ = true;

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -364,8 +365,9 @@ struct ChildOutcome {
   std::string report;  // what the child found wrong; empty when all was sound
 };
 
+// `started` runs in the parent once the child is on its way.
 template <typename Body>
-ChildOutcome inChild(Body body) {
+ChildOutcome inChild(Body body, std::function<void()> started = {}) {
   int fds[2];
   if (pipe(fds) != 0) return {true, 0, 0, "no pipe"};
   pid_t pid = fork();
@@ -388,6 +390,7 @@ ChildOutcome inChild(Body body) {
     _exit(r.empty() ? 0 : 1);
   }
   ::close(fds[1]);
+  if (started) started();
   ChildOutcome o;
   char buf[512];
   for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) o.report.append(buf, size_t(n));
@@ -400,6 +403,14 @@ ChildOutcome inChild(Body body) {
   o.peakMb = ru.ru_maxrss / 1024;
   return o;
 }
+
+// AddressSanitizer keeps freed memory in quarantine (256 MB) and shadows
+// the rest: what the process holds counts that too.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kSanitizerMb = 800;
+#else
+constexpr long kSanitizerMb = 0;
+#endif
 
 long residentMb() {
   std::ifstream statm("/proc/self/statm");
@@ -440,13 +451,20 @@ TEST(TerminalHostile, SizesNoDisplayHasAreCutToARealOneAndGivenBackWhenTheySettl
       drawPattern(s.pc.vga());
       s.host->presentNow(s.pc);
       s.terminal.drain();
+      // Buffers sized by the picture shown, at most an 8K screen's.
+      if (size_t mb = s.host->encoder().bufferBytes() >> 20; mb > 64) {
+        return "the encoder holds " + std::to_string(mb) + " MB";
+      }
       if (c.backCols > 0) {
         s.terminal.resize(c.backCols, c.backRows);
         raise(SIGWINCH);
         for (int i = 0; i < 5; ++i) s.host->idle(s.pc, Poll::Keyboard);
         s.host->presentNow(s.pc);
         s.terminal.drain();
-        if (long mb = residentMb(); mb > 200) {
+        if (size_t kb = s.host->encoder().bufferBytes() >> 10; kb > 4096) {
+          return "the encoder keeps " + std::to_string(kb) + " KB after the size settled";
+        }
+        if (long mb = residentMb(); mb > 200 + kSanitizerMb) {
           return "holds " + std::to_string(mb) + " MB after the size settled";
         }
       }
@@ -454,7 +472,7 @@ TEST(TerminalHostile, SizesNoDisplayHasAreCutToARealOneAndGivenBackWhenTheySettl
     });
     EXPECT_FALSE(o.signaled) << "signal " << o.code;
     EXPECT_EQ(o.code, 0) << o.report;
-    EXPECT_LT(o.peakMb, 600);
+    EXPECT_LT(o.peakMb, 600 + kSanitizerMb);
   }
 }
 
@@ -511,7 +529,7 @@ TEST(TerminalHostile, FloodsAndEndlessStringsAreBoundedAndEscStillAnswers) {
     });
     EXPECT_FALSE(o.signaled) << "signal " << o.code;
     EXPECT_EQ(o.code, 0) << o.report;
-    EXPECT_LT(o.peakMb, 150);
+    EXPECT_LT(o.peakMb, 150 + kSanitizerMb);
   }
 }
 
@@ -529,21 +547,23 @@ TEST(TerminalHostile, AFatalErrorInAWorkerEndsTheProgramWithTheTerminalBackAndOn
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    test::FakeTerminal terminal(100, 40, {});
+    test::FakeTerminal terminal(100, 40, {}, false);
     ASSERT_TRUE(terminal.ok());
-    ChildOutcome o = inChild([&]() -> std::string {
-      dup2(terminal.slave(), 2);
-      std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
-      Pc pc(*image);
-      TerminalHost::Settings st;
-      st.in = st.out = terminal.slave();
-      st.term = "xterm-256color";
-      std::string error;
-      std::unique_ptr<TerminalHost> host = TerminalHost::open(pc, st, error);
-      if (!host) return "no host: " + error;
-      std::thread(c.fault).join();
-      return "still running after the fault";
-    });
+    ChildOutcome o = inChild(
+        [&]() -> std::string {
+          dup2(terminal.slave(), 2);
+          std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
+          Pc pc(*image);
+          TerminalHost::Settings st;
+          st.in = st.out = terminal.slave();
+          st.term = "xterm-256color";
+          std::string error;
+          std::unique_ptr<TerminalHost> host = TerminalHost::open(pc, st, error);
+          if (!host) return "no host: " + error;
+          std::thread(c.fault).join();
+          return "still running after the fault";
+        },
+        [&] { terminal.startReading(); });
     std::string out = terminal.drain();
     EXPECT_TRUE(o.signaled || o.code != 0) << o.report;
     size_t left = out.rfind("\033[?1049l");

@@ -266,8 +266,16 @@ void InputDecoder::feed(const char* data, size_t n, std::vector<InputEvent>& out
     if (buffer_.size() < 2 || buffer_[0] != 0x1B) continue;
     char kind = buffer_[1];
     bool string = kind == 'P' || kind == '_' || kind == ']' || kind == '^' || kind == 'X';
-    if (buffer_.size() > (string ? kMaxString : kMaxSequence) + 2) {
-      skip_ = !string ? Skip::Csi : buffer_.back() == 0x1B ? Skip::StringEsc : Skip::String;
+    // A string's last ESC may begin its ST.
+    size_t length = buffer_.size() - 2 - (string && buffer_.back() == 0x1B ? 1 : 0);
+    if (length > (string ? kMaxString : kMaxSequence)) {
+      if (string) {
+        skip_ = buffer_.back() == 0x1B ? Skip::StringEsc : Skip::String;
+      } else {
+        bool inter = std::any_of(buffer_.begin() + 2, buffer_.end(),
+                                 [](char c) { return c >= 0x20 && c <= 0x2F; });
+        skip_ = inter ? Skip::CsiIntermediates : Skip::Csi;
+      }
       buffer_.clear();
     }
   }
@@ -303,12 +311,18 @@ size_t InputDecoder::skip(const char* data, size_t n) {
     unsigned char b = static_cast<unsigned char>(data[i]);
     switch (skip_) {
       case Skip::Csi:
-        // Up to the final byte; an ESC starts afresh, a stray byte ends it.
+      case Skip::CsiIntermediates:
+        // Parameters, intermediates, up to the final byte, as a CSI is
+        // decoded; an ESC starts afresh, a stray byte ends it.
         if (b == 0x1B) {
           skip_ = Skip::None;
           return i;
         }
-        if (b < 0x20 || b > 0x3F) skip_ = Skip::None;
+        if (b >= 0x20 && b <= 0x2F) {
+          skip_ = Skip::CsiIntermediates;
+        } else if (b < 0x30 || b > 0x3F || skip_ == Skip::CsiIntermediates) {
+          skip_ = Skip::None;
+        }
         break;
       case Skip::String:
         if (b == 0x07) skip_ = Skip::None;
@@ -403,6 +417,7 @@ size_t InputDecoder::decodeCsi(size_t start, uint8_t extraMods, std::vector<Inpu
   size_t used = i + 1;
   if (fin == 0x1B) return i;                  // cut off by an ESC, which starts afresh
   if (fin < 0x40 || fin > 0x7E) return used;  // malformed: dropped
+  if (i - start > kMaxSequence) return used;  // too long to be one of ours, as if cut
   auto p = parseParams(params);
   Ev e;
   if (prefix == "<" && (fin == 'M' || fin == 'm')) {
@@ -479,6 +494,7 @@ size_t InputDecoder::decodeString(size_t start, std::vector<InputEvent>& out) {
     if (in_[i] == 0x1B && !st) return i;
     if (!bel && !st) continue;
     std::string_view body = in_.substr(start, i - start);
+    if (body.size() > kMaxString) return i + (st ? 2 : 1);
     if (in_[1] == '_' && !body.empty() && body[0] == 'G') {
       Ev e;
       e.kind = Ev::Kind::Reply;

@@ -62,6 +62,11 @@ class InputDecoder {
   // dropped up to its end, whatever its length.
   static constexpr size_t kMaxSequence = 256;
   static constexpr size_t kMaxString = 4096;
+  // What the decoder holds at most: a string at its limit (its ESC and
+  // introducer, the ESC of its ST) and a piece.
+  static constexpr size_t kMaxHeld = kMaxString + 3 + kMaxSequence;
+
+  InputDecoder() { buffer_.reserve(kMaxHeld); }
 
   // Decodes what can be decoded; an incomplete sequence (a lone ESC among
   // them) waits for more bytes or for flush().
@@ -79,7 +84,7 @@ class InputDecoder {
  private:
   // What is dropped up to its end: an overlong sequence or string, and a
   // string's ESC that may be the start of its ST.
-  enum class Skip : uint8_t { None, Csi, String, StringEsc };
+  enum class Skip : uint8_t { None, Csi, CsiIntermediates, String, StringEsc };
   // Decodes what buffer_ holds; what waits stays.
   void decodeBuffered(bool final, std::vector<InputEvent>& out);
   // Drops bytes of the item being skipped; returns how many it took.
