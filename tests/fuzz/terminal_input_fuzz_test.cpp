@@ -134,6 +134,7 @@ TEST(FuzzTerminalInput, TheDecoderStaysBoundedAndItsEventsWellFormedWhateverTheB
       ASSERT_LE(e.params.size(), InputDecoder::kMaxSequence);
       platform::term::takeReply(e, caps);
       if (e.kind == InputEvent::Kind::Mouse) {
+        ASSERT_TRUE(e.x >= 0 && e.x <= 65535 && e.y >= 0 && e.y <= 65535) << e.x << "," << e.y;
         int px = -1, py = -1;
         encoder.cellToPicture(e.x, e.y, px, py);
         ASSERT_TRUE(px >= 0 && px < 640 && py >= 0 && py < 480) << e.x << "," << e.y;

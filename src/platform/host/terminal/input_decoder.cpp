@@ -8,6 +8,7 @@ namespace platform::term {
 namespace {
 
 using Ev = InputEvent;
+constexpr int kMaxMouse = 65535;
 
 Ev keyEvent(const char* name, uint8_t m, Ev::Action a = Ev::Action::Stroke) {
   Ev e;
@@ -423,8 +424,9 @@ size_t InputDecoder::decodeCsi(size_t start, uint8_t extraMods, std::vector<Inpu
   if (prefix == "<" && (fin == 'M' || fin == 'm')) {
     int b = param(p, 0);
     e.kind = Ev::Kind::Mouse;
-    e.x = param(p, 1);
-    e.y = param(p, 2);
+    // No screen has more pixels than this: a larger report is its edge.
+    e.x = std::min(param(p, 1), kMaxMouse);
+    e.y = std::min(param(p, 2), kMaxMouse);
     e.motion = (b & 32) != 0;
     if (b & 64) return used;  // the wheel
     int low = b & 3;
