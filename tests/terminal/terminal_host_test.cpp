@@ -3,6 +3,7 @@
 // become on the PC.
 #include "platform/host/terminal/terminal_host.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sixel/sixel.h>
 #include <sys/resource.h>
@@ -544,6 +545,8 @@ TEST(TerminalHostile, AFatalErrorInAWorkerEndsTheProgramWithTheTerminalBackAndOn
       {"a failed allocation", [] { throw std::bad_alloc(); }, "out of memory"},
       {"an error", [] { throw std::runtime_error("the encoder broke"); }, "the encoder broke"},
       {"a segmentation fault", [] { raise(SIGSEGV); }, "Segmentation fault"},
+      {"GLib's error, as in libchafa's failed allocation",
+       [] { g_error("failed to allocate 64 bytes"); }, "GLib: failed to allocate 64 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/host/terminal/tty.h"
+
 namespace platform::term {
 namespace {
 
@@ -14,6 +16,16 @@ namespace {
 // sends a small tile and a full frame not too many.
 constexpr int kTileMinW = 64, kTileMinH = 24;
 constexpr int kMaxImageW = 1000;
+
+// GLib's fatal errors (libchafa's failed allocations among them) end the
+// program as any fatal error does: the terminal back first, then the line.
+void onGlibLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+  if (level & (G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL)) {
+    std::string cause = std::string(domain ? domain : "GLib") + ": " + (message ? message : "");
+    fatal(cause.c_str());
+  }
+  g_log_default_handler(domain, level, message, data);
+}
 
 void moveTo(int row, int col, std::string& out) {
   out += "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -46,6 +58,8 @@ const char* graphicsName(Graphics g) {
 }
 
 PictureEncoder::PictureEncoder() {
+  static std::once_flag glibLog;
+  std::call_once(glibLog, [] { g_log_set_default_handler(onGlibLog, nullptr); });
   // The fallback description knows every graphics protocol's sequences;
   // which one is used is our choice, made from the terminal's answers.
   termInfo_ = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
