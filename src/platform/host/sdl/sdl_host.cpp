@@ -201,6 +201,12 @@ void SdlHost::idle(Pc& pc, Poll poll) {
     actedLast_ = acted;
     return;
   }
+  // The watched descriptor's input, seen before the wait (its event taken by
+  // a pump above), is the caller's to read now: no wait may sleep through it.
+  if (waker_ && waker_->hasInput()) {
+    actedLast_ = false;
+    return;
+  }
   // At rest (a key awaited, no hook of the program on the timer) only input,
   // a frame due and a quiet speaker wake the window.
   resting_ = sleep == RestPolicy::Sleep::UntilInput && input_.empty();
