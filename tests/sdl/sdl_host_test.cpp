@@ -399,5 +399,38 @@ TEST_F(SdlHostTest, EverySmallWriteOnAWatchedDescriptorWakesTheRestingWindow) {
   EXPECT_EQ(total, size_t(kWrites) * (sizeof title - 1));
 }
 
+// A window that closes with a modifier down (the Ctrl of Ctrl+X ending the
+// console's program, the Alt of Alt+F4 closing the console) hands the PC on
+// with that key up: the next window's keys are plain keys, and a modifier
+// really held comes down again with the new window's events.
+TEST_F(SdlHostTest, AModifierLeftDownByTheLastWindowIsUpWhenTheNextOneStarts) {
+  for (SDL_Scancode sc : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_LCTRL,
+                          SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}) {
+    SCOPED_TRACE(SDL_GetScancodeName(sc));
+    push(SDL_KEYDOWN, sc);
+    idle(2);
+    ASSERT_NE(shiftFlags() & 0x0F, 0);
+    // The window goes before the key's release reaches it.
+    pc_->setHost(nullptr);
+    host_.reset();
+    std::string error;
+    host_ = makeSdlHost(*pc_, error);
+    ASSERT_TRUE(host_) << error;
+    pc_->setHost(host_.get());
+    EXPECT_EQ(shiftFlags() & 0x0F, 0);
+    push(SDL_KEYDOWN, SDL_SCANCODE_A);
+    push(SDL_KEYUP, SDL_SCANCODE_A);
+    idle(4);
+    EXPECT_EQ(nextKey(), 0x1E61);
+    EXPECT_EQ(nextKey(), 0);
+    push(SDL_KEYDOWN, sc);
+    idle(2);
+    EXPECT_NE(shiftFlags() & 0x0F, 0);
+    push(SDL_KEYUP, sc);
+    idle(2);
+    EXPECT_EQ(shiftFlags() & 0x0F, 0);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -136,6 +136,7 @@ bool SdlHost::openWindow(std::string& error) {
   pc_.poke16(0x40, 0x6C, uint16_t(ticks));
   pc_.poke16(0x40, 0x6E, uint16_t(ticks >> 16));
   ticks_.start(Clock::now());
+  releaseStaleModifiers(pc_);
   return true;
 }
 
