@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "launcher/program_dir.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -14,6 +16,10 @@ namespace {
 
 TEST(NoDisplay, TheForcedWindowSaysWhyInOneLineAndEndsWithStatusOne) {
   support::TempDir run("morvel-no-display");
+  // The menu itself, which would wait for keys in a window nobody sees.
+  for (const char* name : launcher::kProgramFiles) {
+    std::filesystem::copy_file(std::string(MORVEL_DIST_DIR) + "/" + name, run / name);
+  }
   struct Case {
     const char* display;
     const char* wayland;
@@ -28,7 +34,7 @@ TEST(NoDisplay, TheForcedWindowSaysWhyInOneLineAndEndsWithStatusOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("DISPLAY=") + c.display + " WAYLAND_DISPLAY=" + c.wayland);
     support::ProcessRequest request;
-    request.argv = {std::string(MORVEL_DIST_DIR) + "/MV0192.EXE"};
+    request.argv = {(run / "MV0192.EXE").string(), "0"};
     request.workDir = run.str();
     request.env = {{"MORVEL_HOST", "sdl"},         {"DISPLAY", c.display},
                    {"WAYLAND_DISPLAY", c.wayland}, {"SDL_VIDEODRIVER", ""},
