@@ -25,7 +25,7 @@ TEST(NoDisplay, TheForcedWindowSaysWhyInOneLineAndEndsWithStatusOne) {
     const char* wayland;
     const char* reason;
   };
-  // Port 6000 + 987 is nobody's; an empty variable is an unset one.
+  // Display :987 is nobody's; an empty variable is an unset one.
   const Case cases[] = {
       {"", "", "no display (DISPLAY and WAYLAND_DISPLAY are unset)"},
       {":987", "", "no display answers at DISPLAY=:987"},
