@@ -20,6 +20,7 @@ TEST(NoDisplay, TheForcedWindowSaysWhyInOneLineAndEndsWithStatusOne) {
   for (const char* name : launcher::kProgramFiles) {
     std::filesystem::copy_file(std::string(MORVEL_DIST_DIR) + "/" + name, run / name);
   }
+  std::filesystem::copy(std::string(MORVEL_DIST_DIR) + "/modules", run / "modules");
   struct Case {
     const char* display;
     const char* wayland;
