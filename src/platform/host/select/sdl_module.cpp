@@ -31,9 +31,12 @@ Loaded loadModule() {
   Loaded r;
   std::string folder = ownFolder();
   // The menu program stands in the program directory; the installed launcher
-  // finds it from its own folder.
+  // finds it from its own folder; a menu program in a user's own copy of the
+  // program directory (made where the installed one cannot be written) takes
+  // the installed module.
   std::string candidates[] = {folder + "/" + kFileName,
-                              folder + "/" MORVEL_SDL_MODULE_FROM_BIN "/" + kFileName};
+                              folder + "/" MORVEL_SDL_MODULE_FROM_BIN "/" + kFileName,
+                              std::string(MORVEL_INSTALLED_PROGRAM_DIR "/") + kFileName};
   for (const std::string& path : candidates) {
     if (access(path.c_str(), F_OK) != 0) continue;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
