@@ -12,7 +12,7 @@ struct SessionSettings {
   // The installed program directory a per-user copy was made from, whose
   // modules/ the copy's menu program loads; empty when programDir is it.
   std::string installedDir;
-  std::string pcOptions;   // MORVEL_PC, for the power-on
+  std::string pcOptions;  // MORVEL_PC, for the power-on
   bool mono = false;
   bool assumeVga = false;
   bool dryRun = false;
