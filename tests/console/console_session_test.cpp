@@ -133,11 +133,17 @@ TEST_F(ConsoleSession, ClosingTheConsoleHangsTheProgramUpAndTheMenuComesBack) {
 
 TEST_F(ConsoleSession, ProgramStillWaitingWhenTheScriptRunsOutIsHungUp) {
   entryRuns("trap 'echo hup > " + root + "/hup; exit 1' HUP\nread line\n");
-  std::string out;
-  int status = session("key a\n---\n---\nkey alt+x\n", out);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(readFile(root + "/hup"), "hup\n") << out;
-  EXPECT_NE(out.find("input script has run out"), std::string::npos) << out;
+  // However the console's section ends, the session goes on with the next.
+  for (const std::string& section :
+       {std::string(), std::string("wait 18\n"), "shot " + root + "/console.png\n"}) {
+    fs::remove(root + "/hup");
+    std::string out;
+    int status = session("key a\n---\n" + section + "---\nkey alt+x\n", out);
+    EXPECT_EQ(status, 0) << section << out;
+    EXPECT_EQ(readFile(root + "/hup"), "hup\n") << section << out;
+    EXPECT_NE(out.find("input script has run out"), std::string::npos) << section << out;
+  }
+  EXPECT_TRUE(fs::exists(root + "/console.png"));
 }
 
 TEST_F(ConsoleSession, ProgramThatIgnoresTheHangUpIsLeftRunningAndTheMenuComesBack) {

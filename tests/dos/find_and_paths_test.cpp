@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos/dos_fixture.h"
+#include "support/temp_dir.h"
 
 namespace dostest {
 namespace {
@@ -64,6 +65,33 @@ TEST_F(FindTest, PatternsAndAttributeMasks) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(names(c.pattern, c.mask), c.expected) << c.pattern << " mask " << c.mask;
+  }
+}
+
+// A search looks only at the names its pattern matches; what it finds is the
+// whole folder's listing filtered, field for field.
+TEST_F(FindTest, ListingForAPatternIsTheWholeListingFiltered) {
+  makeFile("Tool.EXE", "a real file beside the alias", 0644);
+  makeFile("TOOL", "#!/bin/sh\n", 0755);  // an upper-case spelling of the executable
+  makeFile("longer-than-eight.name", "l");
+  makeFile("dot.", "d");
+  std::filesystem::create_symlink("nowhere", std::filesystem::path(root) / "broken");
+  std::vector<DosDirEntry> all = DosFileSystem::list(root);
+  for (const char* pattern : {"*.*", "*", "TOOL", "TOOL.EXE", "T*.EXE", "?OOL*", "NOTES.TXT",
+                              "NOTES.*", "*.TXT", "DOT", "DOT.", "BROKEN", "LONGER-THAN-EIGHT.NAME",
+                              "LONGER*", "SUB", ".HIDDEN", "MISSING", "*.BAT"}) {
+    std::vector<DosDirEntry> expected;
+    for (const DosDirEntry& e : all) {
+      if (DosFileSystem::matchPattern(pattern, e.name)) expected.push_back(e);
+    }
+    std::vector<DosDirEntry> got = DosFileSystem::list(root, pattern);
+    ASSERT_EQ(got.size(), expected.size()) << pattern;
+    for (size_t i = 0; i < got.size(); ++i) {
+      const DosDirEntry &a = got[i], &b = expected[i];
+      EXPECT_EQ(std::tie(a.name, a.hostName, a.attr, a.size, a.time, a.date),
+                std::tie(b.name, b.hostName, b.attr, b.size, b.time, b.date))
+          << pattern << " entry " << i;
+    }
   }
 }
 
@@ -290,9 +318,8 @@ TEST_F(DosTest, ReadOnlyFileSystemIsWriteProtected) {
 }
 
 TEST(SharedImage, CurrentDirectoryOutlivesTheProcess) {
-  char tmpl[] = "/tmp/morvel-img-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl, path = dir + "/pc.img";
+  support::TempDir temp("morvel-img");
+  std::string dir = temp.str(), path = dir + "/pc.img";
   std::filesystem::create_directories(dir + "/data/work");
   PcConfig config;
   config.driveRoot[3] = dir + "/data";
@@ -324,7 +351,6 @@ TEST(SharedImage, CurrentDirectoryOutlivesTheProcess) {
   pc.interrupt(0x21, r);
   EXPECT_EQ(r.al(), 3);
   EXPECT_STREQ(image->header().currentDir[3], "WORK");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

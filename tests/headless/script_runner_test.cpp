@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 
+#include "common/bios_data_layout.h"
 #include "platform/bios/mouse.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screen_dumps.h"
@@ -269,9 +270,8 @@ TEST(ScriptRunner, EndsTheProcessWithTheScriptsStatus) {
 // mouse reads come first; a program that never waits for a key again ends
 // the process, with status 3, instead of hanging.
 TEST(ScriptRunner, DumpsWaitForAKeyWaitAndAStalledProgramEndsTheRun) {
-  char dir[] = "/tmp/morvel-stall-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string shot = std::string(dir) + "/s.png";
+  support::TempDir dir("morvel-stall");
+  const std::string shot = dir.str() + "/s.png";
   const struct {
     const char* name;
     Poll poll;
@@ -301,7 +301,6 @@ TEST(ScriptRunner, DumpsWaitForAKeyWaitAndAStalledProgramEndsTheRun) {
     EXPECT_EQ(access(shot.c_str(), F_OK) == 0, c.poll == Poll::Keyboard) << c.name;
     unlink(shot.c_str());
   }
-  rmdir(dir);
 }
 
 std::string readAll(const std::string& path) {
@@ -362,9 +361,9 @@ TEST_F(Dumps, TextScreenIsTheRawBytesOfTheModesSegment) {
     pc.write8(0xB0000 + i, uint8_t(i * 3));
   }
   for (const auto& c : cases) {
-    pc.poke8(0x40, 0x49, c.mode);
-    pc.poke16(0x40, 0x4A, 80);
-    pc.poke8(0x40, 0x84, c.rowsMinusOne);
+    pc.poke8(bda::kSegment, bda::kVideoMode, c.mode);
+    pc.poke16(bda::kSegment, bda::kColumns, 80);
+    pc.poke8(bda::kSegment, bda::kRowsLess1, c.rowsMinusOne);
     ASSERT_TRUE(writeTextScreen(pc, path("t.bin"), error)) << error;
     std::string bytes = readAll(path("t.bin"));
     ASSERT_EQ(bytes.size(), c.size) << int(c.mode);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,9 +23,7 @@ using Args = std::vector<std::string>;
 class Plans : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-plan-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = temp_.str();
     fs::create_directories(root + "/tools");
     file("tools/writer", "#!/bin/sh\n", 0755);
     file("tools/Dosprog.exe", "MZ\x90\x00", 0644);
@@ -38,7 +38,6 @@ class Plans : public ::testing::Test {
     // Programs of the user's own folders keep the menu's current directory.
     tools.startFolder = root + "/work";
   }
-  void TearDown() override { fs::remove_all(root); }
   void file(const std::string& name, const std::string& bytes, mode_t mode) {
     std::ofstream(root + "/" + name, std::ios::binary) << bytes;
     chmod((root + "/" + name).c_str(), mode);
@@ -50,6 +49,7 @@ class Plans : public ::testing::Test {
   RunPlan plan(const std::string& path, const std::string& tail) {
     return launcher::planRun(*image, path, tail, tools);
   }
+  support::TempDir temp_{"morvel-plan"};
   std::string root;
   std::unique_ptr<platform::PcImage> image;
   launcher::HostTools tools;

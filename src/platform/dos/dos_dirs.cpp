@@ -148,9 +148,8 @@ void Dos::findFirst(Regs& r) {
   uint8_t hiddenKinds = dosAttr::kHidden | dosAttr::kSystem | dosAttr::kDirectory;
   Search& s = searches_[nextSearch_];
   s.matches.clear();
-  for (DosDirEntry& e : DosFileSystem::list(found.host)) {
-    if ((e.attr & hiddenKinds & ~r.cx) != 0) continue;
-    if (DosFileSystem::matchPattern(pattern, e.name)) s.matches.push_back(std::move(e));
+  for (DosDirEntry& e : DosFileSystem::list(found.host, pattern)) {
+    if ((e.attr & hiddenKinds & ~r.cx) == 0) s.matches.push_back(std::move(e));
   }
   if (s.matches.empty()) {
     // A folder the user may not list shows nothing: that is access denied.

@@ -46,23 +46,6 @@ bool isExecutableFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
-// Applies one DOS path text to a component list: "." stays, ".." goes up
-// but never above the root.
-void applyComponents(std::string_view text, std::vector<std::string>& parts) {
-  size_t i = 0;
-  while (i <= text.size()) {
-    size_t end = text.find_first_of("\\/", i);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view c = text.substr(i, end - i);
-    if (c == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!c.empty() && c != ".") {
-      parts.push_back(upperCase(c));
-    }
-    i = end + 1;
-  }
-}
-
 // The 8.3 form of a name: 8 characters of name and 3 of extension, blank
 // padded, "*" filling the rest of its field with "?". False when the text
 // does not fit.
@@ -101,6 +84,21 @@ bool globMatch(std::string_view p, std::string_view n) {
 }
 
 }  // namespace
+
+void applyComponents(std::string_view text, std::vector<std::string>& parts) {
+  size_t i = 0;
+  while (i <= text.size()) {
+    size_t end = text.find_first_of("\\/", i);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view c = text.substr(i, end - i);
+    if (c == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!c.empty() && c != ".") {
+      parts.push_back(upperCase(c));
+    }
+    i = end + 1;
+  }
+}
 
 std::string DosPath::str() const {
   std::string s = std::string(1, char('A' + drive)) + ":\\";
@@ -249,6 +247,15 @@ std::string DosFileSystem::toDos(std::string_view hostPath) const {
 }
 
 std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir) {
+  return listMatching(hostDir, nullptr);
+}
+
+std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir, std::string_view pattern) {
+  return listMatching(hostDir, &pattern);
+}
+
+std::vector<DosDirEntry> DosFileSystem::listMatching(const std::string& hostDir,
+                                                     const std::string_view* pattern) {
   struct Item {
     DosDirEntry entry;
     bool alias;
@@ -259,12 +266,19 @@ std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir) {
   while (dirent* e = readdir(dir)) {
     std::string host = e->d_name;
     if (host == "." || host == "..") continue;
+    // The name decides before the entry is looked at: a search for one name
+    // in a folder of thousands reads the folder once and stats one file.
+    std::string name = upperCase(host);
+    bool mayAlias = host.find('.') == std::string::npos;
+    bool wantEntry = !pattern || matchPattern(*pattern, name);
+    bool wantAlias = mayAlias && (!pattern || matchPattern(*pattern, name + ".EXE"));
+    if (!wantEntry && !wantAlias) continue;
     std::string full = join(hostDir, host);
     struct stat st {};
     if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) continue;
     DosDirEntry d;
     d.hostName = host;
-    d.name = upperCase(host);
+    d.name = std::move(name);
     bool isDir = S_ISDIR(st.st_mode);
     d.attr = isDir ? dosAttr::kDirectory : dosAttr::kArchive;
     if ((st.st_mode & S_IWUSR) == 0) d.attr |= dosAttr::kReadOnly;
@@ -272,8 +286,8 @@ std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir) {
     d.size = isDir ? 0 : st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : uint32_t(st.st_size);
     packDosTime(int64_t(st.st_mtime), d.time, d.date);
     bool executable = S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
-    items.push_back({d, false});
-    if (executable && host.find('.') == std::string::npos) {
+    if (wantEntry) items.push_back({d, false});
+    if (executable && wantAlias) {
       d.name += ".EXE";
       items.push_back({d, true});
     }

@@ -25,6 +25,11 @@ struct DosPath {
   std::string dirForm() const;
 };
 
+// Applies one DOS path text to a component list, upper case: "." stays,
+// ".." goes up but never above the root, either slash divides. The runtime
+// expands its paths with it too.
+void applyComponents(std::string_view text, std::vector<std::string>& parts);
+
 // The current drive and the per-drive current directories, as the PC image
 // header keeps them.
 struct DosCwd {
@@ -88,8 +93,10 @@ class DosFileSystem {
   std::string toDos(std::string_view hostPath) const;
 
   // The entries of a host folder as DOS lists them, sorted by name, one
-  // entry a DOS name, with the .EXE aliases of extensionless executables.
+  // entry a DOS name, with the .EXE aliases of extensionless executables;
+  // or only the names a find-first `pattern` matches.
   static std::vector<DosDirEntry> list(const std::string& hostDir);
+  static std::vector<DosDirEntry> list(const std::string& hostDir, std::string_view pattern);
   // True when the user may not list a host folder (EACCES, EPERM): a name
   // not found there is then access denied, not missing.
   static bool folderDenied(const std::string& hostDir);
@@ -103,6 +110,8 @@ class DosFileSystem {
   }
 
  private:
+  static std::vector<DosDirEntry> listMatching(const std::string& hostDir,
+                                               const std::string_view* pattern);
   // The host name in `hostDir` that the DOS component `name` stands for;
   // empty when there is none.
   static std::string findEntry(const std::string& hostDir, const std::string& name);

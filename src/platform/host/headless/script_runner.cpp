@@ -304,7 +304,7 @@ bool ScriptRunner::step(Pc& pc, bool steady) {
     ticksStalled_ = 0;
     if (act(pc, a)) return true;
   }
-  if (!steady) return false;
+  if (!steady || !endsProcess_) return false;
   if (name_.empty()) {
     // Not a script that ran out but a start that cannot work: the status of
     // a failed start, which the launcher ends with too.

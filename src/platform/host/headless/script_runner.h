@@ -39,13 +39,18 @@ class ScriptRunner {
   // so the first input poll ends the process.
   void selectSection(size_t n);
   size_t currentSection() const { return section_; }
+  // The caller ends the section itself (the console hangs its program up and
+  // the session goes on): step then returns false at the section's end,
+  // however the section's last line was played, instead of ending the process.
+  void leaveSectionEndToCaller() { endsProcess_ = false; }
 
   // The program polled for input and found none. Does what the script says
   // next and returns true when it acted (no time may pass at this idle);
   // false while a wait is under way, so that the host lets time pass.
-  // When the script has run out, ends the process with status 3; when a file
-  // cannot be written or a move is off the picture, with status 2; with no
-  // script at all, with status 1.
+  // When the script has run out, ends the process with status 3 (unless
+  // the section's end is left to the caller); when a file cannot be
+  // written or a move is off the picture, with status 2; with no script at
+  // all, with status 1.
   // `steady`: the program is at rest, waiting for a key with nothing
   // pending. Otherwise (a read of the mouse, a first check of the keyboard)
   // input events act but dumps and the end of the script wait for a steady
@@ -95,6 +100,7 @@ class ScriptRunner {
   size_t section_ = 0;
   size_t next_ = 0;
   bool waiting_ = false;
+  bool endsProcess_ = true;
   uint32_t ticksWaited_ = 0;
   uint32_t ticksSinceRelease_ = ~0u;
   uint32_t ticksStalled_ = 0;

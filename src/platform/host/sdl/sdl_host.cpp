@@ -17,6 +17,21 @@ constexpr int kPictureW = 640, kPictureH = 480;
 // Ticks raised at one idle point at most, when catching up after a stall.
 constexpr int kTickBatch = 3;
 
+std::string environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Why no window could open, naming where one was looked for.
+std::string noDisplay() {
+  std::string x = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+  if (x.empty() && wayland.empty()) return "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+  std::string where;
+  if (!wayland.empty()) where = "WAYLAND_DISPLAY=" + wayland;
+  if (!x.empty()) where += (where.empty() ? "DISPLAY=" : " or DISPLAY=") + x;
+  return "no display answers at " + where;
+}
+
 }  // namespace
 
 std::unique_ptr<Host> makeSdlHost(Pc& pc, std::string& error) {
@@ -42,8 +57,28 @@ bool SdlHost::openWindow(std::string& error) {
   // window's close button asks the program to exit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+  // Without a display server's address only the console's display (KMS) is
+  // left to try; asking the others would only have them complain.
+  bool asked = !environment("SDL_VIDEODRIVER").empty();
+  bool addressed = !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty();
+  if (!asked && !addressed)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "kmsdrm", SDL_HINT_OVERRIDE);
+  int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (failed != 0) {
+    error = "cannot open a window: ";
+    if (!asked && !addressed) error += noDisplay() + ", and none on the console: ";
+    error += SDL_GetError();
+    return false;
+  }
+  // Where no display answers SDL falls back to a driver that shows nothing:
+  // a window nobody sees would wait for keys for ever. Only a driver asked
+  // for by name (the tests' offscreen one) may be invisible.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!asked && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    error = "cannot open a window: " + noDisplay();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   // Twice the picture when the desktop has room for it, so that it is not tiny.
@@ -101,6 +136,7 @@ bool SdlHost::openWindow(std::string& error) {
   pc_.poke16(0x40, 0x6C, uint16_t(ticks));
   pc_.poke16(0x40, 0x6E, uint16_t(ticks >> 16));
   ticks_.start(Clock::now());
+  releaseStaleModifiers(pc_);
   return true;
 }
 
@@ -199,6 +235,12 @@ void SdlHost::idle(Pc& pc, Poll poll) {
   // gets to handle it (and draw) before anything waits.
   if (acted || actedLast_ || sleep == RestPolicy::Sleep::None) {
     actedLast_ = acted;
+    return;
+  }
+  // The watched descriptor's input, seen before the wait (its event taken by
+  // a pump above), is the caller's to read now: no wait may sleep through it.
+  if (waker_ && waker_->hasInput()) {
+    actedLast_ = false;
     return;
   }
   // At rest (a key awaited, no hook of the program on the timer) only input,

@@ -68,6 +68,7 @@ class SdlHost : public Host {
   void onMotion(Pc& pc, const SDL_MouseMotionEvent& m);
   void onButton(Pc& pc, const SDL_MouseButtonEvent& b);
   void releaseAll(Pc& pc);
+  void releaseStaleModifiers(Pc& pc);
   void setCaptured(bool captured);
   void requestClose(Pc& pc);
 

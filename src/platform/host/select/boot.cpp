@@ -13,10 +13,10 @@
 #include "platform/host/headless/headless_host.h"
 
 #ifdef MORVEL_HAVE_SDL
-#include "platform/host/sdl/sdl_host.h"
+#include "platform/host/select/sdl_module.h"
 #define MORVEL_WINDOW 1
 #endif
-#if defined(MORVEL_HAVE_TERMINAL) && __has_include("platform/host/terminal/terminal_host.h")
+#ifdef MORVEL_HAVE_TERMINAL
 #include "platform/host/terminal/terminal_host.h"
 #define MORVEL_TERMINAL 1
 #endif
@@ -125,7 +125,7 @@ bool openFrontEnd(Machine& m, const std::string& host, FrontEnd& opened, std::st
   opened = FrontEnd::Window;
 #ifdef MORVEL_WINDOW
   if (host == "sdl") {
-    m.window = makeSdlHost(*m.pc, error);
+    m.window = openSdlHost(*m.pc, error);
     if (!m.window) error = "MORVEL_HOST=sdl: " + error;
     return m.window != nullptr;
   }
@@ -133,7 +133,7 @@ bool openFrontEnd(Machine& m, const std::string& host, FrontEnd& opened, std::st
     bool chosen = std::getenv("SDL_VIDEODRIVER") == nullptr;
     if (chosen) setenv("SDL_VIDEODRIVER", "kmsdrm", 1);
     std::string why;
-    m.window = makeSdlHost(*m.pc, why);
+    m.window = openSdlHost(*m.pc, why);
     if (m.window) return true;
     if (chosen) unsetenv("SDL_VIDEODRIVER");
   }

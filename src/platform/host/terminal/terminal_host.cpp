@@ -130,7 +130,9 @@ void TerminalHost::probe(int timeoutMs) {
     decoder_.feed(buf, size_t(n), got);
     for (const term::InputEvent& e : got) {
       if (term::takeReply(e, caps_)) done = true;
-      if (e.kind != term::InputEvent::Kind::Reply) keep.push_back(e);
+      if (e.kind != term::InputEvent::Kind::Reply && keep.size() < term::kTypeAhead) {
+        keep.push_back(e);
+      }
     }
   }
   // Keys typed while we asked are the user's.
@@ -153,6 +155,7 @@ void TerminalHost::layout() {
     size_.cellW = caps_.textAreaW / size_.cols;
     size_.cellH = caps_.textAreaH / size_.rows;
   }
+  size_ = term::withinDisplay(size_);
   encoder_.configure(graphics_, size_, colours_, settings_.term == "linux");
   redraw_ = true;
   noteShown_ = false;
@@ -198,15 +201,21 @@ void TerminalHost::takeEvents() {
         } else {
           t = term::keyTransitions(e);
         }
-        for (const ScanBytes& b : t) {
-          input_.push_back({Pending::Kind::Scan, b, 0, false});
-          // A kitty press is owed its release should the focus go.
-          if (e.action == term::InputEvent::Action::Press) {
-            held_.push_back(b);
-          } else if (e.action == term::InputEvent::Action::Release) {
+        if (e.action == term::InputEvent::Action::Release) {
+          // Only the release of a press that was queued: a dropped press
+          // leaves nothing to let go.
+          for (const ScanBytes& b : t) {
             ScanBytes make = b;
             make.back() &= 0x7F;
-            std::erase(held_, make);
+            if (std::erase(held_, make) > 0) input_.push_back({Pending::Kind::Scan, b, 0, false});
+          }
+          break;
+        }
+        if (!queueKey(t)) break;
+        // A kitty press is owed its release should the focus go.
+        if (e.action == term::InputEvent::Action::Press) {
+          for (const ScanBytes& b : t) {
+            if (std::find(held_.begin(), held_.end(), b) == held_.end()) held_.push_back(b);
           }
         }
         break;
@@ -222,6 +231,27 @@ void TerminalHost::takeEvents() {
     }
   }
   events_.clear();
+}
+
+bool TerminalHost::queueKey(const std::vector<ScanBytes>& t) {
+  if (t.empty()) return false;
+  if (keysQueued() >= term::kTypeAhead) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    input_.push_back({Pending::Kind::Scan, t[i], 0, false, i == 0});
+  }
+  return true;
+}
+
+size_t TerminalHost::keysQueued() const {
+  return size_t(
+      std::count_if(input_.begin(), input_.end(), [](const Pending& p) { return p.startsKey; }));
+}
+
+bool TerminalHost::queuedDown(int button) const {
+  for (auto p = input_.rbegin(); p != input_.rend(); ++p) {
+    if (p->kind == Pending::Kind::Button && p->button == button) return p->down;
+  }
+  return buttonDown_[button];
 }
 
 void TerminalHost::answerHangUp() {
@@ -261,7 +291,7 @@ void TerminalHost::releaseHeld() {
   }
   held_.clear();
   for (int b = 0; b < 2; ++b) {
-    if (buttonDown_[b]) input_.push_back({Pending::Kind::Button, {}, b, false});
+    if (queuedDown(b)) input_.push_back({Pending::Kind::Button, {}, b, false});
   }
 }
 
@@ -293,8 +323,12 @@ void TerminalHost::onMouse(const term::InputEvent& e) {
     // Keep the order: the move is part of what the queued button sees.
     pc_.mouse().hostMoved(gx, gy);
   }
-  if (e.motion || e.button < 0 || e.button > 1) return;
-  input_.push_back({Pending::Kind::Button, {}, e.button, e.down});
+  if (e.motion || e.button < 0 || e.button > 1 || queuedDown(e.button) == e.down) return;
+  // A press counts as a key of the type-ahead; its release always follows.
+  if (e.down) {
+    if (keysQueued() >= term::kTypeAhead) return;
+  }
+  input_.push_back({Pending::Kind::Button, {}, e.button, e.down, e.down});
 }
 
 bool TerminalHost::deliverInput(Pc& pc, Poll poll) {

@@ -58,6 +58,7 @@ class TerminalHost : public Host {
   uint64_t bytesWritten() const { return bytesWritten_; }
   size_t lastFrameBytes() const { return lastFrameBytes_; }
   uint64_t wakeUps() const { return wakeUps_; }
+  size_t queuedInput() const { return input_.size(); }
   // Draws the display now if it changed, ignoring the frame pacing.
   void presentNow(Pc& pc);
 
@@ -98,7 +99,14 @@ class TerminalHost : public Host {
     ScanBytes bytes;
     int button = 0;
     bool down = false;
+    bool startsKey = false;  // the first transition of a key, or a button press
   };
+  // Queues a key's transitions, or drops them all when the program has
+  // kTypeAhead keys still to take.
+  bool queueKey(const std::vector<ScanBytes>& t);
+  size_t keysQueued() const;
+  // Whether a button is down once the queue has been taken.
+  bool queuedDown(int button) const;
   std::deque<Pending> input_;
   Clock::time_point escapeSince_{};
   bool buttonDown_[2] = {false, false};
