@@ -93,12 +93,13 @@ void OutputFilter::utf8(uint8_t b, std::string& out) {
 }
 
 void OutputFilter::text(char32_t c, std::string& out) {
-  if (zeroWidth(c)) {
+  const int w = width(c);
+  if (w == 0) {
     if (marks_ >= kMaxMarks) return;
     ++marks_;
   } else {
     marks_ = 0;
-    runHasWidth_ = true;
+    runWidth_ = w;
   }
   ++runLength_;
   cp437::appendUtf8(out, c);
@@ -110,26 +111,26 @@ void OutputFilter::control(uint8_t b, std::string& out) {
 }
 
 void OutputFilter::endRun() {
-  if (runLength_ > 0) repeatable_ = runHasWidth_;
+  if (runLength_ > 0) repeatWidth_ = runWidth_;
   runLength_ = 0;
-  runHasWidth_ = false;
+  runWidth_ = 0;
 }
 
-bool OutputFilter::zeroWidth(char32_t c) {
-  // Nothing below the combining diacritical marks is without width.
-  if (c < 0x300) return false;
+int OutputFilter::width(char32_t c) {
+  // Nothing below the combining diacritical marks is wide or without width.
+  if (c < 0x300) return 1;
   uint32_t& cached = widthCache_[c % widthCache_.size()];
-  if (cached >> 2 == c) return cached & 1;
-  // On the probe's own screen, after a character with width: one that has
-  // none leaves the cursor where it is.
+  if (cached >> 2 == c) return int(cached & 3);
+  // On the probe's own screen, after a character with width: the columns
+  // the cursor moves on.
   std::string s = "\x1b[Ha\x1b[H";
   cp437::appendUtf8(s, c);
   vterm_input_write(probe_, s.data(), s.size());
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(probe_), &pos);
-  const bool zero = pos.col == 0;
-  cached = uint32_t(c) << 2 | 2 | (zero ? 1 : 0);
-  return zero;
+  const int w = std::clamp(pos.col, 0, 2);
+  cached = uint32_t(c) << 2 | uint32_t(w);
+  return w;
 }
 
 void OutputFilter::startEscape() {
@@ -171,7 +172,11 @@ void OutputFilter::escape(uint8_t b, std::string& out) {
     stringTooLong_ = false;
   } else {
     state_ = State::Ground;
-    if (tooManyIntermediates_) return;
+    // The library starts a CSI, OSC or DCS on these finals whatever the
+    // intermediates, and so would take what follows differently from here.
+    if (tooManyIntermediates_ ||
+        std::string_view("[]PX^_\\").find(char(b)) != std::string_view::npos)
+      return;
     endRun();
     out += char(kEsc);
     out.append(intermediates_.data(), size_t(intermediateCount_));
@@ -247,9 +252,10 @@ void OutputFilter::csi(uint8_t b, std::string& out) {
 void OutputFilter::csiEnd(uint8_t final, std::string& out) {
   // The text before ends here for the library too.
   endRun();
-  // The library repeats the character it saved from the last run of text;
-  // without width that never moves the cursor on.
-  if (final == 'b' && !repeatable_) return;
+  // The library repeats the character it saved from the last run of text:
+  // one without width never moves the cursor on, a wide one is written
+  // past the end of the line. (Programs repeat characters of one column.)
+  if (final == 'b' && repeatWidth_ != 1) return;
   out += "\x1b[";
   if (leader_ != 0) out += leader_;
   for (int i = 0; i <= last_; ++i) {

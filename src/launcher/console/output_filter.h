@@ -2,7 +2,8 @@
 // What of a program's output reaches the terminal emulation. libvterm 0.1.4
 // writes past its parameter array on a CSI of 17 or more parameters, moves
 // the cursor off the screen on C1 characters sent as UTF-8, loops for ever
-// on a repeat (REP) of a character without width and slows down without
+// on a repeat (REP) of a character without width, writes past the line on
+// a repeat of a wide one, and slows down without
 // bound on combining marks piled on one character. So the output is parsed
 // here first, as a terminal's parser would, and handed on only in forms the
 // library is known to take: well-formed UTF-8 without C1 characters, C0
@@ -59,7 +60,7 @@ class OutputFilter {
   void string(uint8_t b, std::string& out);
   void startEscape();
   void endRun();
-  bool zeroWidth(char32_t c);
+  int width(char32_t c);
 
   State state_ = State::Ground;
   // A UTF-8 sequence under way.
@@ -84,12 +85,13 @@ class OutputFilter {
   bool stringTooLong_ = false;
   // The text run going on in this call, and what the library saved of the
   // last one: REP repeats the last character of the last run, and the
-  // library hangs when that character has no width.
+  // library goes wrong unless that character is one column wide.
   size_t runLength_ = 0;
-  bool runHasWidth_ = false;
-  bool repeatable_ = false;
+  int runWidth_ = 0;  // of its last character with width
+  int repeatWidth_ = 0;
   int marks_ = 0;  // zero-width characters since the last one with width
-  // Which characters have no width, as the library itself measures them.
+  // How wide characters are, as the library itself measures them: its
+  // table is older than the C library's.
   VTerm* probe_;
   std::array<uint32_t, 64> widthCache_{};
 };
