@@ -95,6 +95,7 @@ TEST(ConsoleHostileOutput, EmulationSurvivesAndGoesOn) {
       {"secondary attributes flood", times("\x1b[>c", 200000)},
       {"cursor report flood", times("\x1b[6n", 200000)},
       {"status string flood", times("\x1bP$qm\x1b\\", 100000)},
+      {"status requests it does not know", "\x1bP$qx\x1b\\\x1bP$q:\x1b\\\x1bP$q1m\x1b\\"},
       {"colour query flood", times("\x1b]10;?\x07\x1b]11;?\x1b\\", 100000)},
       {"1 MiB title", "\x1b]0;" + mb + "\x07"},
       {"1 MiB DCS, APC, PM, SOS unterminated",

@@ -74,6 +74,10 @@ inline std::string unsafeForm(std::string_view s) {
       if (end - i - 1 > OutputFilter::kMaxString) return at(i) + "string too long";
       for (size_t j = i + 1; j < end; ++j)
         if (uint8_t(s[j]) < 0x20 || uint8_t(s[j]) >= 0x7F) return at(j) + "not ASCII in a string";
+      const std::string_view body = s.substr(i + 1, end - i - 1);
+      if (c == ']' && !(body.size() >= 2 && body[0] >= '0' && body[0] <= '2' && body[1] == ';'))
+        return at(i) + "OSC other than a title";
+      if (c == 'P' && body.substr(0, 2) != "$q") return at(i) + "DCS other than a status request";
       i = end + 2;
     } else if (c == 'X' || c == '^' || c == '_') {
       return at(i) + "SOS, PM or APC string";

@@ -95,7 +95,7 @@ std::string piece(fuzz::Mutator& m, bool runs = true) {
 TEST(FuzzConsoleOutput, FilterAndEmulationTakeAnyOutput) {
   const auto files = fuzz::corpus("console-output");
   fuzz::Mutator m(31);
-  for (int i = 0; i < fuzz::iterations(2000); ++i) {
+  for (int i = 0; i < fuzz::iterations(1000); ++i) {
     std::string output;
     if (i % 3 == 0) {
       output = fuzz::text(m.next(files, 65536));

@@ -10,6 +10,16 @@ namespace {
 constexpr uint8_t kEsc = 0x1B, kBel = 0x07, kCan = 0x18, kSub = 0x1A, kDel = 0x7F;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
+// The strings the library acts on, and only those: titles, and the status
+// requests (DECRQSS) it knows; it answers any other request with a reply
+// formatted from memory that is not there.
+bool handedOn(bool osc, std::string_view body) {
+  if (osc) return body.size() >= 2 && body[0] >= '0' && body[0] <= '2' && body[1] == ';';
+  for (std::string_view known : {"$qm", "$qr", "$qs", "$q q", "$q\"q"})
+    if (body == known) return true;
+  return false;
+}
+
 }  // namespace
 
 OutputFilter::OutputFilter() : probe_(vterm_new(1, 8)) {
@@ -272,6 +282,7 @@ void OutputFilter::string(uint8_t b, std::string& out) {
     if (b == '\\') {
       state_ = State::Ground;
       if (kind_ == StringKind::Ignored || stringTooLong_) return;
+      if (!handedOn(kind_ == StringKind::Osc, string_)) return;
       endRun();
       out += kind_ == StringKind::Osc ? "\x1b]" : "\x1bP";
       out += string_;

@@ -8,7 +8,8 @@
 // here first, as a terminal's parser would, and handed on only in forms the
 // library is known to take: well-formed UTF-8 without C1 characters, C0
 // controls, and whole escape sequences of bounded size (at most 16 CSI
-// parameters of at most 65535 each, strings of at most 4 KiB, ended by ST).
+// parameters of at most 65535 each; of the strings, titles of at most 4 KiB
+// and the status requests it answers, ended by ST).
 // Everything it holds between writes is of fixed size, so a sequence split
 // between two reads comes out whole and no output can make it grow.
 #include <vterm.h>
