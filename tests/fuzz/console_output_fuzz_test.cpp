@@ -42,7 +42,25 @@ std::string piece(fuzz::Mutator& m, bool runs = true) {
     static const char* const kEnds[] = {"\x1b\\", "\x07", "", "\x18", "\x1b[", "\x9c", "\x1b"};
     return std::string(kEnds[m.below(7)]);
   };
-  switch (m.below(runs ? 9 : 8)) {
+  // Modes and forms that change how the rest is taken.
+  static const char* const kModes[] = {
+      "\x1b#6",     "\x1b#3",      "\x1b#8",  "\x1b[?69h",   "\x1b[?6h",    "\x1b[5;10r",
+      "\x1b[3;20s", "\x1b[?1049h", "\x1b[4h", "\x1b[?7l",    "\x1b(0",      "\x0e",
+      "\x1b)0",     "\x1b[?5h",    "\x1b[3g", "\x1bH",       "\x1b[2 q",    "\x1b7",
+      "\x1b8",      "\x1b[!p",     "\x1bc",   "\x1b[?1006h", "\x1b[?1003h", "\x1b[?2004h"};
+  switch (m.below(runs ? 11 : 10)) {
+    case 8:
+      s = kModes[m.below(sizeof kModes / sizeof kModes[0])];
+      break;
+    case 9: {  // colours, with parameters or sub-parameters
+      const char sep = m.chance(2) ? ':' : ';';
+      s = std::string("\x1b[") + (m.chance(2) ? "38" : m.chance(2) ? "48" : "58") + sep;
+      s +=
+          m.chance(2) ? "5" + std::string(1, sep) + number() : "2" + std::string(1, sep) + number();
+      for (uint32_t k = m.below(5); k > 0; --k) s += sep + number();
+      s += 'm';
+      break;
+    }
     case 0: {  // CSI of any shape
       s = "\x1b[";
       if (m.chance(3)) s += char(0x3C + m.below(4));
