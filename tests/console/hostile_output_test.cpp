@@ -100,6 +100,7 @@ TEST(ConsoleHostileOutput, EmulationSurvivesAndGoesOn) {
       {"1 MiB title", "\x1b]0;" + mb + "\x07"},
       {"1 MiB DCS, APC, PM, SOS unterminated",
        "\x1bP" + mb + "\x1b_" + mb + "\x1b^" + mb + "\x1bX" + mb},
+      {"repeat after a single shift and a mark", "\xbd\x1b[251b\n\x1bOa\xe1\x85\xa0\x1b[b"},
       {"a string or CSI after intermediates", "\x1b\"Pb\x1b[b\x1b(]b\x1b[b\x1b \"[b"},
       {"many intermediates",
        "\x1b" + std::string(1000, '(') + "0\x1b[1" + std::string(1000, '$') + "p"},
@@ -136,12 +137,10 @@ TEST(ConsoleHostileOutput, WhatProgramsSendStillWorks) {
     const char* name;
     std::string output;
     std::string row0;  // the first columns of the first row
-    bool splitAlike = true;
   } cases[] = {
       {"repeat", "x\x1b[4b|", "xxxxx|"},
       {"repeat of a box line", "\xe2\x94\x80\x1b[3b|", "\xc4\xc4\xc4\xc4|"},
-      // (Its mark in a later write than the character, the repeat is dropped.)
-      {"repeat of a character with a mark", "e\xcc\x81\x1b[2b|", "eee|", false},
+      {"repeat of a character with a mark", "e\xcc\x81\x1b[2b|", "eee|"},
       {"16 parameters apply", "\x1b[" + times("0;", 15) + "7mR\x1b[mN", "RN"},
       {"17: the first 16 apply", "ab\x1b[" + times("1;", 16) + "5HX", "Xb"},
       {"split everywhere", "\x1b[1;5H\x1b]0;title\x07\xe2\x94\x82\x1b[1;1Hab", "ab  \xb3"},
@@ -151,7 +150,6 @@ TEST(ConsoleHostileOutput, WhatProgramsSendStillWorks) {
     whole.write(c.output);
     for (char b : c.output) bytes.write(std::string(1, b));
     EXPECT_EQ(rowText(whole, 0).substr(0, c.row0.size()), c.row0) << c.name;
-    if (!c.splitAlike) continue;
     EXPECT_EQ(rowText(bytes, 0), rowText(whole, 0)) << c.name << ", a byte at a time";
     EXPECT_EQ(bytes.cursorColumn(), whole.cursorColumn()) << c.name;
   }

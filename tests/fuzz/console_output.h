@@ -67,6 +67,7 @@ inline std::string unsafeForm(std::string_view s) {
       while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2F) ++j, ++intermediates;
       if (intermediates > OutputFilter::kMaxIntermediates) return at(i) + "too many intermediates";
       if (j >= s.size() || s[j] < 0x40 || s[j] > 0x7E) return at(i) + "CSI without its end";
+      if (s[j] == 'b') return at(i) + "repeat handed on";
       i = j + 1;
     } else if (c == ']' || c == 'P') {
       const size_t end = s.find("\x1b\\", i + 1);
@@ -88,6 +89,7 @@ inline std::string unsafeForm(std::string_view s) {
       if (i >= s.size() || s[i] < 0x30 || s[i] > 0x7E) return at(i) + "escape without its end";
       if (intermediates > 0 && std::string_view("[]PX^_\\").find(s[i]) != std::string_view::npos)
         return at(i) + "escape the library takes as a string or CSI";
+      if (intermediates == 0 && (s[i] == 'N' || s[i] == 'O')) return at(i) + "single shift";
       ++i;
     }
   }

@@ -43,11 +43,33 @@ std::string piece(fuzz::Mutator& m, bool runs = true) {
     return std::string(kEnds[m.below(7)]);
   };
   // Modes and forms that change how the rest is taken.
-  static const char* const kModes[] = {
-      "\x1b#6",     "\x1b#3",      "\x1b#8",  "\x1b[?69h",   "\x1b[?6h",    "\x1b[5;10r",
-      "\x1b[3;20s", "\x1b[?1049h", "\x1b[4h", "\x1b[?7l",    "\x1b(0",      "\x0e",
-      "\x1b)0",     "\x1b[?5h",    "\x1b[3g", "\x1bH",       "\x1b[2 q",    "\x1b7",
-      "\x1b8",      "\x1b[!p",     "\x1bc",   "\x1b[?1006h", "\x1b[?1003h", "\x1b[?2004h"};
+  static const char* const kModes[] = {"\x1b#6",
+                                       "\x1b#3",
+                                       "\x1b#8",
+                                       "\x1b[?69h",
+                                       "\x1b[?6h",
+                                       "\x1b[5;10r",
+                                       "\x1b[3;20s",
+                                       "\x1b[?1049h",
+                                       "\x1b[4h",
+                                       "\x1b[?7l",
+                                       "\x1b(0",
+                                       "\x0e",
+                                       "\x1b)0",
+                                       "\x1b[?5h",
+                                       "\x1b[3g",
+                                       "\x1bH",
+                                       "\x1b[2 q",
+                                       "\x1b"
+                                       "7",
+                                       "\x1b"
+                                       "8",
+                                       "\x1b[!p",
+                                       "\x1b"
+                                       "c",
+                                       "\x1b[?1006h",
+                                       "\x1b[?1003h",
+                                       "\x1b[?2004h"};
   switch (m.below(runs ? 11 : 10)) {
     case 8:
       s = kModes[m.below(sizeof kModes / sizeof kModes[0])];

@@ -22,7 +22,7 @@ bool handedOn(bool osc, std::string_view body) {
 
 }  // namespace
 
-OutputFilter::OutputFilter() : probe_(vterm_new(1, 8)) {
+OutputFilter::OutputFilter(int columns) : columns_(columns), probe_(vterm_new(1, 8)) {
   vterm_set_utf8(probe_, 1);
   vterm_state_reset(vterm_obtain_state(probe_), 1);
   string_.reserve(kMaxString);
@@ -34,7 +34,6 @@ OutputFilter::~OutputFilter() {
 
 void OutputFilter::feed(std::string_view in, std::string& out) {
   for (char c : in) byte(static_cast<uint8_t>(c), out);
-  endRun();
 }
 
 void OutputFilter::byte(uint8_t b, std::string& out) {
@@ -103,27 +102,24 @@ void OutputFilter::utf8(uint8_t b, std::string& out) {
 }
 
 void OutputFilter::text(char32_t c, std::string& out) {
+  const size_t start = out.size();
+  cp437::appendUtf8(out, c);
   const int w = width(c);
   if (w == 0) {
-    if (marks_ >= kMaxMarks) return;
+    if (marks_ >= kMaxMarks) {
+      out.resize(start);
+      return;
+    }
     ++marks_;
+    if (!cluster_.empty()) cluster_.append(out, start);
   } else {
     marks_ = 0;
-    runWidth_ = w;
+    cluster_.assign(out, start);
   }
-  ++runLength_;
-  cp437::appendUtf8(out, c);
 }
 
 void OutputFilter::control(uint8_t b, std::string& out) {
-  endRun();
   out += char(b);
-}
-
-void OutputFilter::endRun() {
-  if (runLength_ > 0) repeatWidth_ = runWidth_;
-  runLength_ = 0;
-  runWidth_ = 0;
 }
 
 int OutputFilter::width(char32_t c) {
@@ -187,7 +183,10 @@ void OutputFilter::escape(uint8_t b, std::string& out) {
     if (tooManyIntermediates_ ||
         std::string_view("[]PX^_\\").find(char(b)) != std::string_view::npos)
       return;
-    endRun();
+    // Single shifts (SS2, SS3): the library takes the next character apart
+    // from the text around it, which the repeat's bookkeeping here would
+    // have to follow; UTF-8 programs do not use them.
+    if (intermediateCount_ == 0 && (b == 'N' || b == 'O')) return;
     out += char(kEsc);
     out.append(intermediates_.data(), size_t(intermediateCount_));
     out += char(b);
@@ -260,12 +259,17 @@ void OutputFilter::csi(uint8_t b, std::string& out) {
 }
 
 void OutputFilter::csiEnd(uint8_t final, std::string& out) {
-  // The text before ends here for the library too.
-  endRun();
-  // The library repeats the character it saved from the last run of text:
-  // one without width never moves the cursor on, a wide one is written
-  // past the end of the line. (Programs repeat characters of one column.)
-  if (final == 'b' && repeatWidth_ != 1) return;
+  if (final == 'b') {
+    // The library's repeat (REP) loops for ever when what it saved of the
+    // last run of text has no width, and writes a wide character past the
+    // line's end; which it saved depends on how the text was cut. So the
+    // repeat is done here, as the characters it stands for, at most a line
+    // of them.
+    if (leader_ != 0 || intermediateCount_ != 0 || cluster_.empty()) return;
+    const int32_t count = std::min(std::max(values_[0], int32_t(1)), int32_t(columns_));
+    for (int32_t i = 0; i < count; ++i) out += cluster_;
+    return;
+  }
   out += "\x1b[";
   if (leader_ != 0) out += leader_;
   for (int i = 0; i <= last_; ++i) {
@@ -283,7 +287,6 @@ void OutputFilter::string(uint8_t b, std::string& out) {
       state_ = State::Ground;
       if (kind_ == StringKind::Ignored || stringTooLong_) return;
       if (!handedOn(kind_ == StringKind::Osc, string_)) return;
-      endRun();
       out += kind_ == StringKind::Osc ? "\x1b]" : "\x1bP";
       out += string_;
       out += "\x1b\\";

@@ -2,14 +2,15 @@
 // What of a program's output reaches the terminal emulation. libvterm 0.1.4
 // writes past its parameter array on a CSI of 17 or more parameters, moves
 // the cursor off the screen on C1 characters sent as UTF-8, loops for ever
-// on a repeat (REP) of a character without width, writes past the line on
-// a repeat of a wide one, and slows down without
-// bound on combining marks piled on one character. So the output is parsed
+// on a repeat (REP) after a character without width, writes past the line
+// on a repeat of a wide one, and slows down without bound on combining
+// marks piled on one character. So the output is parsed
 // here first, as a terminal's parser would, and handed on only in forms the
 // library is known to take: well-formed UTF-8 without C1 characters, C0
 // controls, and whole escape sequences of bounded size (at most 16 CSI
 // parameters of at most 65535 each; of the strings, titles of at most 4 KiB
-// and the status requests it answers, ended by ST).
+// and the status requests it answers, ended by ST); a repeat is handed on as
+// the characters it stands for.
 // Everything it holds between writes is of fixed size, so a sequence split
 // between two reads comes out whole and no output can make it grow.
 #include <vterm.h>
@@ -35,13 +36,13 @@ class OutputFilter {
   // A cell shows at most a few marks; more on one character only cost time.
   static constexpr int kMaxMarks = 8;
 
-  OutputFilter();
+  // `columns`: the terminal's width, the longest repeat.
+  explicit OutputFilter(int columns = 80);
   ~OutputFilter();
   OutputFilter(const OutputFilter&) = delete;
   OutputFilter& operator=(const OutputFilter&) = delete;
 
-  // Appends to `out` what of `in` goes to the emulation, which must take
-  // `out` in one vterm_input_write: a run of text ends with each call.
+  // Appends to `out` what of `in` goes to the emulation.
   void feed(std::string_view in, std::string& out);
   // The bytes of an unfinished string it holds (at most kMaxString).
   size_t held() const { return string_.size(); }
@@ -60,7 +61,6 @@ class OutputFilter {
   void csiEnd(uint8_t final, std::string& out);
   void string(uint8_t b, std::string& out);
   void startEscape();
-  void endRun();
   int width(char32_t c);
 
   State state_ = State::Ground;
@@ -84,12 +84,10 @@ class OutputFilter {
   StringKind kind_ = StringKind::Ignored;
   std::string string_;
   bool stringTooLong_ = false;
-  // The text run going on in this call, and what the library saved of the
-  // last one: REP repeats the last character of the last run, and the
-  // library goes wrong unless that character is one column wide.
-  size_t runLength_ = 0;
-  int runWidth_ = 0;  // of its last character with width
-  int repeatWidth_ = 0;
+  // The last character written with width, and its marks: what a repeat
+  // repeats.
+  std::string cluster_;  // at most a character and kMaxMarks marks
+  int columns_;
   int marks_ = 0;  // zero-width characters since the last one with width
   // How wide characters are, as the library itself measures them: its
   // table is older than the C library's.

@@ -39,7 +39,7 @@ char32_t nextCharacter(std::string_view s, size_t& i) {
 }  // namespace
 
 TerminalScreen::TerminalScreen(int rows, int columns)
-    : rows_(rows), columns_(columns), vt_(vterm_new(rows, columns)) {
+    : rows_(rows), columns_(columns), filter_(columns), vt_(vterm_new(rows, columns)) {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &TerminalScreen::onOutput, this);
   screen_ = vterm_obtain_screen(vt_);
