@@ -89,7 +89,6 @@ inline std::string unsafeForm(std::string_view s) {
       if (i >= s.size() || s[i] < 0x30 || s[i] > 0x7E) return at(i) + "escape without its end";
       if (intermediates > 0 && std::string_view("[]PX^_\\").find(s[i]) != std::string_view::npos)
         return at(i) + "escape the library takes as a string or CSI";
-      if (intermediates == 0 && (s[i] == 'N' || s[i] == 'O')) return at(i) + "single shift";
       ++i;
     }
   }

@@ -183,10 +183,6 @@ void OutputFilter::escape(uint8_t b, std::string& out) {
     if (tooManyIntermediates_ ||
         std::string_view("[]PX^_\\").find(char(b)) != std::string_view::npos)
       return;
-    // Single shifts (SS2, SS3): the library takes the next character apart
-    // from the text around it, which the repeat's bookkeeping here would
-    // have to follow; UTF-8 programs do not use them.
-    if (intermediateCount_ == 0 && (b == 'N' || b == 'O')) return;
     out += char(kEsc);
     out.append(intermediates_.data(), size_t(intermediateCount_));
     out += char(b);
