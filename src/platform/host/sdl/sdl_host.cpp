@@ -20,7 +20,7 @@ std::unique_ptr<Host> makeSdlHost(Pc& pc, std::string& error) {
   return SdlHost::open(pc, error);
 }
 
-SdlHost::SdlHost(Pc& pc) : pc_(pc), core_(*this, {}) {}
+SdlHost::SdlHost(Pc& pc) : pc_(pc), core_(*this, {.input = {}, .drawsBlink = true}) {}
 
 std::unique_ptr<SdlHost> SdlHost::open(Pc& pc, std::string& error) {
   std::unique_ptr<SdlHost> host(new SdlHost(pc));
