@@ -114,6 +114,25 @@ TEST(FrontEndCore, TicksLeftUnseenReachTheHookEveryOneInOrder) {
   for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen[i - 1] + 1) << i;
 }
 
+// A key may open a screen whose hook shows on its first tick (a clock):
+// that tick comes on time, the ones after it wait again.
+TEST(FrontEndCore, AfterInputTheHookGetsItsNextTickOnTime) {
+  Rig rig;
+  rig.face.sleeps = false;
+  rig.hookTimer();
+  rig.idle(Poll::Keyboard, 3);
+  rig.core.input().key({0x1E}, {0x9E});
+  rig.idle(Poll::Keyboard, 2);
+  std::vector<int> waits;
+  for (int i = 0; i < 2; ++i) {
+    rig.idleUntilAWait(Poll::Keyboard);
+    ASSERT_EQ(rig.face.waits.size(), 1u);
+    waits.push_back(rig.face.waits[0]);
+  }
+  EXPECT_LE(waits[0], kOneTick);
+  EXPECT_GT(waits[1], kOneTick);
+}
+
 // A text cursor or blinking characters that the front-end draws end the sleep
 // on the tick of their next phase; one that blinks by itself does not.
 TEST(FrontEndCore, ABlinkPhaseShownEndsTheSleepOfAHook) {

@@ -63,10 +63,17 @@ void FrontEndCore::start(Pc& pc) {
 
 bool FrontEndCore::handOver(Pc& pc, Poll poll, bool missedTicks) {
   bool acted = input_.deliver(pc, poll, clock_.raised());
+  inputSinceUnseen_ = inputSinceUnseen_ || acted;
   return clock_.raise(pc, Clock::now(), missedTicks) || acted;
 }
 
-Clock::time_point FrontEndCore::unseenUntil(Pc& pc, Clock::time_point now) const {
+Clock::time_point FrontEndCore::unseenUntil(Pc& pc, Clock::time_point now) {
+  // What the user did may have set the hook going (a screen with a clock
+  // opened): its first tick comes on time.
+  if (inputSinceUnseen_) {
+    inputSinceUnseen_ = false;
+    return clock_.nextDue();
+  }
   Clock::time_point until = now + kUnseenAtMost;
   // The BIOS count moves with the ticks raised, and the phases with it.
   uint32_t phase = drawsBlink_ ? pc.vga().ticksToNextBlinkPhase() : 0;

@@ -112,7 +112,7 @@ class FrontEndCore {
  private:
   bool handOver(Pc& pc, Poll poll, bool missedTicks = false);
   // When a sleep that lets the ticks pass unseen ends at the latest.
-  Clock::time_point unseenUntil(Pc& pc, Clock::time_point now) const;
+  Clock::time_point unseenUntil(Pc& pc, Clock::time_point now);
   void presentIfDue(Pc& pc, Clock::time_point now);
 
   Face& face_;
@@ -124,6 +124,7 @@ class FrontEndCore {
   bool detailedLog_;
   bool drawsBlink_;
   bool actedLast_ = false;
+  bool inputSinceUnseen_ = false;  // input handed over since ticks last went unseen
 };
 
 }  // namespace platform::core
