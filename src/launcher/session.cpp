@@ -161,8 +161,12 @@ std::unique_ptr<Session> setUpSession(const SessionSettings& settings) {
   s->tools.commandProcessor = dir + "/COMMAND.COM";
   s->tools.dosRunnerFolder = runtimeDir + "/dos-" + std::to_string(getpid());
   s->menu = dir + "/MV0192.EXE";
-  s->menuEnvironment =
-      environmentWith({"COMSPEC=" + comspec, "MORVEL_PC_IMAGE=" + s->image->path()});
+  std::vector<std::string> menuSettings = {"COMSPEC=" + comspec,
+                                           "MORVEL_PC_IMAGE=" + s->image->path()};
+  if (!settings.installedDir.empty()) {
+    menuSettings.push_back("MORVEL_MODULES=" + settings.installedDir + "/modules");
+  }
+  s->menuEnvironment = environmentWith(menuSettings);
   return s;
 }
 

@@ -104,6 +104,7 @@ class FrontEndCore {
   void idle(Pc& pc, Poll poll);
 
   InputQueue& input() { return input_; }
+  const InputQueue& input() const { return input_; }
   FramePacer& frames() { return frames_; }
   FrameLog& log() { return log_; }
   PcClock& clock() { return clock_; }

@@ -9,10 +9,11 @@
 
 namespace platform::core {
 
-void InputQueue::key(ScanBytes bytes, ScanBytes release) {
+void InputQueue::key(ScanBytes bytes, ScanBytes release, bool startsKey) {
   if (bytes.empty()) return;
   Input in;
   in.kind = Input::Kind::Key;
+  in.startsKey = startsKey;
   in.awaitsCharacter = !release.empty();
   in.bytes = std::move(bytes);
   in.release = std::move(release);
@@ -45,6 +46,20 @@ void InputQueue::motion(Pc& pc, int glassX, int glassY) {
   in.x = glassX;
   in.y = glassY;
   queue_.push_back(in);
+}
+
+size_t InputQueue::keysWaiting() const {
+  return size_t(std::count_if(queue_.begin(), queue_.end(), [](const Input& in) {
+    return in.kind == Input::Kind::Key ? in.startsKey : in.kind == Input::Kind::Button && in.down;
+  }));
+}
+
+bool InputQueue::downOnceTaken(int button) const {
+  if (button < 0 || button > 1) return false;
+  for (auto in = queue_.rbegin(); in != queue_.rend(); ++in) {
+    if (in->kind == Input::Kind::Button && in->button == button) return in->down;
+  }
+  return down_[button];
 }
 
 bool InputQueue::releaseWaitsForATick(const Input& in, uint64_t ticks) const {

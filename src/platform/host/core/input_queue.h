@@ -38,8 +38,9 @@ class InputQueue {
   // One key transition. `release`: for a make, the break that undoes it,
   // owed once the make is handed over, should the device lose the keyboard
   // (empty: the device keeps its own account); such a make awaits its
-  // character (typed).
-  void key(ScanBytes bytes, ScanBytes release = {});
+  // character (typed). `startsKey`: the first transition of a key typed, as
+  // a type-ahead counts them.
+  void key(ScanBytes bytes, ScanBytes release = {}, bool startsKey = false);
   // The character the user's layout typed with the key just put in (code
   // page 437): the BIOS keeps it for that key. False, and nothing kept, when
   // the last input is no make that awaits one.
@@ -63,6 +64,11 @@ class InputQueue {
   void releaseAll(Pc& pc);
   bool buttonDown(int button) const { return button >= 0 && button < 2 && down_[button]; }
 
+  // Keys typed and button presses still to be handed over.
+  size_t keysWaiting() const;
+  // Whether a button is down once what waits has been handed over.
+  bool downOnceTaken(int button) const;
+
   bool empty() const { return queue_.empty(); }
   size_t size() const { return queue_.size(); }
 
@@ -72,7 +78,8 @@ class InputQueue {
     ScanBytes bytes, release;  // Key
     uint8_t character = 0;     // Key: the layout's character, 0 for none
     bool awaitsCharacter = false;
-    int button = 0;  // Button
+    bool startsKey = false;  // Key: the first transition of a key typed
+    int button = 0;          // Button
     bool down = false;
     int x = 0, y = 0;  // Motion
   };

@@ -63,6 +63,7 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   void onMotion(Pc& pc, const SDL_MouseMotionEvent& m);
   void onButton(const SDL_MouseButtonEvent& b);
   void releaseAll(Pc& pc);
+  void releaseStaleModifiers(Pc& pc);
   void setCaptured(bool captured);
   void requestClose(Pc& pc);
 

@@ -107,7 +107,9 @@ void TerminalHost::probe(int timeoutMs) {
     decoder_.feed(buf, size_t(n), got);
     for (const term::InputEvent& e : got) {
       if (term::takeReply(e, caps_)) done = true;
-      if (e.kind != term::InputEvent::Kind::Reply) keep.push_back(e);
+      if (e.kind != term::InputEvent::Kind::Reply && keep.size() < term::kTypeAhead) {
+        keep.push_back(e);
+      }
     }
   }
   // Keys typed while we asked are the user's.
@@ -130,6 +132,7 @@ void TerminalHost::layout() {
     size_.cellW = caps_.textAreaW / size_.cols;
     size_.cellH = caps_.textAreaH / size_.rows;
   }
+  size_ = term::withinDisplay(size_);
   encoder_.configure(graphics_, size_, colours_, settings_.term == "linux");
   redraw();
   noteShown_ = false;
@@ -180,15 +183,21 @@ void TerminalHost::takeEvents() {
         } else {
           t = term::keyTransitions(e);
         }
-        for (const ScanBytes& b : t) {
-          core_.input().key(b);
-          // A kitty press is owed its release should the focus go.
-          if (e.action == term::InputEvent::Action::Press) {
-            held_.push_back(b);
-          } else if (e.action == term::InputEvent::Action::Release) {
+        if (e.action == term::InputEvent::Action::Release) {
+          // Only the release of a press that was queued: a dropped press
+          // leaves nothing to let go.
+          for (const ScanBytes& b : t) {
             ScanBytes make = b;
             make.back() &= 0x7F;
-            std::erase(held_, make);
+            if (std::erase(held_, make) > 0) core_.input().key(b);
+          }
+          break;
+        }
+        if (!queueKey(t)) break;
+        // A kitty press is owed its release should the focus go.
+        if (e.action == term::InputEvent::Action::Press) {
+          for (const ScanBytes& b : t) {
+            if (std::find(held_.begin(), held_.end(), b) == held_.end()) held_.push_back(b);
           }
         }
         break;
@@ -204,6 +213,13 @@ void TerminalHost::takeEvents() {
     }
   }
   events_.clear();
+}
+
+bool TerminalHost::queueKey(const std::vector<ScanBytes>& t) {
+  if (t.empty()) return false;
+  if (core_.input().keysWaiting() >= term::kTypeAhead) return false;
+  for (size_t i = 0; i < t.size(); ++i) core_.input().key(t[i], {}, i == 0);
+  return true;
 }
 
 void TerminalHost::answerHangUp() {
@@ -243,7 +259,7 @@ void TerminalHost::releaseHeld() {
   }
   held_.clear();
   for (int b = 0; b < 2; ++b) {
-    if (core_.input().buttonDown(b)) core_.input().button(b, false);
+    if (core_.input().downOnceTaken(b)) core_.input().button(b, false);
   }
 }
 
@@ -272,6 +288,9 @@ void TerminalHost::onMouse(const term::InputEvent& e) {
   // seen there, after what waits before it.
   core_.input().motion(pc_, gx, gy);
   if (e.motion || e.button < 0 || e.button > 1) return;
+  if (core_.input().downOnceTaken(e.button) == e.down) return;
+  // A press counts as a key of the type-ahead; its release always follows.
+  if (e.down && core_.input().keysWaiting() >= term::kTypeAhead) return;
   core_.input().button(e.button, e.down);
 }
 

@@ -53,6 +53,7 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   uint64_t bytesWritten() const { return bytesWritten_; }
   size_t lastFrameBytes() const { return lastFrameBytes_; }
   uint64_t wakeUps() const { return wakeUps_; }
+  size_t queuedInput() const { return core_.input().size(); }
   // Draws the display now if it changed, ignoring the frame pacing.
   void presentNow(Pc& pc);
 
@@ -90,6 +91,9 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
 
   // Input.
   core::FrontEndCore core_;
+  // Queues a key's transitions, or drops them all when the program has
+  // kTypeAhead keys still to take.
+  bool queueKey(const std::vector<ScanBytes>& t);
   Clock::time_point escapeSince_{};
   std::vector<ScanBytes> held_;  // kitty presses whose release is owed
 
