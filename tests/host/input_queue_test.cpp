@@ -193,5 +193,31 @@ TEST(InputQueue, ALostFocusDropsWhatWaitsAndReleasesWhatIsDown) {
   check(cases, std::size(cases), {});
 }
 
+// What a type-ahead counts: keys typed (their first transitions) and button
+// presses not yet taken; and where a button stands once they are.
+TEST(InputQueue, CountsTheKeysAndPressesStillToBeTaken) {
+  std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
+  Pc pc(*image);
+  InputQueue queue;
+  queue.key({0x2A}, {}, true);  // Shift+A: one key of four transitions
+  queue.key({0x1E});
+  queue.key({0x9E});
+  queue.key({0xAA});
+  EXPECT_EQ(queue.keysWaiting(), 1u);
+  queue.button(0, true);
+  EXPECT_EQ(queue.keysWaiting(), 2u);
+  EXPECT_TRUE(queue.downOnceTaken(0));
+  EXPECT_FALSE(queue.downOnceTaken(1));
+  queue.button(0, false);
+  EXPECT_EQ(queue.keysWaiting(), 2u) << "a release is no key";
+  EXPECT_FALSE(queue.downOnceTaken(0));
+  for (int i = 0; i < 8 && !queue.empty(); ++i) queue.deliver(pc, Poll::Keyboard, uint64_t(i));
+  EXPECT_EQ(queue.keysWaiting(), 0u);
+  queue.button(1, true);
+  queue.deliver(pc, Poll::Mouse, 9);
+  EXPECT_TRUE(queue.empty());
+  EXPECT_TRUE(queue.downOnceTaken(1)) << "down as handed over";
+}
+
 }  // namespace
 }  // namespace platform::core
