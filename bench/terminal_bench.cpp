@@ -31,7 +31,8 @@ struct Frame {
 
 class MenuInPty {
  public:
-  MenuInPty(int cols, int rows, bool sixel) : terminal_(cols, rows, answers(sixel)) {
+  MenuInPty(int cols, int rows, bool sixel, const char* graphics = nullptr)
+      : terminal_(cols, rows, answers(sixel, graphics)) {
     char dir[] = "/tmp/morvel-bench-XXXXXX";
     dir_ = mkdtemp(dir);
     log_ = dir_ + "/frames.log";
@@ -54,6 +55,7 @@ class MenuInPty {
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       unsetenv("TMUX");
+      if (graphics) setenv("MORVEL_GRAPHICS", graphics, 1);
       setenv("MORVEL_HOME", home_.c_str(), 1);
       std::string exe = home_ + "/MV0192.EXE";
       execl(exe.c_str(), exe.c_str(), "0", static_cast<char*>(nullptr));
@@ -123,9 +125,16 @@ class MenuInPty {
       std::fprintf(stderr, "terminal_bench: no full data file\n");
     return home;
   }
-  static platform::test::FakeTerminal::Answers answers(bool sixel) {
+  static platform::test::FakeTerminal::Answers answers(bool sixel, const char* graphics) {
     platform::test::FakeTerminal::Answers a;
     a.sixel = sixel;
+    // The terminal that speaks the protocol, so that it is chosen.
+    if (graphics && std::string(graphics) == "kitty") {
+      a.version = "kitty(0.32.2)";
+      a.kittyGraphics = true;
+    } else if (graphics && std::string(graphics) == "iterm2") {
+      a.version = "iTerm2 3.5.0";
+    }
     return a;
   }
   std::vector<Frame> frames() const {
@@ -161,11 +170,12 @@ size_t total(const std::vector<Frame>& f) {
   return n;
 }
 
-// One run of the menu: every figure as a counter.
-void menuFigures(benchmark::State& state, bool sixel) {
+// One run of the menu: every figure as a counter. `graphics`: a pixel
+// protocol forced beside sixel (kitty, iterm2), drawn at the same size.
+void menuFigures(benchmark::State& state, bool sixel, const char* graphics = nullptr) {
   for (auto _ : state) {
     // Sixel: 170 x 62 cells of 8 x 16 pixels, the picture at twice its size.
-    MenuInPty menu(sixel ? 170 : 120, sixel ? 62 : 40, sixel);
+    MenuInPty menu(sixel ? 170 : 120, sixel ? 62 : 40, sixel, graphics);
     // Tab redraws the whole menu (the other one); its biggest frame counts.
     std::vector<Frame> full = menu.send("\t");
     Frame biggest{};
@@ -212,7 +222,15 @@ void BM_TerminalMenuSixel(benchmark::State& state) {
 void BM_TerminalMenuSymbols(benchmark::State& state) {
   menuFigures(state, false);
 }
+void BM_TerminalMenuKitty(benchmark::State& state) {
+  menuFigures(state, true, "kitty");
+}
+void BM_TerminalMenuIterm2(benchmark::State& state) {
+  menuFigures(state, true, "iterm2");
+}
 BENCHMARK(BM_TerminalMenuSixel)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuSymbols)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuKitty)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuIterm2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
