@@ -113,8 +113,8 @@ TEST(TerminalGraphicsChoice, EachTerminalGetsWhatItDrawsBest) {
        "tmux", Graphics::Sixel},
       {"tmux 3.4 in kitty", tmux("tmux 3.4", true, true, false, true), "tmux-256color", "tmux",
        Graphics::Symbols},
-      {"tmux 3.3 in xterm -ti vt340", tmux("tmux 3.3a", false, true, true, false),
-       "tmux-256color", "tmux", Graphics::Symbols},
+      {"tmux 3.3 in xterm -ti vt340", tmux("tmux 3.3a", false, true, true, false), "tmux-256color",
+       "tmux", Graphics::Symbols},
       {"tmux by its attributes alone", tmux("", true, true, true, false), "screen-256color", "",
        Graphics::Sixel},
   };
@@ -124,8 +124,8 @@ TEST(TerminalGraphicsChoice, EachTerminalGetsWhatItDrawsBest) {
     ASSERT_TRUE(o.host);
     EXPECT_EQ(o.host->encoder().graphics(), c.chosen);
     EXPECT_TRUE(o.host->graphicsWarning().empty());
-    bool multiplexer = std::string(c.term).rfind("tmux", 0) == 0 ||
-                       std::string(c.term).rfind("screen", 0) == 0;
+    bool multiplexer =
+        std::string(c.term).rfind("tmux", 0) == 0 || std::string(c.term).rfind("screen", 0) == 0;
     // tmux would take a kitty query for a title: only its passthrough has one.
     EXPECT_EQ(o.probe.find("\033_Gi=31") == std::string::npos, multiplexer);
     if (c.answers.tmux) {
@@ -146,8 +146,7 @@ TEST(TerminalGraphicsChoice, AForcedProtocolTheTerminalDoesNotTakeFallsBackWithO
   } cases[] = {
       {"kitty in xterm -ti vt340", terminal("XTerm(388)", true), "xterm", "kitty", Graphics::Sixel,
        "MORVEL_GRAPHICS=kitty: XTerm does not show kitty images; drawn in sixel"},
-      {"iterm2 in VTE", terminal("VTE(7600)", false), "xterm-256color", "iterm2",
-       Graphics::Symbols,
+      {"iterm2 in VTE", terminal("VTE(7600)", false), "xterm-256color", "iterm2", Graphics::Symbols,
        "MORVEL_GRAPHICS=iterm2: this terminal does not show iTerm2 images; drawn in symbols"},
       {"kitty in tmux in kitty", tmux("tmux 3.4", true, true, false, true), "tmux-256color",
        "kitty", Graphics::Symbols,
@@ -298,7 +297,8 @@ struct ImageGlass {
   }
 };
 
-TEST(TerminalGraphicsFrames, KittyAndIterm2FramesReadBackToThePictureAndChangesSendOnlyTheirBlocks) {
+TEST(TerminalGraphicsFrames,
+     KittyAndIterm2FramesReadBackToThePictureAndChangesSendOnlyTheirBlocks) {
   const struct {
     const char* what;
     Answers answers;
