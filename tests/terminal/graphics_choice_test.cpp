@@ -206,12 +206,13 @@ TEST(TerminalGraphicsChoice, AnUnknownGraphicsNameIsRefusedAsAnUnknownHostIs) {
 // The screen of a kitty or iTerm2 terminal: each image read back with
 // libpng where the cursor stood, over the cells it names.
 struct ImageGlass {
+  static constexpr uint32_t kUntouched = 0xFF00FF;
   int w, h, cellW, cellH;
   std::vector<uint32_t> px;
   std::map<int, int> placedAt;  // kitty: image number -> cell (row * 1000 + col)
   int images = 0;
   ImageGlass(int cols, int rows, int cw, int ch)
-      : w(cols * cw), h(rows * ch), cellW(cw), cellH(ch), px(size_t(w) * h, 0xFF00FF) {}
+      : w(cols * cw), h(rows * ch), cellW(cw), cellH(ch), px(size_t(w) * h, kUntouched) {}
 
   static std::string unbase64(const std::string& text) {
     gsize n = 0;
@@ -247,7 +248,7 @@ struct ImageGlass {
         if (k.find("m=1") == std::string::npos) {
           EXPECT_NE(keys.find("a=T,f=100,"), std::string::npos) << keys;
           placedAt[key(keys, "i")] = row * 1000 + col;
-          place(unbase64(data), col, row, key(keys, "c"), key(keys, "r"));
+          place(unbase64(data), col, row);
           data.clear();
         }
         i = end + 2;
@@ -257,16 +258,18 @@ struct ImageGlass {
         std::string k = out.substr(i + 7, colon - i - 7);
         std::string png = unbase64(out.substr(colon + 1, end - colon - 1));
         EXPECT_EQ(k.find("File=inline=1;size=" + std::to_string(png.size()) + ";"), 0u) << k;
-        int c = std::atoi(k.c_str() + k.find("width=") + 6);
-        int r = std::atoi(k.c_str() + k.find("height=") + 7);
-        place(png, col, row, c, r);
+        int pw = std::atoi(k.c_str() + k.find("width=") + 6);
+        int ph = std::atoi(k.c_str() + k.find("height=") + 7);
+        EXPECT_NE(k.find(";width=" + std::to_string(pw) + "px;height="), std::string::npos) << k;
+        place(png, col, row, pw, ph);
         i = end + 1;
       } else {
         ++i;
       }
     }
   }
-  void place(const std::string& png, int col, int row, int cols, int rows) {
+  // At its pixel size (iTerm2: the size it is given, which must be its own).
+  void place(const std::string& png, int col, int row, int pw = -1, int ph = -1) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
@@ -274,9 +277,10 @@ struct ImageGlass {
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
     ++images;
-    // Pixel for pixel over exactly the cells it is placed on.
-    EXPECT_EQ(int(image.width), cols * cellW);
-    EXPECT_EQ(int(image.height), rows * cellH);
+    if (pw >= 0) {
+      EXPECT_EQ(int(image.width), pw);
+      EXPECT_EQ(int(image.height), ph);
+    }
     int x0 = col * cellW, y0 = row * cellH;
     for (int y = 0; y < int(image.height) && y0 + y < h; ++y) {
       for (int x = 0; x < int(image.width) && x0 + x < w; ++x) {
@@ -310,17 +314,31 @@ TEST(TerminalGraphicsFrames,
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // 170 x 62 cells of 8 x 16: the picture at twice its size.
-    Opened o(170, 62, c.answers, "xterm-256color", c.termProgram);
+    // 170 x 62 cells of 8 x 17: the picture at twice its size, 9 pixels
+    // short of whole cells.
+    Answers a = c.answers;
+    a.cellH = 17;
+    Opened o(170, 62, a, "xterm-256color", c.termProgram);
     ASSERT_TRUE(o.host);
     ASSERT_EQ(o.host->encoder().graphics(), c.chosen);
     ASSERT_EQ(o.host->encoder().factor(), 2);
-    ImageGlass glass(170, 62, 8, 16);
+    ImageGlass glass(170, 62, 8, 17);
     std::string full = o.drawPattern();
     glass.apply(full);
     Picture pic;
     o.pc.vga().render(pic);
     EXPECT_EQ(glass.mismatches(pic, o.host->encoder()), 0);
+    // The padding to whole cells keeps the terminal's background: no image
+    // covers it.
+    const term::PictureEncoder& e = o.host->encoder();
+    long covered = 0;
+    for (int y = e.row0() * 17 + 960; y < (e.row0() + e.rows()) * 17; ++y) {
+      for (int x = e.col0() * 8; x < (e.col0() + e.cols()) * 8; ++x) {
+        covered += glass.px[size_t(y) * glass.w + x] != ImageGlass::kUntouched;
+      }
+    }
+    EXPECT_EQ(e.rows() * 17 - 960, 9);
+    EXPECT_EQ(covered, 0);
     std::map<int, int> firstPlaces = glass.placedAt;
 
     // A pointer's worth of change: one or two small images, read back.

@@ -385,18 +385,20 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, int worker, const uint8_t*
     }
   }
   if (graphics_ == Graphics::Kitty || graphics_ == Graphics::Iterm2) {
-    // The whole block, padding included (transparent black), so that it
-    // covers its cells exactly.
+    // The picture's own pixels at their size, as with sixel: the padding to
+    // whole cells keeps the terminal's background (kitty shows a PNG's
+    // transparent pixels black).
+    int w = std::min(cols * size_.cellW, imgW_ - x0);
+    int h = std::min(rows * size_.cellH, imgH_ - y0);
     std::string png;
-    if (!png_[worker].encode(row + size_t(x0) * 4, cols * size_.cellW, rows * size_.cellH,
-                             bufW_ * 4, png)) {
+    if (w <= 0 || h <= 0 || !png_[worker].encode(row + size_t(x0) * 4, w, h, bufW_ * 4, png)) {
       return;
     }
     moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);
     if (graphics_ == Graphics::Kitty) {
-      appendKitty(png, tr * tilesX_ + c0 + 1, cols, rows, out);
+      appendKitty(png, tr * tilesX_ + c0 + 1, out);
     } else {
-      appendIterm2(png, cols, rows, out);
+      appendIterm2(png, w, h, out);
     }
     return;
   }
@@ -415,31 +417,28 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, int worker, const uint8_t*
   out += image;
 }
 
-void appendKitty(const std::string& png, int id, int cols, int rows, std::string& out) {
+void appendKitty(const std::string& png, int id, std::string& out) {
   // Under its own number, which replaces the block's last image and its
-  // placement; no replies, and the cursor stays. The data in chunks of the
-  // size the protocol allows.
+  // placement; at its own pixel size; no replies, and the cursor stays. The
+  // data in chunks of the size the protocol allows.
   std::string data;
   appendBase64(png, data);
   constexpr size_t kChunk = 4096;
   for (size_t at = 0; at < data.size() || at == 0; at += kChunk) {
     bool more = at + kChunk < data.size();
     out += "\033_G";
-    if (at == 0) {
-      out += "a=T,f=100,i=" + std::to_string(id) + ",c=" + std::to_string(cols) +
-             ",r=" + std::to_string(rows) + ",q=2,C=1,";
-    }
+    if (at == 0) out += "a=T,f=100,i=" + std::to_string(id) + ",q=2,C=1,";
     out += more ? "m=1;" : "m=0;";
     out.append(data, at, std::min(kChunk, data.size() - at));
     out += "\033\\";
   }
 }
 
-void appendIterm2(const std::string& png, int cols, int rows, std::string& out) {
-  // Sized in cells, so that it covers exactly the cells of its block.
+void appendIterm2(const std::string& png, int w, int h, std::string& out) {
+  // At its own pixel size, as kitty and sixel place theirs.
   out += "\033]1337;File=inline=1;size=" + std::to_string(png.size()) +
-         ";width=" + std::to_string(cols) + ";height=" + std::to_string(rows) +
-         ";preserveAspectRatio=0:";
+         ";width=" + std::to_string(w) + "px;height=" + std::to_string(h) +
+         "px;preserveAspectRatio=0:";
   appendBase64(png, out);
   out += "\a";
 }

@@ -117,8 +117,8 @@ class PictureEncoder {
 };
 
 // A PNG image as the kitty graphics protocol's image `id`, placed at the
-// cursor over cols x rows cells; and as iTerm2's inline image.
-void appendKitty(const std::string& png, int id, int cols, int rows, std::string& out);
-void appendIterm2(const std::string& png, int cols, int rows, std::string& out);
+// cursor; and as iTerm2's inline image of w x h pixels.
+void appendKitty(const std::string& png, int id, std::string& out);
+void appendIterm2(const std::string& png, int w, int h, std::string& out);
 
 }  // namespace platform::term

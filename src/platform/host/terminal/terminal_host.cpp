@@ -101,7 +101,10 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
   if (kittyKeys_) enter += "\033[>11u";
   enter += "\033[2J";
   // The Linux console has no alternate screen: the menu is wiped at the end.
-  std::string leave = term::resetSequence();
+  // kitty's images are wiped first, should the terminal keep them over the
+  // screen it goes back to.
+  std::string leave = graphics_ == term::Graphics::Kitty ? "\033_Ga=d,d=A,q=2\033\\" : "";
+  leave += term::resetSequence();
   if (s.term == "linux") leave += "\033[0m\033[2J\033[H";
   tty_.setModes(enter, leave);
   layout();
