@@ -366,6 +366,12 @@ struct ChildOutcome {
   std::string report;  // what the child found wrong; empty when all was sound
 };
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr unsigned kHangSeconds = 240;
+#else
+constexpr unsigned kHangSeconds = 60;
+#endif
+
 // `started` runs in the parent once the child is on its way.
 template <typename Body>
 ChildOutcome inChild(Body body, std::function<void()> started = {}) {
@@ -374,7 +380,9 @@ ChildOutcome inChild(Body body, std::function<void()> started = {}) {
   pid_t pid = fork();
   if (pid == 0) {
     ::close(fds[0]);
-    alarm(60);  // a hang ends as a failure
+    // A hang ends as a failure; under the sanitizers a megabyte of input
+    // read a terminal's buffer at a time takes a minute on a busy machine.
+    alarm(kHangSeconds);
 #ifndef __SANITIZE_ADDRESS__
     // The unfixed faults ask for terabytes: refused here, not taken from the machine.
     rlimit as{size_t(4) << 30, size_t(4) << 30};

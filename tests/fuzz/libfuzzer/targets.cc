@@ -11,6 +11,7 @@
 
 #include "common/resource_layout.h"
 #include "data/entries.h"
+#include "fuzz/console_output.h"
 #include "launcher/entry_text.h"
 #include "launcher/handover.h"
 #include "launcher/run_plan.h"
@@ -93,6 +94,16 @@ namespace {
   }
 }
 
+// The first byte sets how the rest is cut into reads.
+[[maybe_unused]] void consoleOutput(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  const size_t largest = data[0] & 0x80 ? 4096 : 1 + (data[0] & 0x7F);
+  size_t turn = 0;
+  const std::string_view output(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (!fuzz::feedConsole(output, [&] { return 1 + (turn++ * 2654435761u) % largest; }).empty())
+    __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,10 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   importText(text);
 #elif MORVEL_FUZZ_TARGET == 4
   handover(data, size);
+#elif MORVEL_FUZZ_TARGET == 5
+  resourceFile(data, size);
 #elif MORVEL_FUZZ_TARGET == 6
   terminalInput(data, size);
 #else
-  resourceFile(data, size);
+  consoleOutput(data, size);
 #endif
   return 0;
 }
