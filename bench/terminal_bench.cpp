@@ -216,6 +216,29 @@ void menuFigures(benchmark::State& state, bool sixel, const char* graphics = nul
   }
 }
 
+// The whole menu at four times its size (322 x 124 cells of 8 x 16).
+void fullFrameAtFour(benchmark::State& state, const char* graphics) {
+  for (auto _ : state) {
+    MenuInPty menu(322, 124, true, graphics);
+    Frame biggest{};
+    for (const Frame& f : menu.send("\t")) {
+      if (f.bytes > biggest.bytes) biggest = f;
+    }
+    menu.send("\t");
+    state.counters["full_menu_bytes"] = double(biggest.bytes);
+    state.counters["full_menu_encode_ms"] = double(biggest.encodeNs) / 1e6;
+  }
+}
+void BM_TerminalMenuAtFourSixel(benchmark::State& state) {
+  fullFrameAtFour(state, nullptr);
+}
+void BM_TerminalMenuAtFourKitty(benchmark::State& state) {
+  fullFrameAtFour(state, "kitty");
+}
+void BM_TerminalMenuAtFourIterm2(benchmark::State& state) {
+  fullFrameAtFour(state, "iterm2");
+}
+
 void BM_TerminalMenuSixel(benchmark::State& state) {
   menuFigures(state, true);
 }
@@ -232,5 +255,8 @@ BENCHMARK(BM_TerminalMenuSixel)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuSymbols)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuKitty)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuIterm2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuAtFourSixel)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuAtFourKitty)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuAtFourIterm2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
