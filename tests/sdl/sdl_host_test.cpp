@@ -16,7 +16,7 @@
 
 #include "platform/bios/system_services.h"
 #include "platform/bios/timer.h"
-#include "platform/host/sdl/tick_clock.h"
+#include "platform/host/core/tick_clock.h"
 
 namespace platform {
 namespace {
@@ -28,7 +28,7 @@ constexpr uint32_t kNoonTicks = 786521;
 class SdlHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sdl::timeOfDayTicks = [] { return kNoonTicks; };
+    core::timeOfDayTicks = [] { return kNoonTicks; };
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir_ = std::filesystem::temp_directory_path() / ("sdl_host_test." + std::to_string(getpid()));
@@ -58,7 +58,7 @@ class SdlHostTest : public ::testing::Test {
     pc_.reset();
     unsetenv("MORVEL_FRAME_LOG");
     std::filesystem::remove_all(dir_);
-    sdl::timeOfDayTicks = sdl::ticksSinceMidnightNow;
+    core::timeOfDayTicks = core::ticksSinceMidnightNow;
   }
 
   FarPtr savedTimerHook_{};

@@ -42,6 +42,12 @@ uint32_t Timer::tickCount() {
   return pc_.peek16(kBda, kTickLow) | (uint32_t(pc_.peek16(kBda, kTickHigh)) << 16);
 }
 
+void Timer::setTimeOfDay(uint32_t ticks) {
+  if (ticks >= kTicksPerDay) ticks = kTicksPerDay - 1;
+  pc_.poke16(kBda, kTickLow, uint16_t(ticks));
+  pc_.poke16(kBda, kTickHigh, uint16_t(ticks >> 16));
+}
+
 // --- ports ----------------------------------------------------------------------
 
 void Timer::writeCount(Channel& c, uint8_t value) {

@@ -30,6 +30,10 @@ class Timer : public PortDevice {
   void int08(Regs& r);
   void int1a(Regs& r);
   uint32_t tickCount();
+  // The host's time of day, in ticks since midnight (a day's count or more
+  // is the last tick of the day). The midnight flag is left as it is, for
+  // the program that has not read it yet.
+  void setTimeOfDay(uint32_t ticks);
 
   // The speaker: sounding when both port 61h bits 0 and 1 are set and
   // channel 2 has been given a divisor.

@@ -1,12 +1,11 @@
 #include "platform/host/sdl/sdl_host.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/bios/timer.h"
+#include "platform/vga/vga.h"
 
 namespace platform {
 
@@ -14,8 +13,6 @@ namespace {
 
 constexpr const char* kTitle = "Morvel";
 constexpr int kPictureW = 640, kPictureH = 480;
-// Ticks raised at one idle point at most, when catching up after a stall.
-constexpr int kTickBatch = 3;
 
 std::string environment(const char* name) {
   const char* v = std::getenv(name);
@@ -38,7 +35,7 @@ std::unique_ptr<Host> makeSdlHost(Pc& pc, std::string& error) {
   return SdlHost::open(pc, error);
 }
 
-SdlHost::SdlHost(Pc& pc) : pc_(pc) {}
+SdlHost::SdlHost(Pc& pc) : pc_(pc), core_(*this, {}) {}
 
 std::unique_ptr<SdlHost> SdlHost::open(Pc& pc, std::string& error) {
   std::unique_ptr<SdlHost> host(new SdlHost(pc));
@@ -114,7 +111,7 @@ bool SdlHost::openWindow(std::string& error) {
   }
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
-    framePeriod_ = std::chrono::microseconds(1000000 / mode.refresh_rate);
+    core_.frames().setPeriod(std::chrono::microseconds(1000000 / mode.refresh_rate));
   }
   SDL_ShowCursor(SDL_DISABLE);
   // The layout's characters come as text events beside the key presses.
@@ -127,15 +124,7 @@ bool SdlHost::openWindow(std::string& error) {
   const char* mouse = std::getenv("MORVEL_MOUSE");
   captureMode_ = mouse && std::strcmp(mouse, "capture") == 0;
   if (captureMode_) SDL_ShowCursor(SDL_ENABLE);
-  if (const char* log = std::getenv("MORVEL_FRAME_LOG"); log && *log) {
-    frameLog_ = std::fopen(log, "a");
-  }
-
-  // The BIOS clock counts from midnight of the host's local time.
-  uint32_t ticks = sdl::timeOfDayTicks();
-  pc_.poke16(0x40, 0x6C, uint16_t(ticks));
-  pc_.poke16(0x40, 0x6E, uint16_t(ticks >> 16));
-  ticks_.start(Clock::now());
+  core_.start(pc_);
   releaseStaleModifiers(pc_);
   return true;
 }
@@ -218,92 +207,47 @@ void SdlHost::closeAll() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   window_ = nullptr;
-  if (frameLog_) std::fclose(frameLog_);
-  frameLog_ = nullptr;
+  core_.log().close();
 }
 
 void SdlHost::idle(Pc& pc, Poll poll) {
   if (!window_) return;
   if (waker_) waker_->rearm();
-  pumpEvents(pc);
-  bool acted = deliverInput(pc, poll);
-  acted = deliverTicks(pc) || acted;
-  Clock::time_point now = Clock::now();
-  presentIfDue(pc, now);
-  RestPolicy::Sleep sleep = rest_.decide(pc, poll);
-  // The first idle after something happened returns at once: the program
-  // gets to handle it (and draw) before anything waits.
-  if (acted || actedLast_ || sleep == RestPolicy::Sleep::None) {
-    actedLast_ = acted;
-    return;
-  }
+  core_.idle(pc, poll);
+}
+
+bool SdlHost::inputElsewhere() {
   // The watched descriptor's input, seen before the wait (its event taken by
-  // a pump above), is the caller's to read now: no wait may sleep through it.
-  if (waker_ && waker_->hasInput()) {
-    actedLast_ = false;
-    return;
-  }
-  // At rest (a key awaited, no hook of the program on the timer) only input,
-  // a frame due and a quiet speaker wake the window.
-  resting_ = sleep == RestPolicy::Sleep::UntilInput && input_.empty();
-  Clock::time_point wake = wakeTime();
-  if (wake == Clock::time_point::max()) {
-    SDL_Event e;
+  // a pump), is the caller's to read now: no wait may sleep through it.
+  return waker_ && waker_->hasInput();
+}
+
+void SdlHost::read(Pc& pc, int timeoutMs) {
+  SDL_Event e;
+  if (timeoutMs < 0) {
     if (SDL_WaitEvent(&e)) takeEvent(pc, e);
-    pumpEvents(pc);
-  } else if (auto wait = std::chrono::duration_cast<std::chrono::microseconds>(wake - now).count();
-             wait > 0) {
-    // Round up, so that a wake-up never comes just before the deadline and spins.
-    int ms = int(std::min<int64_t>((wait + 999) / 1000, 1000));
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, ms)) takeEvent(pc, e);
-    pumpEvents(pc);
+  } else if (timeoutMs > 0) {
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) takeEvent(pc, e);
   }
-  resting_ = false;
-  acted = deliverInput(pc, poll);
-  acted = deliverTicks(pc) || acted;
-  presentIfDue(pc, Clock::now());
-  speaker_.closeWhenQuiet();
-  actedLast_ = acted;
+  pumpEvents(pc);
 }
 
-SdlHost::Clock::time_point SdlHost::wakeTime() const {
-  Clock::time_point t = resting_ ? Clock::time_point::max() : ticks_.nextDue();
+core::Clock::time_point SdlHost::wakeBy(bool resting, core::Clock::time_point now) {
   // The sound device closes after a quiet spell.
-  if (resting_ && speaker_.open()) t = std::min(t, Clock::now() + std::chrono::seconds(1));
-  bool changed = pc_.vga().displayGeneration() != presentedGeneration_ || !presentedOnce_;
-  if (changed || repaint_) t = std::min(t, lastPresent_ + framePeriod_);
-  return t;
+  if (resting && speaker_.open()) return now + std::chrono::seconds(1);
+  return core::Clock::time_point::max();
 }
 
-bool SdlHost::deliverTicks(Pc& pc) {
-  if (!pc.interruptsEnabled()) return false;
-  // With no hook of the program on them, the ticks missed while the window
-  // slept are raised at once, so the BIOS clock is right when it wakes.
-  uint64_t n = programHooksTimer(pc) ? uint64_t(ticks_.take(Clock::now(), kTickBatch))
-                                     : ticks_.takeAll(Clock::now());
-  for (uint64_t i = 0; i < n; ++i) pc.timerTick();
-  return n > 0;
-}
-
-void SdlHost::presentIfDue(Pc& pc, Clock::time_point now) {
-  uint64_t generation = pc.vga().displayGeneration();
-  bool changed = generation != presentedGeneration_ || !presentedOnce_;
-  if (!changed && !repaint_) return;
-  if (presentedOnce_ && now < lastPresent_ + framePeriod_) return;
+void SdlHost::present(Pc& pc, bool changed) {
   if (changed) {
     pc.vga().render(picture_);
     pictureIsText_ = pc.vga().textMode();
-    presentedGeneration_ = generation;
   }
-  present();
-  lastPresent_ = now;
-  presentedOnce_ = true;
-  repaint_ = false;
-  logEvent("frame");
+  show();
+  core_.log().write("frame");
 }
 
-void SdlHost::present() {
+void SdlHost::show() {
   if (picture_.width <= 0 || picture_.height <= 0 ||
       picture_.pixels.size() < size_t(picture_.width) * picture_.height) {
     return;
@@ -318,7 +262,7 @@ void SdlHost::present() {
   }
   SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), picture_.width * 4);
   int outW, outH;
-  sdl::Viewport v = viewport(outW, outH);
+  core::Viewport v = viewport(outW, outH);
   SDL_Rect dst{v.x, v.y, v.w, v.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -326,21 +270,13 @@ void SdlHost::present() {
   SDL_RenderPresent(renderer_);
 }
 
-sdl::Viewport SdlHost::viewport(int& outW, int& outH) const {
+core::Viewport SdlHost::viewport(int& outW, int& outH) const {
   if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) {
     SDL_GetWindowSize(window_, &outW, &outH);
   }
   int w = textureW_ > 0 ? textureW_ : kPictureW;
   int h = textureH_ > 0 ? textureH_ : kPictureH;
-  return sdl::fitPicture(w, h, outW, outH);
-}
-
-void SdlHost::logEvent(const char* what) {
-  if (!frameLog_) return;
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  std::fprintf(frameLog_, "%s %lld\n", what, (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
-  std::fflush(frameLog_);
+  return core::fitPicture(w, h, outW, outH);
 }
 
 // The program's sound: the speaker follows port 61h and PIT channel 2.

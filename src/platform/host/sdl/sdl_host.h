@@ -1,35 +1,30 @@
 #pragma once
 // The window front-end: the emulated display in a desktop window, the host's
 // keyboard as a PC keyboard, its pointer as the mouse, its sound device as the
-// PC speaker, and timer ticks on the real clock.
+// PC speaker; the clock, the input queue and the rest are the core's.
 //
 // Environment: MORVEL_MOUSE=capture asks for a captured (relative) mouse,
 // entered by a click and released with Ctrl+F10; the default follows the host
-// pointer seamlessly. MORVEL_FRAME_LOG=FILE appends one line per presented
-// frame and per key delivered, with the real-time clock in nanoseconds (used
-// by the window benchmark).
+// pointer seamlessly. MORVEL_FRAME_LOG=FILE (core/frame_log.h) is used by the
+// window benchmark.
 #include <SDL.h>
 
 #include <bitset>
 #include <chrono>
-#include <cstdio>
-#include <deque>
 #include <memory>
 #include <string>
 
+#include "platform/host/core/front_end_core.h"
+#include "platform/host/core/viewport.h"
 #include "platform/host/host.h"
-#include "platform/host/rest.h"
 #include "platform/host/sdl/descriptor_waker.h"
-#include "platform/host/sdl/scancodes.h"
 #include "platform/host/sdl/speaker.h"
-#include "platform/host/sdl/tick_clock.h"
-#include "platform/host/sdl/viewport.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
 
 namespace platform {
 
-class SdlHost : public Host {
+class SdlHost : public Host, private core::FrontEndCore::Face {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -41,7 +36,7 @@ class SdlHost : public Host {
   void pointerMoved(Pc& pc, int glassX, int glassY) override;
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
-  void keepTicking() override { rest_.keepTicking(); }
+  void keepTicking() override { core_.keepTicking(); }
   void watchDescriptor(int fd) override;
   std::string clipboardText() override;
 
@@ -53,34 +48,30 @@ class SdlHost : public Host {
   void placeWindow(int& x, int& y, int& w, int& h, bool& fullscreen) const;
   void rememberPlace();
 
-  // Events: window events at once; input events queued and delivered one at
-  // a time, so that a quick click or keystroke is seen down before it is up,
-  // and only at the program's input polls: a click made while the program
-  // only waits for the clock reaches it when it next reads the mouse.
+  // The face the core drives.
+  void read(Pc& pc, int timeoutMs) override;
+  void present(Pc& pc, bool changed) override;
+  core::Clock::time_point wakeBy(bool resting, core::Clock::time_point now) override;
+  void woke() override { speaker_.closeWhenQuiet(); }
+  bool inputElsewhere() override;
+
+  // Events: window events at once; the keyboard's and the pointer's as the
+  // PC's input into the core's queue.
   void pumpEvents(Pc& pc);
   void takeEvent(Pc& pc, const SDL_Event& e);
-  bool deliverInput(Pc& pc, Poll poll);
-  // `ch`: the code page 437 character the host's layout types with the key
-  // (its SDL_TEXTINPUT), 0 for none.
-  void onKey(Pc& pc, const SDL_KeyboardEvent& k, uint8_t ch);
+  void onKey(Pc& pc, const SDL_KeyboardEvent& k);
   bool hostShortcut(Pc& pc, const SDL_KeyboardEvent& k);
-  void sendBytes(Pc& pc, const sdl::ScanBytes& bytes);
   void onMotion(Pc& pc, const SDL_MouseMotionEvent& m);
-  void onButton(Pc& pc, const SDL_MouseButtonEvent& b);
+  void onButton(const SDL_MouseButtonEvent& b);
   void releaseAll(Pc& pc);
   void releaseStaleModifiers(Pc& pc);
   void setCaptured(bool captured);
   void requestClose(Pc& pc);
 
-  // Ticks and frames.
-  bool deliverTicks(Pc& pc);
-  void presentIfDue(Pc& pc, Clock::time_point now);
-  void present();
-  Clock::time_point wakeTime() const;
-  void logEvent(const char* what);
+  void show();
 
   // Geometry of the window and the picture.
-  sdl::Viewport viewport(int& outW, int& outH) const;
+  core::Viewport viewport(int& outW, int& outH) const;
   void windowToPicture(double wx, double wy, int& px, int& py) const;
 
   Pc& pc_;
@@ -90,24 +81,14 @@ class SdlHost : public Host {
   Picture picture_;
   int textureW_ = 0, textureH_ = 0;
   bool pictureIsText_ = false;
-  uint64_t presentedGeneration_ = 0;
-  bool presentedOnce_ = false;
-  bool repaint_ = false;  // the window needs the last picture shown again
-  Clock::time_point lastPresent_{};
-  Clock::duration framePeriod_ = std::chrono::microseconds(16667);
 
-  sdl::TickClock ticks_;
-  bool actedLast_ = false;
-  RestPolicy rest_;
-  bool resting_ = false;
+  core::FrontEndCore core_;
 
-  // Key presses each followed by their text, when the layout typed one.
-  std::deque<SDL_Event> input_;
-  bool dropText_ = false;                     // the text belongs to a repeat that was dropped
-  std::bitset<SDL_NUM_SCANCODES> sent_;       // make sent, break owed
+  // The key press queued last, whose text (SDL_TEXTINPUT) is to follow.
+  bool pressQueued_ = false;
+  std::bitset<SDL_NUM_SCANCODES> sent_;       // make queued, break owed
   std::bitset<SDL_NUM_SCANCODES> swallowed_;  // a host shortcut: its release is ours too
-  bool buttonDown_[2] = {false, false};
-  bool closeEventLast_ = false;  // the event taken last was the window's close
+  bool closeEventLast_ = false;               // the event taken last was the window's close
 
   bool captureMode_ = false;  // MORVEL_MOUSE=capture
   bool captured_ = false;
@@ -116,8 +97,6 @@ class SdlHost : public Host {
   int warpX_ = 0, warpY_ = 0;
 
   sdl::Speaker speaker_;
-
-  std::FILE* frameLog_ = nullptr;
 
   std::unique_ptr<sdl::DescriptorWaker> waker_;
 };

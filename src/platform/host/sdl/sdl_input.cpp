@@ -15,12 +15,11 @@ namespace {
 
 constexpr const char* kTitle = "Morvel";
 constexpr const char* kCapturedTitle = "Morvel - Ctrl+F10 releases the mouse";
-// Input events waiting beyond this are a stall; repeats are not queued then.
+// Input waiting beyond this is a stall; repeats are not queued then.
 constexpr size_t kRepeatQueueLimit = 2;
 
-bool isInputEvent(Uint32 type) {
-  return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_MOUSEBUTTONDOWN ||
-         type == SDL_MOUSEBUTTONUP || type == SDL_MOUSEMOTION;
+core::ScanBytes bytesOf(const sdl::ScanBytes& b) {
+  return core::ScanBytes(b.bytes, b.bytes + b.count);
 }
 
 }  // namespace
@@ -39,26 +38,31 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
   closeEventLast_ = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE;
   if (e.type == SDL_TEXTINPUT) {
     // The text a key press typed follows the press, in the same read; it is
-    // kept beside its press, and text without one (an input method's) is
+    // kept with its press, and text without one (an input method's) is
     // not a key.
-    bool forPress = !dropText_ && !input_.empty() && input_.back().type == SDL_KEYDOWN;
-    dropText_ = false;
-    if (forPress) input_.push_back(e);
+    if (pressQueued_) core_.input().typed(sdl::cp437FromText(e.text.text));
+    pressQueued_ = false;
     return;
   }
-  if (isInputEvent(e.type)) {
-    dropText_ = false;
-    if (e.type == SDL_KEYDOWN && e.key.repeat && input_.size() >= kRepeatQueueLimit) {
-      dropText_ = true;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      pressQueued_ = false;
+      if (e.type == SDL_KEYDOWN && e.key.repeat && core_.input().size() >= kRepeatQueueLimit) {
+        return;
+      }
+      onKey(pc, e.key);
       return;
-    }
-    // Motion while nothing else waits goes straight to the driver.
-    if (e.type == SDL_MOUSEMOTION && input_.empty()) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      pressQueued_ = false;
+      onButton(e.button);
+      return;
+    case SDL_MOUSEMOTION:
       onMotion(pc, e.motion);
       return;
-    }
-    input_.push_back(e);
-    return;
+    default:
+      break;
   }
   switch (e.type) {
     case SDL_QUIT:
@@ -74,7 +78,7 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-          repaint_ = true;
+          core_.frames().repaint();
           break;
         case SDL_WINDOWEVENT_CLOSE:
           requestClose(pc);
@@ -88,56 +92,14 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
       // The texture's contents are gone; upload the picture again.
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = nullptr;
-      repaint_ = true;
+      core_.frames().repaint();
       break;
     default:
       break;
   }
 }
 
-bool SdlHost::deliverInput(Pc& pc, Poll poll) {
-  if (!pc.interruptsEnabled() || poll == Poll::Clock) return false;
-  // One key or button change an idle point, with the motion that followed it.
-  bool acted = false;
-  while (!input_.empty()) {
-    SDL_Event e = input_.front();
-    if (e.type != SDL_MOUSEMOTION && acted) break;
-    input_.pop_front();
-    switch (e.type) {
-      case SDL_KEYDOWN: {
-        uint8_t ch = 0;
-        if (!input_.empty() && input_.front().type == SDL_TEXTINPUT) {
-          ch = sdl::cp437FromText(input_.front().text.text);
-          input_.pop_front();
-        }
-        onKey(pc, e.key, ch);
-        break;
-      }
-      case SDL_KEYUP:
-        onKey(pc, e.key, 0);
-        break;
-      case SDL_TEXTINPUT:
-        continue;  // its press was delivered already
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        onButton(pc, e.button);
-        break;
-      case SDL_MOUSEMOTION:
-        onMotion(pc, e.motion);
-        break;
-      default:
-        break;
-    }
-    acted = true;
-  }
-  return acted;
-}
-
-void SdlHost::sendBytes(Pc& pc, const sdl::ScanBytes& bytes) {
-  for (int i = 0; i < bytes.count; ++i) pc.keyboardScanCode(bytes.bytes[i]);
-}
-
-void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k, uint8_t ch) {
+void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k) {
   SDL_Scancode sc = k.keysym.scancode;
   if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
   if (k.type == SDL_KEYDOWN) {
@@ -147,13 +109,9 @@ void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k, uint8_t ch) {
       return;
     }
     // A held key repeats as the keyboard's typematic does: make codes again.
-    sdl::ScanBytes make = sdl::set1Make(sc);
-    // The layout's character for the key; the BIOS keeps the US one where
-    // the layout has none in the code page, or none at all.
-    if (ch && make.count == 1) pc.keyboard().setLayoutCharacter(make.bytes[0], ch);
-    sendBytes(pc, make);
+    core_.input().key(bytesOf(sdl::set1Make(sc)), bytesOf(sdl::set1Break(sc)));
     sent_[sc] = true;
-    logEvent("key");
+    pressQueued_ = true;
     return;
   }
   if (swallowed_[sc]) {
@@ -162,8 +120,7 @@ void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k, uint8_t ch) {
   }
   if (!sent_[sc]) return;
   sent_[sc] = false;
-  sendBytes(pc, sdl::set1Break(sc));
-  logEvent("key");
+  core_.input().key(bytesOf(sdl::set1Break(sc)));
 }
 
 bool SdlHost::hostShortcut(Pc& pc, const SDL_KeyboardEvent& k) {
@@ -174,7 +131,7 @@ bool SdlHost::hostShortcut(Pc& pc, const SDL_KeyboardEvent& k) {
       (sc == SDL_SCANCODE_F11 && !alt && !ctrl)) {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    repaint_ = true;
+    core_.frames().repaint();
     return true;
   }
   if (ctrl && !alt && sc == SDL_SCANCODE_F5) {
@@ -199,17 +156,10 @@ bool SdlHost::hostShortcut(Pc& pc, const SDL_KeyboardEvent& k) {
 void SdlHost::releaseAll(Pc& pc) {
   // Keys still down when focus goes would stay down for ever in the BIOS
   // flags (a stuck Shift shows the lower view); let them all go.
-  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
-    if (sent_[sc]) sendBytes(pc, sdl::set1Break(SDL_Scancode(sc)));
-  }
+  core_.input().releaseAll(pc);
   sent_.reset();
   swallowed_.reset();
-  for (int b = 0; b < 2; ++b) {
-    if (buttonDown_[b]) pc.mouse().hostButton(b, false);
-    buttonDown_[b] = false;
-  }
-  // Queued presses belong to the focus that is gone.
-  input_.clear();
+  pressQueued_ = false;
   setCaptured(false);
 }
 
@@ -232,7 +182,8 @@ void SdlHost::releaseStaleModifiers(Pc& pc) {
   for (const Held& m : kModifiers) {
     if (!(flags & m.flag)) continue;
     for (SDL_Scancode sc : m.keys) {
-      if (sc != SDL_SCANCODE_UNKNOWN) sendBytes(pc, sdl::set1Break(sc));
+      if (sc == SDL_SCANCODE_UNKNOWN) continue;
+      for (uint8_t b : bytesOf(sdl::set1Break(sc))) pc.keyboardScanCode(b);
     }
   }
 }
@@ -247,13 +198,13 @@ void SdlHost::setCaptured(bool captured) {
 
 void SdlHost::windowToPicture(double wx, double wy, int& px, int& py) const {
   int outW, outH, winW, winH;
-  sdl::Viewport v = viewport(outW, outH);
+  core::Viewport v = viewport(outW, outH);
   SDL_GetWindowSize(window_, &winW, &winH);
   // Window points to drawable pixels (they differ on HiDPI screens).
   double sx = winW > 0 ? double(outW) / winW : 1.0, sy = winH > 0 ? double(outH) / winH : 1.0;
   int w = textureW_ > 0 ? textureW_ : 640, h = textureH_ > 0 ? textureH_ : 480;
   // The centre of the host's pixel, so that a warp comes back where it went.
-  sdl::outputToPicture(v, w, h, (wx + 0.5) * sx, (wy + 0.5) * sy, px, py);
+  core::outputToPicture(v, w, h, (wx + 0.5) * sx, (wy + 0.5) * sy, px, py);
 }
 
 void SdlHost::onMotion(Pc& pc, const SDL_MouseMotionEvent& m) {
@@ -262,7 +213,7 @@ void SdlHost::onMotion(Pc& pc, const SDL_MouseMotionEvent& m) {
   if (captureMode_) {
     if (!captured_) return;
     int outW, outH, winW, winH;
-    sdl::Viewport v = viewport(outW, outH);
+    core::Viewport v = viewport(outW, outH);
     SDL_GetWindowSize(window_, &winW, &winH);
     if (v.w <= 0 || v.h <= 0 || winW <= 0 || winH <= 0) return;
     capturedX_ = std::clamp(capturedX_ + m.xrel * double(outW) / winW * w / v.w, 0.0, w - 1.0);
@@ -279,11 +230,11 @@ void SdlHost::onMotion(Pc& pc, const SDL_MouseMotionEvent& m) {
     windowToPicture(m.x, m.y, px, py);
   }
   int gx, gy;
-  sdl::pictureToGlass(w, h, pictureIsText_, px, py, gx, gy);
-  pc.mouse().hostMoved(gx, gy);
+  core::pictureToGlass(w, h, pictureIsText_, px, py, gx, gy);
+  core_.input().motion(pc, gx, gy);
 }
 
-void SdlHost::onButton(Pc& pc, const SDL_MouseButtonEvent& b) {
+void SdlHost::onButton(const SDL_MouseButtonEvent& b) {
   int button = b.button == SDL_BUTTON_LEFT ? 0 : b.button == SDL_BUTTON_RIGHT ? 1 : -1;
   if (button < 0) return;
   bool down = b.type == SDL_MOUSEBUTTONDOWN;
@@ -298,16 +249,14 @@ void SdlHost::onButton(Pc& pc, const SDL_MouseButtonEvent& b) {
     }
     return;
   }
-  if (buttonDown_[button] == down) return;
-  buttonDown_[button] = down;
-  pc.mouse().hostButton(button, down);
+  core_.input().button(button, down);
 }
 
 void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
   if (!window_) return;
   int w = textureW_ > 0 ? textureW_ : 640, h = textureH_ > 0 ? textureH_ : 480;
   int px, py;
-  sdl::glassToPicture(w, h, pictureIsText_, glassX, glassY, px, py);
+  core::glassToPicture(w, h, pictureIsText_, glassX, glassY, px, py);
   if (captureMode_) {
     capturedX_ = px;
     capturedY_ = py;
@@ -323,11 +272,11 @@ void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
   windowToPicture(mx, my, hx, hy);
   if (hx == px && hy == py) return;
   int outW, outH, winW, winH;
-  sdl::Viewport v = viewport(outW, outH);
+  core::Viewport v = viewport(outW, outH);
   SDL_GetWindowSize(window_, &winW, &winH);
   if (outW <= 0 || outH <= 0) return;
   double ox, oy;
-  sdl::pictureToOutput(v, w, h, px, py, ox, oy);
+  core::pictureToOutput(v, w, h, px, py, ox, oy);
   warpX_ = int(std::floor(ox * winW / outW));
   warpY_ = int(std::floor(oy * winH / outH));
   warpPending_ = true;

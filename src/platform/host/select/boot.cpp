@@ -11,15 +11,7 @@
 #include <cstring>
 
 #include "platform/host/headless/headless_host.h"
-
-#ifdef MORVEL_HAVE_SDL
-#include "platform/host/select/sdl_module.h"
-#define MORVEL_WINDOW 1
-#endif
-#ifdef MORVEL_HAVE_TERMINAL
-#include "platform/host/terminal/terminal_host.h"
-#define MORVEL_TERMINAL 1
-#endif
+#include "platform/host/select/front_ends.h"
 
 namespace platform {
 namespace {
@@ -64,18 +56,20 @@ std::string chooseHost(const BootSettings& s, std::string& error) {
     error = "MORVEL_GRAPHICS must be sixel, kitty, iterm2 or symbols, not \"" + s.graphics + "\"";
     return "";
   }
-  if (s.host == "sdl" || s.host == "terminal" || s.host == "headless") return s.host;
+  const FrontEndEntry* named = findFrontEnd(s.host);
+  if (s.host == "headless" || (named && !named->automaticOnly)) return s.host;
   if (!s.host.empty()) {
-    error = "MORVEL_HOST must be sdl, terminal or headless, not \"" + s.host + "\"";
+    std::string names;
+    for (const FrontEndEntry& e : frontEnds()) {
+      if (!e.automaticOnly) names += std::string(e.name) + ", ";
+    }
+    if (names.size() >= 2) names.replace(names.size() - 2, 2, " or ");
+    error = "MORVEL_HOST must be " + names + "headless, not \"" + s.host + "\"";
     return "";
   }
-#ifdef MORVEL_WINDOW
-  if (s.displayAvailable) return "sdl";
-  if (s.virtualConsole && s.drmAccess) return "console";
-#endif
-#ifdef MORVEL_TERMINAL
-  if (s.terminal) return "terminal";
-#endif
+  for (const FrontEndEntry& e : frontEnds()) {
+    if (e.open && e.suits(s)) return e.name;
+  }
   return "headless";
 }
 
@@ -125,35 +119,20 @@ bool chooseRunSection(ImageHeader& header, const std::string& scriptPath, Script
 
 namespace {
 
-// Opens the chosen front-end. The console is the window full-screen through
-// SDL's KMS/DRM driver; where that fails, the terminal takes its place.
+// Opens the chosen front-end, or where it cannot start the one that takes
+// its place (the console's is the terminal).
 bool openFrontEnd(Machine& m, const std::string& host, FrontEnd& opened, std::string& error) {
-  opened = FrontEnd::Window;
-#ifdef MORVEL_WINDOW
-  if (host == "sdl") {
-    m.window = openSdlHost(*m.pc, error);
-    if (!m.window) error = "MORVEL_HOST=sdl: " + error;
-    return m.window != nullptr;
-  }
-  if (host == "console") {
-    bool chosen = std::getenv("SDL_VIDEODRIVER") == nullptr;
-    if (chosen) setenv("SDL_VIDEODRIVER", "kmsdrm", 1);
+  const FrontEndEntry* e = findFrontEnd(host);
+  for (; e && e->open; e = e->fallback ? findFrontEnd(e->fallback) : nullptr) {
+    opened = e->kind;
     std::string why;
-    m.window = openSdlHost(*m.pc, why);
+    m.window = e->open(*m.pc, why);
     if (m.window) return true;
-    if (chosen) unsetenv("SDL_VIDEODRIVER");
+    error = host == e->name ? "MORVEL_HOST=" + host + ": " + why : why;
+    if (e->automaticOnly) error.clear();
   }
-#endif
-#ifdef MORVEL_TERMINAL
-  opened = FrontEnd::Terminal;
-  m.window = makeTerminalHost(*m.pc, error);
-  if (!m.window && host == "terminal") error = "MORVEL_HOST=terminal: " + error;
-  return m.window != nullptr;
-#else
-  (void)m;
-  error = "no front-end could start for " + host;
+  if (error.empty()) error = "no front-end could start for " + host;
   return false;
-#endif
 }
 
 }  // namespace
@@ -165,18 +144,10 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
 
   std::string host = chooseHost(settings, error);
   if (host.empty()) return false;
-#ifndef MORVEL_WINDOW
-  if (host == "sdl") {
-    error = "MORVEL_HOST=sdl: this program was built without the window front-end";
+  if (const FrontEndEntry* e = findFrontEnd(host); e && !e->open) {
+    error = "MORVEL_HOST=" + host + ": this program was built without " + e->description;
     return false;
   }
-#endif
-#ifndef MORVEL_TERMINAL
-  if (host == "terminal") {
-    error = "MORVEL_HOST=terminal: this program was built without the terminal front-end";
-    return false;
-  }
-#endif
 
   // A bad script is refused before the PC is touched.
   m.script = std::make_unique<ScriptRunner>();

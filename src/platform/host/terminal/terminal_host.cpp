@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +10,8 @@
 #include <cstdlib>
 
 #include "common/terminal_modes.h"
-#include "platform/bios/mouse.h"
 #include "platform/bios/timer.h"
+#include "platform/host/core/viewport.h"
 #include "platform/host/headless/key_names.h"
 
 namespace platform {
@@ -20,10 +19,6 @@ namespace {
 
 // A lone ESC is the Esc key once nothing follows it for this long.
 constexpr auto kEscapeWait = std::chrono::milliseconds(40);
-// Ticks raised at one idle point at most while a hook of the program runs
-// on them, and the backlog beyond which they are dropped.
-constexpr int kTickBatch = 3;
-constexpr uint64_t kMaxBacklog = 36;
 constexpr auto kBellGap = std::chrono::milliseconds(150);
 
 std::string env(const char* name) {
@@ -33,16 +28,6 @@ std::string env(const char* name) {
 
 void moveTo(int row, int col, std::string& out) {
   out += "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
-}
-
-uint32_t ticksSinceMidnightNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  time_t t = ts.tv_sec;
-  localtime_r(&t, &local);
-  double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
-  return uint32_t(seconds * kTicksPerSecond) % kTicksPerDay;
 }
 
 }  // namespace
@@ -62,6 +47,11 @@ std::unique_ptr<Host> makeTerminalHost(Pc& pc, std::string& error) {
   return TerminalHost::open(pc, TerminalHost::settingsFromEnvironment(), error);
 }
 
+// A quick click comes in one read; the program sees a button as pressed
+// only when a tick passes while it is down, as with a real hand.
+TerminalHost::TerminalHost(Pc& pc)
+    : pc_(pc), core_(*this, {{.pressLastsATick = true, .typeAhead = term::kTypeAhead}, true}) {}
+
 std::unique_ptr<TerminalHost> TerminalHost::open(Pc& pc, const Settings& s, std::string& error) {
   std::unique_ptr<TerminalHost> host(new TerminalHost(pc));
   if (!host->start(s, error)) return nullptr;
@@ -70,13 +60,11 @@ std::unique_ptr<TerminalHost> TerminalHost::open(Pc& pc, const Settings& s, std:
 
 TerminalHost::~TerminalHost() {
   tty_.close();
-  if (frameLog_) std::fclose(frameLog_);
 }
 
 void TerminalHost::shutdown(Pc&, int) {
   tty_.close();
-  if (frameLog_) std::fclose(frameLog_);
-  frameLog_ = nullptr;
+  core_.log().close();
 }
 
 bool TerminalHost::start(const Settings& s, std::string& error) {
@@ -93,13 +81,9 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
   colours_ = term::chooseColours(s.term, s.colorTerm, s.termProgram, graphics_);
   kittyKeys_ = caps_.kittyKeyboard;
   decoder_.setKittyKeys(kittyKeys_);
-  std::string enter = std::string(terminal_modes::kSaveMeta) +
-                      "\033[?1049h\033[?25l\033[?7l\033[?1003h\033[?1006h\033[?1004h";
-  if (caps_.pixelMouse && graphics_ != term::Graphics::Symbols) enter += "\033[?1016h";
-  // Disambiguated keys, with releases, every key as an escape code: real
-  // presses and releases of Shift, Ctrl and Alt.
-  if (kittyKeys_) enter += "\033[>11u";
-  enter += "\033[2J";
+  std::string enter = terminal_modes::enterSequence(
+                          caps_.pixelMouse && graphics_ != term::Graphics::Symbols, kittyKeys_) +
+                      "\033[2J";
   // The Linux console has no alternate screen: the menu is wiped at the end.
   // kitty's images are wiped first, should the terminal keep them over the
   // screen it goes back to.
@@ -108,13 +92,7 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
   if (s.term == "linux") leave += "\033[0m\033[2J\033[H";
   tty_.setModes(enter, leave);
   layout();
-  if (std::string log = env("MORVEL_FRAME_LOG"); !log.empty())
-    frameLog_ = std::fopen(log.c_str(), "a");
-
-  uint32_t ticks = ticksSinceMidnightNow();
-  pc_.poke16(0x40, 0x6C, uint16_t(ticks));
-  pc_.poke16(0x40, 0x6E, uint16_t(ticks >> 16));
-  tickOrigin_ = Clock::now();
+  core_.start(pc_);
   return true;
 }
 
@@ -139,7 +117,7 @@ void TerminalHost::probe(int timeoutMs) {
     pollfd p{tty_.in(), POLLIN, 0};
     if (poll(&p, 1, int(left)) <= 0) continue;
     char buf[512];
-    ssize_t n = read(tty_.in(), buf, sizeof buf);
+    ssize_t n = ::read(tty_.in(), buf, sizeof buf);
     if (n <= 0) break;
     std::vector<term::InputEvent> got;
     decoder_.feed(buf, size_t(n), got);
@@ -172,12 +150,17 @@ void TerminalHost::layout() {
   }
   size_ = term::withinDisplay(size_);
   encoder_.configure(graphics_, size_, colours_, settings_.term == "linux");
-  redraw_ = true;
+  redraw();
   noteShown_ = false;
   shownCells_ = term::CellGrid{};
 }
 
-void TerminalHost::readInput(int timeoutMs) {
+void TerminalHost::redraw() {
+  redraw_ = true;
+  core_.frames().repaint();
+}
+
+void TerminalHost::read(Pc&, int timeoutMs) {
   if (term::Tty::hungUp()) {
     answerHangUp();
     return;
@@ -188,7 +171,7 @@ void TerminalHost::readInput(int timeoutMs) {
   if (term::Tty::takeRedrawRequest()) layout();
   if (n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buf[4096];
-    ssize_t got = read(tty_.in(), buf, sizeof buf);
+    ssize_t got = ::read(tty_.in(), buf, sizeof buf);
     if (got > 0) {
       decoder_.feed(buf, size_t(got), events_);
       escapeSince_ = Clock::now();
@@ -222,11 +205,11 @@ void TerminalHost::takeEvents() {
           for (const ScanBytes& b : t) {
             ScanBytes make = b;
             make.back() &= 0x7F;
-            if (std::erase(held_, make) > 0) input_.push_back({Pending::Kind::Scan, b, 0, false});
+            if (std::erase(held_, make) > 0) core_.input().key(b);
           }
           break;
         }
-        if (!queueKey(t)) break;
+        if (!core_.input().stroke(t)) break;
         // A kitty press is owed its release should the focus go.
         if (e.action == term::InputEvent::Action::Press) {
           for (const ScanBytes& b : t) {
@@ -246,27 +229,6 @@ void TerminalHost::takeEvents() {
     }
   }
   events_.clear();
-}
-
-bool TerminalHost::queueKey(const std::vector<ScanBytes>& t) {
-  if (t.empty()) return false;
-  if (keysQueued() >= term::kTypeAhead) return false;
-  for (size_t i = 0; i < t.size(); ++i) {
-    input_.push_back({Pending::Kind::Scan, t[i], 0, false, i == 0});
-  }
-  return true;
-}
-
-size_t TerminalHost::keysQueued() const {
-  return size_t(
-      std::count_if(input_.begin(), input_.end(), [](const Pending& p) { return p.startsKey; }));
-}
-
-bool TerminalHost::queuedDown(int button) const {
-  for (auto p = input_.rbegin(); p != input_.rend(); ++p) {
-    if (p->kind == Pending::Kind::Button && p->button == button) return p->down;
-  }
-  return buttonDown_[button];
 }
 
 void TerminalHost::answerHangUp() {
@@ -302,11 +264,11 @@ void TerminalHost::releaseHeld() {
   for (const ScanBytes& b : held_) {
     ScanBytes brk = b;
     brk.back() |= 0x80;
-    input_.push_back({Pending::Kind::Scan, brk, 0, false});
+    core_.input().key(brk);
   }
   held_.clear();
   for (int b = 0; b < 2; ++b) {
-    if (queuedDown(b)) input_.push_back({Pending::Kind::Button, {}, b, false});
+    if (core_.input().downOnceTaken(b)) core_.input().button(b, false);
   }
 }
 
@@ -319,8 +281,7 @@ void TerminalHost::onMouse(const term::InputEvent& e) {
       col = (e.x - 1) / size_.cellW;
       row = (e.y - 1) / std::max(1, size_.cellH);
     }
-    gx = std::max(0, col) * 8;
-    gy = std::max(0, row) * 8;
+    core::cellToGlass(col, row, gx, gy);
   } else {
     int px, py;
     if (caps_.pixelMouse && graphics_ != term::Graphics::Symbols) {
@@ -328,124 +289,37 @@ void TerminalHost::onMouse(const term::InputEvent& e) {
     } else {
       encoder_.cellToPicture(e.x, e.y, px, py);
     }
-    gx = px;
-    gy = py;
+    int w = picture_.width > 0 ? picture_.width : 640;
+    int h = picture_.height > 0 ? picture_.height : 480;
+    core::pictureToGlass(w, h, false, px, py, gx, gy);
   }
-  // Motion goes straight to the driver; presses wait their turn.
-  if (input_.empty()) {
-    pc_.mouse().hostMoved(gx, gy);
-  } else {
-    // Keep the order: the move is part of what the queued button sees.
-    pc_.mouse().hostMoved(gx, gy);
-  }
-  if (e.motion || e.button < 0 || e.button > 1 || queuedDown(e.button) == e.down) return;
-  // A press counts as a key of the type-ahead; its release always follows.
-  if (e.down) {
-    if (keysQueued() >= term::kTypeAhead) return;
-  }
-  input_.push_back({Pending::Kind::Button, {}, e.button, e.down, e.down});
+  // Every report carries the pointer's place: a press at a new place is
+  // seen there, after what waits before it.
+  core_.input().motion(pc_, gx, gy);
+  if (e.motion || e.button < 0 || e.button > 1) return;
+  core_.input().button(e.button, e.down);
 }
 
-bool TerminalHost::deliverInput(Pc& pc, Poll poll) {
-  // Keys and buttons reach the program when it reads its input, not while
-  // it waits on the time (a beep, a flash); and not while the terminal is
-  // too small to show what they do.
-  if (!pc.interruptsEnabled() || poll == Poll::Clock || input_.empty() || tooSmall_) return false;
-  Pending p = input_.front();
-  // A quick click comes in one read; the program sees a button as pressed
-  // only when a tick passes while it is down, as with a real hand.
-  if (p.kind == Pending::Kind::Button && !p.down && buttonDown_[p.button] &&
-      ticksRaised_ <= pressedAtTick_) {
-    return false;
-  }
-  input_.pop_front();
-  if (p.kind == Pending::Kind::Scan) {
-    for (uint8_t b : p.bytes) pc.keyboardScanCode(b);
-    logEvent("key");
-  } else if (buttonDown_[p.button] != p.down) {
-    buttonDown_[p.button] = p.down;
-    if (p.down) pressedAtTick_ = ticksRaised_;
-    pc.mouse().hostButton(p.button, p.down);
-    logEvent("key");
-  }
-  return true;
-}
-
-bool TerminalHost::deliverTicks(Pc& pc, bool catchUp) {
-  if (!pc.interruptsEnabled()) return false;
-  double elapsed = std::chrono::duration<double>(Clock::now() - tickOrigin_).count();
-  uint64_t due = uint64_t(elapsed * kTicksPerSecond);
-  if (due <= ticksRaised_) return false;
-  uint64_t n = due - ticksRaised_;
-  if (!catchUp) {
-    // A hook runs on every tick: a stall is caught up a few at a time, and
-    // a long one dropped, rather than run all at once.
-    if (n > kMaxBacklog) {
-      ticksRaised_ = due - kMaxBacklog;
-      n = kMaxBacklog;
-    }
-    n = std::min<uint64_t>(n, kTickBatch);
-  } else {
-    // Nobody but the BIOS counts them: all at once, so the clock is right.
-    n = std::min<uint64_t>(n, kTicksPerDay);
-    ticksRaised_ = due - n;
-  }
-  for (uint64_t i = 0; i < n; ++i) pc.timerTick();
-  ticksRaised_ += n;
-  return true;
+core::Clock::time_point TerminalHost::wakeBy(bool, core::Clock::time_point now) {
+  Clock::time_point wake = Clock::time_point::max();
+  // A lone ESC becomes the Esc key when nothing follows it.
+  if (decoder_.pending()) wake = escapeSince_ + kEscapeWait;
+  // An open sound device is closed after a quiet spell.
+  if (speaker_.open()) wake = std::min(wake, now + std::chrono::seconds(1));
+  return wake;
 }
 
 void TerminalHost::idle(Pc& pc, Poll poll) {
-  readInput(0);
-  bool hooked = programHooksTimer(pc);
-  bool acted = deliverTicks(pc, !hooked);
-  acted = deliverInput(pc, poll) || acted;
-  presentIfDue(pc, Clock::now());
-  RestPolicy::Sleep sleep = rest_.decide(pc, poll);
-  if (acted || actedLast_) {
-    actedLast_ = acted;
-    return;
-  }
-  if (sleep == RestPolicy::Sleep::None) return;
-  // How long to sleep: until input at rest, else until the next tick; a
-  // frame held back by the pacing and a pending ESC wake sooner.
-  bool rest = sleep == RestPolicy::Sleep::UntilInput && input_.empty();
-  Clock::time_point now = Clock::now();
-  Clock::time_point wake = Clock::time_point::max();
-  if (!rest) {
-    wake = tickOrigin_ + std::chrono::duration_cast<Clock::duration>(
-                             std::chrono::duration<double>((ticksRaised_ + 1) / kTicksPerSecond));
-  }
-  bool changed = pc.vga().displayGeneration() != presentedGeneration_ || !presented_ || redraw_;
-  if (changed) wake = std::min(wake, lastPresent_ + framePeriod_);
-  if (decoder_.pending()) wake = std::min(wake, escapeSince_ + kEscapeWait);
-  // An open sound device is closed after a quiet spell.
-  if (speaker_.open()) wake = std::min(wake, now + std::chrono::seconds(1));
-  int timeout = -1;
-  if (wake != Clock::time_point::max()) {
-    auto us = std::chrono::duration_cast<std::chrono::microseconds>(wake - now).count();
-    timeout = int(std::clamp<int64_t>((us + 999) / 1000, 0, 1000));
-  }
-  readInput(timeout);
-  acted = deliverTicks(pc, !hooked);
-  acted = deliverInput(pc, poll) || acted;
-  presentIfDue(pc, Clock::now());
-  speaker_.closeWhenQuiet();
-  actedLast_ = acted;
+  core_.idle(pc, poll);
 }
 
-void TerminalHost::presentIfDue(Pc& pc, Clock::time_point now) {
-  uint64_t generation = pc.vga().displayGeneration();
-  if (generation == presentedGeneration_ && presented_ && !redraw_) return;
-  if (presented_ && now < lastPresent_ + framePeriod_) return;
-  presentedGeneration_ = generation;
+void TerminalHost::present(Pc& pc, bool) {
   presentNow(pc);
-  lastPresent_ = now;
 }
 
 void TerminalHost::presentNow(Pc& pc) {
   Clock::time_point began = Clock::now();
-  presentedGeneration_ = pc.vga().displayGeneration();
+  core_.frames().shown(pc.vga().displayGeneration());
   std::string out;
   bool text = pc.vga().textMode();
   if (text != shownText_ || redraw_) {
@@ -461,13 +335,14 @@ void TerminalHost::presentNow(Pc& pc) {
   } else {
     drawGraphics(pc, out);
   }
-  presented_ = true;
+  // Keys wait while the terminal is too small to show what they do.
+  core_.input().hold(tooSmall_);
   if (out.empty()) return;
   lastFrameBytes_ = out.size();
   bytesWritten_ += out.size();
   auto encoded = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - began);
   tty_.write(out);
-  logEvent("frame", out.size(), encoded.count());
+  core_.log().write("frame", out.size(), encoded.count());
 }
 
 void TerminalHost::drawText(Pc& pc, std::string& out) {
@@ -539,15 +414,6 @@ void TerminalHost::speakerChanged(Pc& pc) {
     tty_.write("\a");
   }
   speakerWasOn_ = on;
-}
-
-void TerminalHost::logEvent(const char* what, size_t bytes, int64_t encodeNs) {
-  if (!frameLog_) return;
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  std::fprintf(frameLog_, "%s %lld %zu %lld\n", what,
-               (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec, bytes, (long long)encodeNs);
-  std::fflush(frameLog_);
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include "platform/host/host.h"
 #include "platform/pc.h"
 
-namespace platform {
+namespace platform::core {
 
 // True when a handler of the program stands in the timer's vectors.
 bool programHooksTimer(Pc& pc);
@@ -31,4 +31,4 @@ class RestPolicy {
   bool keepTicking_ = false;
 };
 
-}  // namespace platform
+}  // namespace platform::core

@@ -1,8 +1,8 @@
-#include "platform/host/sdl/tick_clock.h"
+#include "platform/host/core/tick_clock.h"
 
 #include <gtest/gtest.h>
 
-namespace platform::sdl {
+namespace platform::core {
 namespace {
 
 using std::chrono::milliseconds;
@@ -53,4 +53,4 @@ TEST(TickClock, BiosCountOfTheTimeOfDay) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform::core

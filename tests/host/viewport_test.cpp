@@ -1,8 +1,8 @@
-#include "platform/host/sdl/viewport.h"
+#include "platform/host/core/viewport.h"
 
 #include <gtest/gtest.h>
 
-namespace platform::sdl {
+namespace platform::core {
 namespace {
 
 struct FitCase {
@@ -113,4 +113,4 @@ TEST(Viewport, GlassCoordinatesOfGraphicsPixelsAndTextCells) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform::core

@@ -1,8 +1,8 @@
-#include "platform/host/sdl/tick_clock.h"
+#include "platform/host/core/tick_clock.h"
 
 #include <ctime>
 
-namespace platform::sdl {
+namespace platform::core {
 
 namespace {
 
@@ -78,4 +78,4 @@ uint32_t ticksSinceMidnightNow() {
   return ticksSinceMidnight(local.tm_hour, local.tm_min, local.tm_sec, ts.tv_nsec);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::core

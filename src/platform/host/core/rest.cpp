@@ -1,6 +1,6 @@
-#include "platform/host/rest.h"
+#include "platform/host/core/rest.h"
 
-namespace platform {
+namespace platform::core {
 
 bool programHooksTimer(Pc& pc) {
   for (uint8_t n : {uint8_t(0x08), uint8_t(0x1C)}) {
@@ -32,4 +32,4 @@ RestPolicy::Sleep RestPolicy::decide(Pc& pc, Poll poll) {
   return Sleep::UntilTick;
 }
 
-}  // namespace platform
+}  // namespace platform::core

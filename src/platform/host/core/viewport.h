@@ -1,8 +1,9 @@
 #pragma once
-// Where the picture lies in the window, and the mapping of window pixels to
-// picture pixels and to the mouse driver's glass coordinates. Pure geometry,
-// so that the pointer's round trip through the scaling can be tested.
-namespace platform::sdl {
+// Where the picture lies on a front-end's output, and the mapping of output
+// pixels to picture pixels and to the mouse driver's glass coordinates, in
+// text and graphics modes alike. Pure geometry, so that the pointer's round
+// trip through the scaling can be tested.
+namespace platform::core {
 
 struct Viewport {
   int x = 0, y = 0, w = 0, h = 0;  // in output (drawable) pixels
@@ -29,7 +30,10 @@ void pictureToOutput(const Viewport& v, int picW, int picH, int px, int py, doub
 // pixels in graphics modes (640 wide; narrower modes doubled), and
 // column * 8, row * 8 of the 80-column character cells in text modes.
 void pictureToGlass(int picW, int picH, bool textMode, int px, int py, int& gx, int& gy);
+// The glass position of a character cell (0-based; a cell left of or above
+// the screen is its first): the driver counts 8 per cell in text modes.
+void cellToGlass(int col, int row, int& gx, int& gy);
 // A picture pixel inside the glass position's pixel or character cell.
 void glassToPicture(int picW, int picH, bool textMode, int gx, int gy, int& px, int& py);
 
-}  // namespace platform::sdl
+}  // namespace platform::core

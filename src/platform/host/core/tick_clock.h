@@ -1,12 +1,12 @@
 #pragma once
-// The timer ticks of the window front-end: due on the real clock at 18.2065
+// The timer ticks of a real-time front-end: due on the real clock at 18.2065
 // a second, measured from a start so that they never drift, handed out a few
 // at a time so that a stall (a dragged window, a suspended machine) is caught
 // up smoothly rather than all at once.
 #include <chrono>
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::core {
 
 class TickClock {
  public:
@@ -22,6 +22,8 @@ class TickClock {
   uint64_t takeAll(Clock::time_point now);
   // When the next tick falls due.
   Clock::time_point nextDue() const;
+  // The ticks handed out since the start (a count that only grows).
+  uint64_t raised() const { return raised_; }
 
  private:
   Clock::time_point origin_{};
@@ -32,8 +34,8 @@ class TickClock {
 uint32_t ticksSinceMidnight(int hour, int minute, int second, int64_t nanoseconds);
 // The same for the host's local time now.
 uint32_t ticksSinceMidnightNow();
-// Where the window front-end takes the time of day from when it starts:
+// Where a front-end takes the time of day from when it starts:
 // ticksSinceMidnightNow, or a test's own fixed time.
 extern uint32_t (*timeOfDayTicks)();
 
-}  // namespace platform::sdl
+}  // namespace platform::core

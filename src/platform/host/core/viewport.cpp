@@ -1,15 +1,16 @@
-#include "platform/host/sdl/viewport.h"
+#include "platform/host/core/viewport.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace platform::sdl {
+namespace platform::core {
 
 namespace {
 
 constexpr int kTextColumns = 80;
 constexpr int kTextCellHeight = 16;
 constexpr int kGlassWidth = 640;
+constexpr int kGlassPerCell = 8;
 
 int clampInt(int v, int lo, int hi) {
   return std::max(lo, std::min(v, hi));
@@ -73,12 +74,16 @@ void pictureToGlass(int picW, int picH, bool textMode, int px, int py, int& gx, 
   }
   if (textMode) {
     int cellW = std::max(1, picW / kTextColumns);
-    gx = (px / cellW) * 8;
-    gy = (py / kTextCellHeight) * 8;
+    cellToGlass(px / cellW, py / kTextCellHeight, gx, gy);
   } else {
     gx = px * kGlassWidth / picW;
     gy = py;
   }
+}
+
+void cellToGlass(int col, int row, int& gx, int& gy) {
+  gx = std::max(0, col) * kGlassPerCell;
+  gy = std::max(0, row) * kGlassPerCell;
 }
 
 void glassToPicture(int picW, int picH, bool textMode, int gx, int gy, int& px, int& py) {
@@ -98,4 +103,4 @@ void glassToPicture(int picW, int picH, bool textMode, int gx, int gy, int& px, 
   py = clampInt(py, 0, picH - 1);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::core

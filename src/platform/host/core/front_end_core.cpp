@@ -1,0 +1,106 @@
+#include "platform/host/core/front_end_core.h"
+
+#include <algorithm>
+
+#include "platform/bios/timer.h"
+#include "platform/pc.h"
+#include "platform/vga/vga.h"
+
+namespace platform::core {
+
+namespace {
+// Ticks raised at one idle point at most while a hook of the program runs
+// on them.
+constexpr int kTickBatch = 3;
+}  // namespace
+
+void PcClock::start(Pc& pc, Clock::time_point now) {
+  pc.timer().setTimeOfDay(timeOfDayTicks());
+  ticks_.start(now);
+}
+
+bool PcClock::raise(Pc& pc, Clock::time_point now) {
+  if (!pc.interruptsEnabled()) return false;
+  uint64_t n = programHooksTimer(pc) ? uint64_t(ticks_.take(now, kTickBatch)) : ticks_.takeAll(now);
+  for (uint64_t i = 0; i < n; ++i) pc.timerTick();
+  return n > 0;
+}
+
+bool FramePacer::changed(Pc& pc) const {
+  return !once_ || pc.vga().displayGeneration() != generation_;
+}
+
+bool FramePacer::due(Pc& pc, Clock::time_point now) const {
+  return pending(pc) && (!once_ || now >= last_ + period_);
+}
+
+Clock::time_point FramePacer::next(Pc& pc) const {
+  return pending(pc) ? last_ + period_ : Clock::time_point::max();
+}
+
+void FramePacer::shown(uint64_t generation) {
+  generation_ = generation;
+  once_ = true;
+  repaint_ = false;
+}
+
+FrontEndCore::FrontEndCore(Face& face, Options options)
+    : face_(face), input_(options.input), detailedLog_(options.detailedLog) {
+  input_.setLog(&log_);
+}
+
+void FrontEndCore::start(Pc& pc) {
+  log_.openFromEnvironment(detailedLog_);
+  clock_.start(pc, Clock::now());
+}
+
+bool FrontEndCore::handOver(Pc& pc, Poll poll) {
+  bool acted = input_.deliver(pc, poll, clock_.raised());
+  return clock_.raise(pc, Clock::now()) || acted;
+}
+
+void FrontEndCore::presentIfDue(Pc& pc, Clock::time_point now) {
+  if (!frames_.due(pc, now)) return;
+  bool changed = frames_.changed(pc);
+  uint64_t generation = pc.vga().displayGeneration();
+  face_.present(pc, changed);
+  frames_.shown(generation);
+  frames_.shownAt(now);
+}
+
+void FrontEndCore::idle(Pc& pc, Poll poll) {
+  face_.read(pc, 0);
+  bool acted = handOver(pc, poll);
+  presentIfDue(pc, Clock::now());
+  RestPolicy::Sleep sleep = rest_.decide(pc, poll);
+  // The first idle after something happened returns at once: the program
+  // gets to handle it (and draw) before anything waits.
+  if (acted || actedLast_ || sleep == RestPolicy::Sleep::None) {
+    actedLast_ = acted;
+    return;
+  }
+  if (face_.inputElsewhere()) {
+    actedLast_ = false;
+    return;
+  }
+  // At rest (a key awaited, no hook of the program on the timer) only
+  // input, a frame due and the front-end's own business wake it.
+  bool resting = sleep == RestPolicy::Sleep::UntilInput && input_.empty();
+  Clock::time_point now = Clock::now();
+  Clock::time_point wake = resting ? Clock::time_point::max() : clock_.nextDue();
+  wake = std::min({wake, frames_.next(pc), face_.wakeBy(resting, now)});
+  int timeoutMs = -1;
+  if (wake != Clock::time_point::max()) {
+    // Rounded up, so that a wake-up never comes just before the deadline
+    // and spins; at most a second, so that nothing is missed for long.
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(wake - now).count();
+    timeoutMs = int(std::clamp<int64_t>((us + 999) / 1000, 0, 1000));
+  }
+  face_.read(pc, timeoutMs);
+  acted = handOver(pc, poll);
+  presentIfDue(pc, Clock::now());
+  face_.woke();
+  actedLast_ = acted;
+}
+
+}  // namespace platform::core
