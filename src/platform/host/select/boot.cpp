@@ -50,6 +50,10 @@ bool drmDeviceUsable() {
 
 }  // namespace
 
+bool virtualConsoleWithDrm(int fd) {
+  return onVirtualConsole(fd) && drmDeviceUsable();
+}
+
 std::string chooseHost(const BootSettings& s, std::string& error) {
   if (!s.graphics.empty() && s.graphics != "sixel" && s.graphics != "kitty" &&
       s.graphics != "iterm2" && s.graphics != "symbols") {

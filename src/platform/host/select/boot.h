@@ -27,6 +27,11 @@ struct Machine {
 bool bootMachine(Machine& m, std::string& error);
 
 // The same from explicit settings instead of the environment (empty: unset).
+// `fd` is a Linux virtual console (not a terminal emulator or a pty), and a
+// DRM device this user may open is there: where SDL's KMS driver can draw
+// full-screen without a display server.
+bool virtualConsoleWithDrm(int fd);
+
 struct BootSettings {
   std::string host;               // MORVEL_HOST
   std::string script;             // MORVEL_SCRIPT
