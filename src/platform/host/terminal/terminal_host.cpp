@@ -131,6 +131,8 @@ void TerminalHost::layout() {
     size_.cellH = caps_.textAreaH / size_.rows;
   }
   encoder_.configure(graphics_, size_, colours_, settings_.term == "linux");
+  textCells_ = encoder_.graphics() == term::Graphics::Symbols && term::TextCells::fits(size_);
+  if (textCells_) cells_.configure(size_, colours_, settings_.term == "linux");
   redraw();
   noteShown_ = false;
   shownCells_ = term::CellGrid{};
@@ -259,7 +261,9 @@ void TerminalHost::onMouse(const term::InputEvent& e) {
     core::cellToGlass(col, row, gx, gy);
   } else {
     int px, py;
-    if (caps_.pixelMouse && graphics_ != term::Graphics::Symbols) {
+    if (textCells_) {
+      cells_.cellToPicture(e.x, e.y, px, py);
+    } else if (caps_.pixelMouse && graphics_ != term::Graphics::Symbols) {
       encoder_.pixelToPicture(e.x, e.y, px, py);
     } else {
       encoder_.cellToPicture(e.x, e.y, px, py);
@@ -300,6 +304,7 @@ void TerminalHost::presentNow(Pc& pc) {
   if (text != shownText_ || redraw_) {
     out += "\033[0m\033[2J";
     encoder_.invalidate();
+    cells_.invalidate();
     shownCells_ = term::CellGrid{};
     noteShown_ = false;
   }
@@ -358,8 +363,13 @@ void TerminalHost::drawGraphics(Pc& pc, std::string& out) {
   tooSmall_ = false;
   pc.vga().render(picture_);
   size_t before = out.size();
-  encoder_.encode(picture_, out);
-  if (!noteShown_) {
+  if (textCells_) {
+    if (cells_.encode(pc, picture_, out)) noteShown_ = false;
+  } else {
+    encoder_.encode(picture_, out);
+  }
+  // The last row holds the note where the terminal has one to spare.
+  if (!noteShown_ && (!textCells_ || size_.rows > term::TextCells::kRows)) {
     std::string note;
     if (encoder_.graphics() == term::Graphics::Symbols) {
       note =

@@ -20,6 +20,7 @@
 #include "platform/host/terminal/picture_encoder.h"
 #include "platform/host/terminal/probe.h"
 #include "platform/host/terminal/speaker.h"
+#include "platform/host/terminal/text_cells.h"
 #include "platform/host/terminal/tty.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
@@ -50,6 +51,8 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   // For the tests and benchmarks.
   const term::Capabilities& capabilities() const { return caps_; }
   const term::PictureEncoder& encoder() const { return encoder_; }
+  // The graphics screen as text and symbols, when it is drawn so.
+  const term::TextCells* textCells() const { return textCells_ ? &cells_ : nullptr; }
   uint64_t bytesWritten() const { return bytesWritten_; }
   size_t lastFrameBytes() const { return lastFrameBytes_; }
   uint64_t wakeUps() const { return wakeUps_; }
@@ -83,6 +86,9 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   term::InputDecoder decoder_;
   std::vector<term::InputEvent> events_;
   term::PictureEncoder encoder_;
+  // Symbols with the text on the program's grid, where the terminal has room.
+  term::TextCells cells_;
+  bool textCells_ = false;
   term::Graphics graphics_ = term::Graphics::Symbols;
   term::Colours colours_ = term::Colours::Ansi16;
   term::TermSize size_;
