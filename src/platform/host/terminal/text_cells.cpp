@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host/terminal/lettering.h"
 #include "platform/vga/rom_font.h"
 
 namespace platform::term {
@@ -388,6 +389,7 @@ bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
     }
   }
   drawSymbols(pic);
+  placeWords(pic);
   int usable = size_.rows > kRows ? size_.rows - 1 : size_.rows;
   int row0 = std::max(0, (usable - rows) / 2);
   bool cleared = !valid_ || row0 != row0_;
@@ -399,6 +401,44 @@ bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
   writeCells(grid_, shown_, row0_, col0_, colours_, out);
   valid_ = true;
   return cleared;
+}
+
+void TextCells::placeWords(const Picture& pic) {
+  for (const FoundWord& f : findLettering(pic)) {
+    const Lettering& l = *f.word;
+    int n = int(std::strlen(l.text));
+    if (n > kCols) continue;
+    int cy = f.y + l.h / 2, r = 0;
+    while (r + 1 < int(bands_.size()) && bands_[size_t(r)].y1 <= cy) ++r;
+    // Centred on the ink: a word narrower than its letters' cells spills
+    // evenly to both sides.
+    int c0 = std::clamp(int((2 * f.x + l.w - 8 * n) / 16.0 + 0.5), 0, kCols - n);
+    // Two words in one row (a line and the smaller one under it): the
+    // second goes to the row below, else the one above.
+    auto free = [&](int row) {
+      if (row < 0 || row >= int(bands_.size())) return false;
+      for (int i = 0; i < n; ++i) {
+        if (text_[size_t(row) * kCols + c0 + i] && grid_.at(c0 + i, row).ch != U' ') return false;
+      }
+      return true;
+    };
+    if (!free(r)) {
+      if (free(r + 1)) {
+        ++r;
+      } else if (free(r - 1)) {
+        --r;
+      } else {
+        continue;
+      }
+    }
+    for (int i = 0; i < n; ++i) {
+      Cell& cell = grid_.at(c0 + i, r);
+      cell.ch = char32_t(uint8_t(l.text[i]));
+      cell.fg = colourOf(f.ink[l.colours[i] == '2' ? 1 : 0]);
+      cell.bg = colourOf(f.paper);
+      text_[size_t(r) * kCols + c0 + i] = 1;
+    }
+  }
 }
 
 void TextCells::cellToPicture(int col, int row, int& px, int& py) const {

@@ -104,6 +104,8 @@ class TextCells {
   int recognise(const Picture& pic, const Band& b, int col, Cell& cell) const;
   int glyphAt(const Picture& pic, int font, int x, int y, uint32_t& fg, uint32_t& bg) const;
   void drawSymbols(const Picture& pic);
+  // The words painted into pictures, as text where they stand.
+  void placeWords(const Picture& pic);
   uint32_t colourOf(uint32_t rgb) const;
 
   GlyphTable fonts_[2];
