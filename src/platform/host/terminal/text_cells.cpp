@@ -287,8 +287,8 @@ void TextCells::layoutBands(const Picture& pic, int start) {
     size_t best = 0;
     long bestCost = -1;
     for (size_t k = 0; k + 1 < bands.size(); ++k) {
-      long cost = long(bands[k].glyphs + bands[k + 1].glyphs) * 100000 +
-                  (bands[k + 1].y1 - bands[k].y0);
+      long cost =
+          long(bands[k].glyphs + bands[k + 1].glyphs) * 100000 + (bands[k + 1].y1 - bands[k].y0);
       if (bestCost < 0 || cost < bestCost) {
         bestCost = cost;
         best = k;
