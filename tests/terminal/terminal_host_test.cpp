@@ -23,12 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Session {
-  explicit Session(int cols, int rows, test::FakeTerminal::Answers a = {})
+  explicit Session(int cols, int rows, test::FakeTerminal::Answers a = {},
+                   const char* term = "xterm-256color", const char* colorTerm = "truecolor")
       : terminal(cols, rows, a) {
     TerminalHost::Settings s;
     s.in = s.out = terminal.slave();
-    s.term = "xterm-256color";
-    s.colorTerm = "truecolor";
+    s.term = term;
+    s.colorTerm = colorTerm;
     std::string error;
     host = TerminalHost::open(pc, s, error);
     EXPECT_TRUE(host) << error;
@@ -223,6 +224,71 @@ TEST(TerminalPicture, ATerminalTooSmallForTheTextScreenAsksToBeEnlargedAndWaits)
   EXPECT_EQ(codes.size(), 2u);
   out = small.terminal.drain();
   EXPECT_NE(out.find("\u2554"), std::string::npos);
+}
+
+// What a terminal shows as text: the characters written, escape sequences
+// left out.
+std::string plainText(const std::string& out) {
+  static const std::regex escapes("\033\\[[0-9;?]*[A-Za-z]");
+  return std::regex_replace(out, escapes, "");
+}
+
+TEST(TerminalPicture, WithoutPixelsTheTextOfAGraphicsScreenIsText) {
+  // A plain terminal, a 256-colour one, and the Linux console with only
+  // the half blocks in its font: the words are text in all of them.
+  const struct {
+    const char* term;
+    const char* colorTerm;
+    const char* colour;  // how the grey of the letters' paper is written
+    bool halfBlocksOnly;
+  } cases[] = {
+      {"xterm-256color", "truecolor", "48;2;170;170;170", false},
+      {"xterm-256color", "", "48;5;248", false},
+      {"linux", "", "47", true},
+  };
+  for (const auto& c : cases) {
+    Session s(80, 25, {.sixel = false}, c.term, c.colorTerm);
+    ASSERT_TRUE(s.host);
+    EXPECT_EQ(s.host->encoder().graphics(), term::Graphics::Symbols);
+    ASSERT_TRUE(s.host->textCells()) << c.term;
+    s.setMode(0x12);
+    // A grey band with a word in the BIOS's graphics font (8 x 16 after the
+    // mode switch), and a checker beside it.
+    for (int y = 0; y < 480; ++y) {
+      for (int b = 0; b < 80; ++b) {
+        bool grey = y >= 48 && y < 96;
+        uint8_t v = grey ? 0xFF : (y & 1 ? 0xAA : 0x55);
+        for (int p = 0; p < 4; ++p) {
+          s.pc.vga().setPlaneByte(p, uint16_t(y * 80 + b), grey && p < 3 ? v : grey ? 0 : v);
+        }
+      }
+    }
+    Regs r;
+    r.ax = 0x0200;
+    r.dx = 0x0305;  // row 3, column 5
+    s.pc.interrupt(0x10, r);
+    for (char ch : std::string("Hello, world")) {
+      r.ax = uint16_t(0x0900 | uint8_t(ch));
+      r.bx = 0x0004;  // red
+      r.cx = 1;
+      s.pc.interrupt(0x10, r);
+      r.ax = 0x0300;
+      r.bx = 0;
+      s.pc.interrupt(0x10, r);
+      r.dx = uint16_t(r.dx + 1);
+      r.ax = 0x0200;
+      s.pc.interrupt(0x10, r);
+    }
+    s.host->presentNow(s.pc);
+    std::string out = s.terminal.drain();
+    EXPECT_NE(plainText(out).find("Hello, world"), std::string::npos) << c.term;
+    EXPECT_NE(out.find(c.colour), std::string::npos) << c.term;
+    if (c.halfBlocksOnly) {
+      for (const char* quarter : {"\u2596", "\u2597", "\u2598", "\u259D", "\u2582", "\u258E"}) {
+        EXPECT_EQ(out.find(quarter), std::string::npos) << quarter;
+      }
+    }
+  }
 }
 
 // The bytes of set-1 scan codes that reach int 09h.

@@ -64,7 +64,7 @@ bool matches(const Pattern& p, const uint32_t* base, uint32_t ink[2]) {
 
 }  // namespace
 
-std::vector<FoundWord> findLettering(const Picture& pic) {
+std::vector<FoundWord> findLettering(const Picture& pic, const std::vector<uint8_t>* changed) {
   static std::mutex mutex;
   static std::map<int, std::vector<Pattern>> byWidth;
   const std::vector<Pattern>* patterns;
@@ -77,10 +77,17 @@ std::vector<FoundWord> findLettering(const Picture& pic) {
   std::vector<FoundWord> found;
   if (pic.pixels.size() < size_t(pic.width) * size_t(pic.height)) return found;
   const uint32_t* px = pic.pixels.data();
+  // Changed lines counted up to each line, to ask of a band at once.
+  std::vector<int> before(size_t(pic.height) + 1, 0);
+  for (int y = 0; y < pic.height; ++y) {
+    bool c = !changed || size_t(y) >= changed->size() || (*changed)[size_t(y)];
+    before[size_t(y) + 1] = before[size_t(y)] + (c ? 1 : 0);
+  }
   for (int y = 0; y < pic.height; ++y) {
     for (const Pattern& p : *patterns) {
       const Lettering& l = *p.word;
       if (y + l.h > pic.height || l.w > pic.width) continue;
+      if (before[size_t(y + l.h)] == before[size_t(y)]) continue;
       int lead = p.ink[0].front(), check = p.firstPaper;
       const uint32_t* row = px + size_t(y) * pic.width;
       for (int x = 0; x + l.w <= pic.width; ++x) {

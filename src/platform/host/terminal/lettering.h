@@ -24,12 +24,14 @@ extern const int kLetteringCount;
 
 struct FoundWord {
   const Lettering* word;
-  int x, y;  // the top-left of its ink in the frame
+  int x, y;         // the top-left of its ink in the frame
   uint32_t ink[2];  // the frame's colours of the two inks
-  uint32_t paper;  // the commonest other colour around it
+  uint32_t paper;   // the commonest other colour around it
 };
 
-// Every word of the table in `pic`, top to bottom.
-std::vector<FoundWord> findLettering(const Picture& pic);
+// Every word of the table in `pic`, top to bottom. With `changed` (a flag
+// for each line), only where a word would cover a changed line.
+std::vector<FoundWord> findLettering(const Picture& pic,
+                                     const std::vector<uint8_t>* changed = nullptr);
 
 }  // namespace platform::term

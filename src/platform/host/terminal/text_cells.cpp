@@ -135,17 +135,23 @@ void TextCells::loadFonts(Pc& pc) {
   }
 }
 
-int TextCells::glyphAt(const Picture& pic, int font, int x, int y, uint32_t& fg,
-                       uint32_t& bg) const {
+int TextCells::glyphAt(const Picture& pic, int font, int x, int y, uint32_t& fg, uint32_t& bg,
+                       int* mark) const {
   const GlyphTable& t = fonts_[font];
   int h = t.height();
   if (h == 0 || y < 0 || y + h > pic.height || x < 0 || x + 8 > pic.width) return -1;
-  uint32_t a = pic.pixels[size_t(y) * pic.width + x], b = a;
+  // The two colours of the cell's inner rows; its first and last rows may
+  // carry a caret (a bar of another colour under a character, or across
+  // the top of the cell below it), which is then left out of the glyph.
+  uint32_t a = pic.pixels[size_t(y + 1) * pic.width + x], b = a;
   bool two = false;
   uint8_t rows[GlyphTable::kMaxHeight];
-  for (int r = 0; r < h; ++r) {
+  // Returns -1 for a third colour in a strict row, else how many pixels of
+  // a third colour the row has (left out as paper).
+  auto take = [&](int r, bool strict) {
     const uint32_t* p = &pic.pixels[size_t(y + r) * pic.width + x];
     uint8_t bits = 0;
+    int others = 0;
     for (int i = 0; i < 8; ++i) {
       if (p[i] == a) {
         bits |= uint8_t(0x80 >> i);
@@ -153,23 +159,69 @@ int TextCells::glyphAt(const Picture& pic, int font, int x, int y, uint32_t& fg,
         two = true;
         b = p[i];
       } else if (p[i] != b) {
-        return -1;
+        if (strict) return -1;
+        ++others;
       }
     }
     rows[r] = bits;
+    return others;
+  };
+  for (int r = 1; r + 1 < h; ++r) {
+    if (take(r, true) < 0) return -1;
   }
+  if (!two) {
+    // One colour inside: a blank, also with the pixel a caret of the next
+    // cell reaches into it.
+    for (int r : {0, h - 1}) {
+      const uint32_t* p = &pic.pixels[size_t(y + r) * pic.width + x];
+      int others = 0;
+      for (int i = 0; i < 8; ++i) others += p[i] != a;
+      if (others >= 4) return -1;
+    }
+    fg = bg = a;
+    if (mark) *mark = 0;
+    return -2;
+  }
+  int edges = 0, marks = 0;
+  for (int r : {0, h - 1}) {
+    int others = take(r, false);
+    if (others > 0) {
+      edges |= r == 0 ? 1 : 2;
+      // A caret is the cell's width; the pixel it reaches into the cell
+      // before is no mark there.
+      if (others >= 4) marks |= r == 0 ? 1 : 2;
+    }
+  }
+  if (mark) *mark = marks;
   if (!two) {
     fg = bg = a;
     return -2;
   }
-  int c = t.find(rows);
+  auto look = [&]() {
+    int c = t.find(rows);
+    if (c < 0 && edges) {
+      // The caret's rows taken as paper did not give a glyph: as ink.
+      for (int r : {0, h - 1}) {
+        if (edges & (r == 0 ? 1 : 2)) rows[r] = 0xFF;
+      }
+      c = t.find(rows);
+      for (int r : {0, h - 1}) {
+        if (edges & (r == 0 ? 1 : 2)) rows[r] = 0;
+      }
+    }
+    return c;
+  };
+  int c = look();
   if (c >= 0) {
     fg = a;
     bg = b;
     return c;
   }
   for (int r = 0; r < h; ++r) rows[r] = uint8_t(~rows[r]);
-  c = t.find(rows);
+  for (int r : {0, h - 1}) {
+    if (edges & (r == 0 ? 1 : 2)) rows[r] = 0;
+  }
+  c = look();
   if (c >= 0) {
     fg = b;
     bg = a;
@@ -201,8 +253,11 @@ std::vector<TextCells::Band> TextCells::gridBands(int font, int start) const {
 
 int TextCells::recognise(const Picture& pic, const Band& b, int col, Cell& cell) const {
   uint32_t fg = 0, bg = 0;
-  int c = glyphAt(pic, b.font, col * 8, b.textY, fg, bg);
+  int mark = 0;
+  int c = glyphAt(pic, b.font, col * 8, b.textY, fg, bg, &mark);
   if (c == -1) return 0;
+  // A caret along the cell's bottom: the character underlined.
+  cell.underline = (mark & 2) != 0;
   if (c == -2) {
     // One colour: a blank, unless the lines the row also shows differ.
     for (int y = b.y0; y < b.y1; ++y) {
@@ -404,7 +459,31 @@ bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
 }
 
 void TextCells::placeWords(const Picture& pic) {
-  for (const FoundWord& f : findLettering(pic)) {
+  bool same = last_.width == pic.width && last_.height == pic.height &&
+              last_.pixels.size() == pic.pixels.size();
+  if (!same) {
+    words_ = findLettering(pic);
+  } else {
+    std::vector<uint8_t> changed(size_t(pic.height), 0);
+    for (int y = 0; y < pic.height; ++y) {
+      size_t at = size_t(y) * pic.width;
+      changed[size_t(y)] = std::memcmp(&pic.pixels[at], &last_.pixels[at],
+                                       size_t(pic.width) * sizeof(uint32_t)) != 0;
+    }
+    // Words on unchanged lines stay; the changed lines are searched.
+    std::vector<FoundWord> kept;
+    for (const FoundWord& f : words_) {
+      bool touched = false;
+      for (int y = f.y; y < f.y + f.word->h && !touched; ++y) touched = changed[size_t(y)] != 0;
+      if (!touched) kept.push_back(f);
+    }
+    for (const FoundWord& f : findLettering(pic, &changed)) kept.push_back(f);
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const FoundWord& a, const FoundWord& b) { return a.y < b.y; });
+    words_ = kept;
+  }
+  last_ = pic;
+  for (const FoundWord& f : words_) {
     const Lettering& l = *f.word;
     int n = int(std::strlen(l.text));
     if (n > kCols) continue;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/host/terminal/cells.h"
+#include "platform/host/terminal/lettering.h"
 #include "platform/host/terminal/picture_encoder.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
@@ -102,7 +103,10 @@ class TextCells {
   // Recognises the cell at column `col` of band `b`; fills `cell` and
   // returns 1 (a glyph), 2 (a blank of one colour) or 0.
   int recognise(const Picture& pic, const Band& b, int col, Cell& cell) const;
-  int glyphAt(const Picture& pic, int font, int x, int y, uint32_t& fg, uint32_t& bg) const;
+  // The glyph in the cell at (x, y), -2 for a blank, -1 for none; `mark`
+  // tells whether a line across its top or bottom (a caret) was left out.
+  int glyphAt(const Picture& pic, int font, int x, int y, uint32_t& fg, uint32_t& bg,
+              int* mark = nullptr) const;
   void drawSymbols(const Picture& pic);
   // The words painted into pictures, as text where they stand.
   void placeWords(const Picture& pic);
@@ -118,6 +122,10 @@ class TextCells {
   CellGrid grid_, shown_;
   std::vector<uint8_t> text_;
   std::vector<uint32_t> symbolImage_;
+  // The last frame and the words found in it, searched again only where
+  // lines changed.
+  Picture last_;
+  std::vector<FoundWord> words_;
   ChafaCanvas* canvas_ = nullptr;
   int canvasRows_ = 0;
 };
