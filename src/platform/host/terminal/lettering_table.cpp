@@ -3,6 +3,7 @@
 
 namespace platform::term {
 
+// clang-format off
 const Lettering kLettering[] = {
     {"Morvel", 111, 23, "111111",  // 03-logo-upper.png
      "..........................................................................................................11111"
@@ -297,6 +298,7 @@ const Lettering kLettering[] = {
      "..................................................................111111..............."
     },
 };
+// clang-format on
 const int kLetteringCount = int(sizeof kLettering / sizeof kLettering[0]);
 
 }  // namespace platform::term

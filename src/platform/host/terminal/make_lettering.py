@@ -73,6 +73,7 @@ def main(folder):
     print("// Made by make_lettering.py from the pictures; do not edit.")
     print('#include "platform/host/terminal/lettering.h"\n')
     print("namespace platform::term {\n")
+    print("// clang-format off")
     print("const Lettering kLettering[] = {")
     for name, text, ink, (x0, y0, x1, y1) in WORDS:
         px = load(folder + "/" + name)
@@ -96,6 +97,7 @@ def main(folder):
             print('     "%s"' % r)
         print("    },")
     print("};")
+    print("// clang-format on")
     print("const int kLetteringCount = int(sizeof kLettering / sizeof kLettering[0]);\n")
     print("}  // namespace platform::term")
 
