@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/host/terminal/lettering.h"
@@ -205,7 +206,7 @@ TEST(TerminalTextCells, WordsPaintedIntoPicturesAreFoundWhereverTheyStand) {
   for (int i = 0; i < term::kLetteringCount; ++i) {
     const term::Lettering& l = term::kLettering[i];
     s.fill(7);
-    int x0 = 101 + 3 * i, y0 = 203;
+    int x0 = std::min(101 + 3 * i, 639 - l.w), y0 = 203;
     for (int y = 0; y < l.h; ++y) {
       for (int x = 0; x < l.w; ++x) {
         char c = l.rows[y * l.w + x];

@@ -29,6 +29,18 @@ WORDS = [
     ("11-parking-upper.png", "Park the disk heads", [1], (0, 0, 336, 40)),
     ("11-parking-upper.png", "before the computer is moved", [0], (0, 40, 336, 62)),
     ("14-help-title.png", "Help", [1], (60, 0, 163, 64)),
+    ("22-opening-upper.png", "Morvel", [1], (40, 50, 330, 165)),
+    ("22-opening-upper.png", "The program menu", [6], (40, 175, 400, 215)),
+    ("22-opening-upper.png", "Choose a program, and it runs.", [8], (40, 220, 330, 250)),
+    ("23-opening-lower.png", "Version 1.92  -  two menus of 42 entries, one key each", [6],
+     (0, 25, 599, 55)),
+    ("23-opening-lower.png", "Press any key to begin", [1], (0, 65, 599, 100)),
+    ("23-opening-lower.png",
+     "F1 help   Alt-E edit   Alt-T tasks   Space the other menu   Alt-X exit", [8],
+     (0, 105, 599, 130)),
+    ("24-about.png", "Morvel", [1], (30, 10, 260, 70)),
+    ("24-about.png", "Program Menu", [0], (60, 100, 230, 128)),
+    ("24-about.png", "Version 1.92", [8], (60, 130, 230, 150)),
 ]
 
 
@@ -75,6 +87,7 @@ def main(folder):
     print("namespace platform::term {\n")
     print("// clang-format off")
     print("const Lettering kLettering[] = {")
+    seen = set()
     for name, text, ink, (x0, y0, x1, y1) in WORDS:
         px = load(folder + "/" + name)
         x1, y1 = min(x1, len(px[0])), min(y1, len(px))
@@ -86,6 +99,10 @@ def main(folder):
         for y in range(ay, by + 1):
             rows.append("".join(str(ink.index(px[y][x]) + 1) if px[y][x] in ink else "."
                                 for x in range(ax, bx + 1)))
+        # A word drawn alike in two pictures is looked for once.
+        if (text, tuple(rows)) in seen:
+            continue
+        seen.add((text, tuple(rows)))
         # Each letter's colour: the ink most of its share of the width has.
         classes = ""
         for i in range(len(text)):
