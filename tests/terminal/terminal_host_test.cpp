@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <regex>
+#include <set>
 
 #include "platform/bios/mouse.h"
 #include "platform/bios/system_services.h"
@@ -287,6 +288,42 @@ TEST(TerminalPicture, WithoutPixelsTheTextOfAGraphicsScreenIsText) {
       for (const char* quarter : {"\u2596", "\u2597", "\u2598", "\u259D", "\u2582", "\u258E"}) {
         EXPECT_EQ(out.find(quarter), std::string::npos) << quarter;
       }
+    }
+  }
+}
+
+TEST(TerminalPicture, SixteenColourSymbolsKeepThePcsColours) {
+  // TERM=screen without COLORTERM (tmux after su -): 16 colours, in a
+  // terminal too small for the text grid and in one large enough.
+  for (int cols : {40, 80}) {
+    Session s(cols, cols / 3 + 12, {.sixel = false}, "screen", "");
+    ASSERT_TRUE(s.host);
+    s.setMode(0x12);
+    // Grey above, maroon below.
+    for (int y = 0; y < 480; ++y) {
+      int colour = y < 240 ? 7 : 4;
+      for (int b = 0; b < 80; ++b) {
+        for (int p = 0; p < 4; ++p) {
+          s.pc.vga().setPlaneByte(p, uint16_t(y * 80 + b), (colour >> p & 1) ? 0xFF : 0);
+        }
+      }
+    }
+    s.host->presentNow(s.pc);
+    std::string out = s.terminal.drain();
+    // ANSI 7 (grey) and 1 (maroon), never their bright forms 15 and 9.
+    std::regex sgr("\033\\[0;(?:5;)?(\\d+);(\\d+)m");
+    std::set<std::string> seen;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator();
+         ++it) {
+      seen.insert((*it)[1].str());
+      seen.insert((*it)[2].str());
+    }
+    std::string all;
+    for (const std::string& v : seen) all += v + " ";
+    EXPECT_TRUE(seen.count("47") || seen.count("37")) << cols << ": " << all;
+    EXPECT_TRUE(seen.count("41") || seen.count("31")) << cols;
+    for (const char* bright : {"97", "107", "91", "101"}) {
+      EXPECT_FALSE(seen.count(bright)) << cols << ": " << all;
     }
   }
 }
