@@ -43,6 +43,25 @@ WORDS = [
     ("24-about.png", "Version 1.92", [8], (60, 130, 230, 150)),
 ]
 
+# The About screen's second picture: headings and lines down its left side.
+ABOUT = [("About this menu", True), ("", False), ("Two menus of 42 entries each", False),
+         ("run your programs with one", False), ("key or one click.", False), ("", False),
+         ("Keys", True), ("  a-u, A-U   run an entry", False), ("  Space      the other menu", False),
+         ("  F1         help", False), ("  Alt-T      tasks", False),
+         ("  Alt-E      edit an entry", False), ("  Alt-X      leave the menu", False),
+         ("", False), ("Lettering", True), ("  Terminus font, SIL Open", False),
+         ("  Font Licence 1.1", False), ("  DejaVu fonts, Bitstream", False),
+         ("  Vera licence", False)]
+y = 6
+for text, heading in ABOUT:
+    if heading:
+        WORDS.append(("25-about-second.png", text, [1], (0, y - 2, 315, y + 26)))
+        y += 28
+    else:
+        if text:
+            WORDS.append(("25-about-second.png", text.strip(), [0], (0, y - 1, 315, y + 19)))
+        y += 20
+
 
 def load(path):
     d = open(path, "rb").read()
