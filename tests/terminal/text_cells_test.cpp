@@ -202,7 +202,11 @@ TEST(TerminalTextCells, ACaretUnderACharacterUnderlinesIt) {
 
 TEST(TerminalTextCells, WordsPaintedIntoPicturesAreFoundWhereverTheyStand) {
   Screen s;
-  // Every word of the table, in two colours, at a place off the grid.
+  auto owned = cellsFor(80, 25);
+  term::TextCells& cells = *owned;
+  // Every word of the table, in two colours, at a place off the grid; one
+  // word at a time on the same grey, so that the cells search only the
+  // lines that changed.
   for (int i = 0; i < term::kLetteringCount; ++i) {
     const term::Lettering& l = term::kLettering[i];
     s.fill(7);
@@ -215,14 +219,18 @@ TEST(TerminalTextCells, WordsPaintedIntoPicturesAreFoundWhereverTheyStand) {
     }
     Picture pic;
     s.pc.vga().render(pic);
-    std::vector<term::FoundWord> found = term::findLettering(pic);
+    std::vector<uint8_t> changed(480, 0);
+    for (int y = y0; y < y0 + l.h; ++y) changed[size_t(y)] = 1;
+    std::vector<term::FoundWord> found = term::findLettering(pic, &changed);
     bool seen = false;
     for (const term::FoundWord& f : found) {
-      if (f.word == &l && f.x == x0 && f.y == y0) seen = true;
+      if (f.word == &l && f.x == x0 && f.y == y0) {
+        seen = true;
+        EXPECT_EQ(f.ink[0], kRgb[4]) << l.text;
+        EXPECT_EQ(f.paper, kRgb[7]) << l.text;
+      }
     }
     EXPECT_TRUE(seen) << l.text;
-    auto owned = cellsFor(80, 25);
-    term::TextCells& cells = *owned;
     std::vector<std::string> rows = s.draw(cells);
     std::string all;
     for (const std::string& r : rows) all += r + "\n";
