@@ -22,6 +22,9 @@ class FakeTerminal {
     bool kittyKeyboard = false;
     bool pixelMouse = false;
     int cellW = 8, cellH = 16;
+    // Where a two-byte character leaves the cursor: 2 in a terminal that
+    // takes UTF-8, 3 in one that does not, 0 for no answer.
+    int utf8Column = 2;
   };
 
   FakeTerminal(int cols, int rows, Answers answers) : answers_(answers) {
@@ -116,6 +119,9 @@ class FakeTerminal {
     if (asked("\033[16t")) {
       reply +=
           "\033[6;" + std::to_string(answers_.cellH) + ";" + std::to_string(answers_.cellW) + "t";
+    }
+    if (asked("\033[6n") && answers_.utf8Column > 0) {
+      reply += "\033[1;" + std::to_string(answers_.utf8Column) + "R";
     }
     if (asked("\033[c")) reply += answers_.sixel ? "\033[?62;4;22c" : "\033[?62;22c";
     if (!reply.empty()) type(reply);

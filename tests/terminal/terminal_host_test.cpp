@@ -25,10 +25,13 @@ using namespace std::chrono_literals;
 
 struct Session {
   explicit Session(int cols, int rows, test::FakeTerminal::Answers a = {},
-                   const char* term = "xterm-256color", const char* colorTerm = "truecolor")
+                   const char* term = "xterm-256color", const char* colorTerm = "truecolor",
+                   bool utf8Locale = true)
       : terminal(cols, rows, a) {
     TerminalHost::Settings s;
     s.in = s.out = terminal.slave();
+    s.utf8Locale = utf8Locale;
+    s.probeTimeoutMs = 300;
     s.term = term;
     s.colorTerm = colorTerm;
     std::string error;
@@ -325,6 +328,35 @@ TEST(TerminalPicture, SixteenColourSymbolsKeepThePcsColours) {
     for (const char* bright : {"97", "107", "91", "101"}) {
       EXPECT_FALSE(seen.count(bright)) << cols << ": " << all;
     }
+  }
+}
+
+TEST(TerminalPicture, WithoutAUtf8LocaleTheTerminalIsAskedAndAsciiWrittenWhereItMustBe) {
+  const struct {
+    int column;  // where the terminal's cursor went after a two-byte character
+    bool utf8;
+  } cases[] = {{2, true}, {3, false}, {0, true}};
+  for (const auto& c : cases) {
+    test::FakeTerminal::Answers a;
+    a.sixel = false;
+    a.utf8Column = c.column;
+    Session s(80, 25, a, "xterm", "", false);
+    ASSERT_TRUE(s.host);
+    EXPECT_EQ(s.host->utf8(), c.utf8) << c.column;
+    // A text screen with a frame and a word, and a graphics screen's text.
+    s.setMode(0x03);
+    uint8_t* text = s.pc.memory() + 0xB8000;
+    const uint8_t line[] = {0xC9, 0xCD, 'O', 'K', 0xB0};
+    for (size_t i = 0; i < sizeof line; ++i) {
+      text[i * 2] = line[i];
+      text[i * 2 + 1] = 0x1F;
+    }
+    s.host->presentNow(s.pc);
+    std::string out = s.terminal.drain();
+    bool high = false;
+    for (char ch : out) high = high || (static_cast<unsigned char>(ch) >= 0x80);
+    EXPECT_EQ(high, c.utf8) << c.column;
+    EXPECT_NE(out.find(c.utf8 ? "\u2554\u2550OK\u2591" : "+-OK "), std::string::npos) << c.column;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/bios/timer.h"
 #include "platform/host/core/viewport.h"
 #include "platform/host/headless/key_names.h"
+#include "platform/host/terminal/charset.h"
 
 namespace platform {
 namespace {
@@ -38,6 +39,8 @@ TerminalHost::Settings TerminalHost::settingsFromEnvironment() {
   s.term = env("TERM");
   s.termProgram = env("TERM_PROGRAM");
   s.colorTerm = env("COLORTERM");
+  s.utf8Locale =
+      term::localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   return s;
 }
 
@@ -71,6 +74,7 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
     return false;
   }
   if (!tty_.open(s.in, s.out, error)) return false;
+  utf8_ = s.utf8Locale || askUtf8(s.probeTimeoutMs);
   probe(s.probeTimeoutMs);
   graphics_ = term::chooseGraphics(caps_, s.graphics, s.term, s.termProgram);
   colours_ = term::chooseColours(s.term, s.colorTerm, s.termProgram, graphics_);
@@ -114,6 +118,30 @@ void TerminalHost::probe(int timeoutMs) {
   events_.insert(events_.end(), keep.begin(), keep.end());
 }
 
+bool TerminalHost::askUtf8(int timeoutMs) {
+  tty_.write(term::utf8Query());
+  Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string got, rest;
+  int answer = -1;
+  // A bounded answer: a few bytes, whatever else arrives waits as keys.
+  while (answer < 0 && got.size() < 256) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{tty_.in(), POLLIN, 0};
+    if (poll(&p, 1, int(left)) <= 0) continue;
+    char buf[64];
+    ssize_t n = ::read(tty_.in(), buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, size_t(n));
+    answer = term::utf8Answer(got, rest);
+  }
+  if (answer < 0) rest = got;
+  tty_.write(term::utf8QueryCleanup());
+  if (!rest.empty()) decoder_.feed(rest.data(), rest.size(), events_);
+  // No answer: UTF-8, as nearly every terminal today takes it.
+  return answer != 0;
+}
+
 void TerminalHost::layout() {
   winsize ws{};
   if (ioctl(tty_.out(), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -132,7 +160,7 @@ void TerminalHost::layout() {
   }
   encoder_.configure(graphics_, size_, colours_, settings_.term == "linux");
   textCells_ = encoder_.graphics() == term::Graphics::Symbols && term::TextCells::fits(size_);
-  if (textCells_) cells_.configure(size_, colours_, settings_.term == "linux");
+  if (textCells_) cells_.configure(size_, colours_, settings_.term == "linux", !utf8_);
   redraw();
   noteShown_ = false;
   shownCells_ = term::CellGrid{};
@@ -342,6 +370,9 @@ void TerminalHost::drawText(Pc& pc, std::string& out) {
   }
   if (tooSmall_) out += "\033[0m\033[2J";
   tooSmall_ = false;
+  if (!utf8_) {
+    for (term::Cell& c : screen.grid.cells) c.ch = term::asciiOf(c.ch);
+  }
   std::string cells;
   writeCells(screen.grid, shownCells_, 0, 0, colours_, cells);
   // The cursor is written again only when something moved it: a blink or

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host/terminal/charset.h"
 #include "platform/host/terminal/lettering.h"
 #include "platform/vga/rom_font.h"
 
@@ -106,7 +107,12 @@ TextCells::~TextCells() {
   if (canvas_) chafa_canvas_unref(canvas_);
 }
 
-void TextCells::configure(const TermSize& size, Colours colours, bool fewSymbols) {
+void TextCells::configure(const TermSize& size, Colours colours, bool fewSymbols, bool ascii) {
+  if (canvas_ && ascii != ascii_) {
+    chafa_canvas_unref(canvas_);
+    canvas_ = nullptr;
+  }
+  ascii_ = ascii;
   size_ = size;
   colours_ = colours;
   fewSymbols_ = fewSymbols;
@@ -385,9 +391,10 @@ void TextCells::drawSymbols(const Picture& pic) {
     chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
     ChafaSymbolMap* map = chafa_symbol_map_new();
     chafa_symbol_map_add_by_tags(
-        map, fewSymbols_ ? ChafaSymbolTags(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID |
-                                           CHAFA_SYMBOL_TAG_SPACE)
-                         : ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+        map, ascii_        ? CHAFA_SYMBOL_TAG_SPACE
+             : fewSymbols_ ? ChafaSymbolTags(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID |
+                                             CHAFA_SYMBOL_TAG_SPACE)
+                           : ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
     chafa_canvas_config_set_symbol_map(config, map);
     chafa_symbol_map_unref(map);
     canvas_ = chafa_canvas_new(config);
@@ -447,6 +454,9 @@ bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
   placeWords(pic);
   int usable = size_.rows > kRows ? size_.rows - 1 : size_.rows;
   int row0 = std::max(0, (usable - rows) / 2);
+  if (ascii_) {
+    for (Cell& c : grid_.cells) c.ch = asciiOf(c.ch);
+  }
   bool cleared = !valid_ || row0 != row0_;
   if (cleared) {
     out += "\033[0m\033[2J";

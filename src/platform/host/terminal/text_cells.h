@@ -70,8 +70,9 @@ class TextCells {
   // Whether the terminal has room for the grid, one cell a character.
   static bool fits(const TermSize& size) { return size.cols >= kCols && size.rows >= kRows; }
   // Lays the grid out in the middle of the terminal; the next encode draws it all.
-  // `fewSymbols`: only the half blocks (the Linux console's fonts).
-  void configure(const TermSize& size, Colours colours, bool fewSymbols);
+  // `fewSymbols`: only the half blocks (the Linux console's fonts); `ascii`:
+  // a terminal that does not take UTF-8 (pictures as coloured blanks).
+  void configure(const TermSize& size, Colours colours, bool fewSymbols, bool ascii = false);
   void invalidate() { valid_ = false; }
   // Appends what brings the terminal from the last frame to the display
   // `pic` of `pc` (its fonts and the line the display starts at); true
@@ -115,6 +116,7 @@ class TextCells {
   GlyphTable fonts_[2];
   Colours colours_ = Colours::Direct;
   bool fewSymbols_ = false;
+  bool ascii_ = false;
   TermSize size_;
   int col0_ = 0, row0_ = 0;
   bool valid_ = false;
