@@ -21,6 +21,8 @@ cp "$dist"/MV0192.EXE "$dist"/MV0192.OVL "$dist"/MORVEL.DOC "$dist"/COMMAND.COM 
   printf 'one upper b | Text editor | C:\\USR\\BIN\\NANO |\n'
   printf 'one upper h | Calendar | C:\\USR\\BIN\\CAL |\n'
   printf 'one upper o | Disk usage | C:\\USR\\BIN\\DU |\n'
+  printf 'one lower a | Lower pager | C:\\USR\\BIN\\LESS |\n'
+  printf 'one lower u | Last one | C:\\USR\\BIN\\DU |\n'
 } > "$work/entries.txt"
 "$dist/morvel" --home "$work/home" entries import "$work/entries.txt" >/dev/null
 
@@ -67,6 +69,13 @@ for letter in A B C D E F G; do
   screen | grep -qE "(^|[^A-Za-z])$letter( |$)" || { echo "no letter $letter"; exit 1; }
 done
 colours=$(tm capture-pane -e -p -t t)
+
+# The right button held shows the lower half, its rows on the canvas's grid.
+tm send-keys -t t -H 1b 5b 3c 32 3b 34 30 3b 31 32 4d
+await "A Lower pager"
+holds "lower half" "U Last one" "Edit" "Exit" "Menu Two"
+tm send-keys -t t -H 1b 5b 3c 32 3b 34 30 3b 31 32 6d
+await "A Pager"
 
 tm send-keys -t t Tab
 await "Menu One"
