@@ -301,6 +301,7 @@ TEST(TerminalPicture, SixteenColourSymbolsKeepThePcsColours) {
   for (int cols : {40, 80}) {
     Session s(cols, cols / 3 + 12, {.sixel = false}, "screen", "");
     ASSERT_TRUE(s.host);
+    EXPECT_EQ(s.host->textCells() != nullptr, cols == 80);
     s.setMode(0x12);
     // Grey above, maroon below.
     for (int y = 0; y < 480; ++y) {
@@ -328,6 +329,8 @@ TEST(TerminalPicture, SixteenColourSymbolsKeepThePcsColours) {
     for (const char* bright : {"97", "107", "91", "101"}) {
       EXPECT_FALSE(seen.count(bright)) << cols << ": " << all;
     }
+    // Too small for the text grid: the note says what would show it.
+    EXPECT_EQ(out.find("Enlarge to 80 x 25 to read the text") != std::string::npos, cols == 40);
   }
 }
 

@@ -402,7 +402,11 @@ void TerminalHost::drawGraphics(Pc& pc, std::string& out) {
   // The last row holds the note where the terminal has one to spare.
   if (!noteShown_ && (!textCells_ || size_.rows > term::TextCells::kRows)) {
     std::string note;
-    if (encoder_.graphics() == term::Graphics::Symbols) {
+    if (encoder_.graphics() == term::Graphics::Symbols && !textCells_) {
+      // Too small for the text grid: the words cannot be read.
+      note = "Enlarge to " + std::to_string(term::TextCells::kCols) + " x " +
+             std::to_string(term::TextCells::kRows) + " to read the text";
+    } else if (encoder_.graphics() == term::Graphics::Symbols) {
       note =
           "Drawn in symbols: xterm -ti vt340, foot, mlterm, WezTerm, kitty and iTerm2 show pixels";
     } else if (encoder_.factor() == 0) {
