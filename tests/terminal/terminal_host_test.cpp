@@ -287,6 +287,19 @@ TEST(TerminalPicture, WithoutPixelsTheTextOfAGraphicsScreenIsText) {
     std::string out = s.terminal.drain();
     EXPECT_NE(plainText(out).find("Hello, world"), std::string::npos) << c.term;
     EXPECT_NE(out.find(c.colour), std::string::npos) << c.term;
+    // A mode of another width (320 x 200) is the picture in symbols alone,
+    // with the note under it.
+    if (c.halfBlocksOnly) {
+      s.setMode(0x0D);
+      for (int p = 0; p < 4; ++p) {
+        for (int i = 0; i < 40 * 200; ++i)
+          s.pc.vga().setPlaneByte(p, uint16_t(i), p == 2 ? 0xFF : 0);
+      }
+      s.host->presentNow(s.pc);
+      std::string small = s.terminal.drain();
+      EXPECT_NE(small.find("41m "), std::string::npos);  // red blanks
+      EXPECT_NE(small.find("Drawn in symbols"), std::string::npos);
+    }
     if (c.halfBlocksOnly) {
       for (const char* quarter : {"\u2596", "\u2597", "\u2598", "\u259D", "\u2582", "\u258E"}) {
         EXPECT_EQ(out.find(quarter), std::string::npos) << quarter;

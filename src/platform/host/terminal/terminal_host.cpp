@@ -289,7 +289,7 @@ void TerminalHost::onMouse(const term::InputEvent& e) {
     core::cellToGlass(col, row, gx, gy);
   } else {
     int px, py;
-    if (textCells_) {
+    if (textCells_ && cellsShown_) {
       cells_.cellToPicture(e.x, e.y, px, py);
     } else if (caps_.pixelMouse && graphics_ != term::Graphics::Symbols) {
       encoder_.pixelToPicture(e.x, e.y, px, py);
@@ -394,13 +394,22 @@ void TerminalHost::drawGraphics(Pc& pc, std::string& out) {
   tooSmall_ = false;
   pc.vga().render(picture_);
   size_t before = out.size();
-  if (textCells_) {
+  // The text grid for the 640-pixel modes; a mode of another width goes
+  // to the picture's symbols, each drawn afresh when the other was shown.
+  bool cells = textCells_ && term::TextCells::takes(picture_);
+  if (cells != cellsShown_) {
+    cells_.invalidate();
+    encoder_.invalidate();
+    noteShown_ = false;
+  }
+  cellsShown_ = cells;
+  if (cells) {
     if (cells_.encode(pc, picture_, out)) noteShown_ = false;
   } else {
     encoder_.encode(picture_, out);
   }
   // The last row holds the note where the terminal has one to spare.
-  if (!noteShown_ && (!textCells_ || size_.rows > term::TextCells::kRows)) {
+  if (!noteShown_ && (!cellsShown_ || size_.rows > term::TextCells::kRows)) {
     std::string note;
     if (encoder_.graphics() == term::Graphics::Symbols && !textCells_) {
       // Too small for the text grid: the words cannot be read.

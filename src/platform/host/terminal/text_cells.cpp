@@ -235,9 +235,8 @@ int TextCells::glyphAt(const Picture& pic, int font, int x, int y, uint32_t& fg,
   return c;
 }
 
-std::vector<TextCells::Band> TextCells::gridBands(int font, int start) const {
+std::vector<TextCells::Band> TextCells::gridBands(int font, int start, int height) const {
   int h = fonts_[font].empty() ? 19 : fonts_[font].height();
-  int height = 480;
   int p = (h - start % h) % h;
   std::vector<Band> out;
   // A strip above the first whole row: a row of its own when it is half a
@@ -292,12 +291,12 @@ void TextCells::layoutBands(const Picture& pic, int start) {
       if (c >= 0 && alphanumeric(uint8_t(c))) ++b.glyphs;
     }
   };
-  std::vector<Band> bands = gridBands(0, start);
+  std::vector<Band> bands = gridBands(0, start, pic.height);
   for (Band& b : bands) count(b);
   if (!fonts_[1].empty()) {
     // Lines in the adapter's font replace the rows of the current font
     // they cross, where they hold more text than those rows.
-    std::vector<Band> other = gridBands(1, start);
+    std::vector<Band> other = gridBands(1, start, pic.height);
     for (Band& b : other) count(b);
     size_t i = 0;
     while (i < other.size()) {
@@ -433,10 +432,7 @@ void TextCells::drawSymbols(const Picture& pic) {
 }
 
 bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
-  if (pic.width < kCols * 8 || pic.height <= 0 ||
-      pic.pixels.size() < size_t(pic.width) * size_t(pic.height)) {
-    return false;
-  }
+  if (!takes(pic)) return false;
   loadFonts(pc);
   layoutBands(pic, pc.vga().displayStartLine());
   int rows = int(bands_.size());
@@ -539,7 +535,7 @@ void TextCells::cellToPicture(int col, int row, int& px, int& py) const {
   }
   int r = std::clamp(row - 1 - row0_, 0, int(bands_.size()) - 1);
   const Band& b = bands_[size_t(r)];
-  py = std::clamp((b.y0 + b.y1) / 2, 0, 479);
+  py = std::max(0, std::min((b.y0 + b.y1) / 2, last_.height - 1));
 }
 
 }  // namespace platform::term

@@ -69,6 +69,12 @@ class TextCells {
 
   // Whether the terminal has room for the grid, one cell a character.
   static bool fits(const TermSize& size) { return size.cols >= kCols && size.rows >= kRows; }
+  // Whether a picture is drawn on the grid: 80 columns of 8 pixels (the
+  // 640-pixel modes); others are left to the picture's symbols.
+  static bool takes(const Picture& pic) {
+    return pic.width == kCols * 8 && pic.height >= 8 && pic.height <= 1024 &&
+           pic.pixels.size() >= size_t(pic.width) * size_t(pic.height);
+  }
   // Lays the grid out in the middle of the terminal; the next encode draws it all.
   // `fewSymbols`: only the half blocks (the Linux console's fonts); `ascii`:
   // a terminal that does not take UTF-8 (pictures as coloured blanks).
@@ -99,7 +105,7 @@ class TextCells {
  private:
   void loadFonts(Pc& pc);
   // The bands of the grid of `font` (its height) at the display start `start`.
-  std::vector<Band> gridBands(int font, int start) const;
+  std::vector<Band> gridBands(int font, int start, int height) const;
   void layoutBands(const Picture& pic, int start);
   // Recognises the cell at column `col` of band `b`; fills `cell` and
   // returns 1 (a glyph), 2 (a blank of one colour) or 0.
