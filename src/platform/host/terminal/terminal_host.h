@@ -95,7 +95,7 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   term::TextCells cells_;
   bool textCells_ = false;
   bool cellsShown_ = false;  // the last graphics frame went through the text grid
-  bool utf8_ = true;  // the terminal takes UTF-8; else ASCII is written
+  bool utf8_ = true;         // the terminal takes UTF-8; else ASCII is written
   term::Graphics graphics_ = term::Graphics::Symbols;
   term::Colours colours_ = term::Colours::Ansi16;
   term::TermSize size_;
