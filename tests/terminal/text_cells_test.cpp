@@ -200,6 +200,32 @@ TEST(TerminalTextCells, ACaretUnderACharacterUnderlinesIt) {
   EXPECT_FALSE(cells.grid().at(18, 17).underline);
 }
 
+TEST(TerminalTextCells, TextUnderThePointerIsReadThroughItAndShownInverse) {
+  Screen s;
+  s.text(6, 2, 7, 8, 4, "Shell  Mouse");
+  // An arrow's tip, white with a black edge, over the top of "h" and "e":
+  // the pointer's colours differ from the text's.
+  for (int y = 19; y < 19 + 9; ++y) {
+    for (int x = 8 * 6 + 3; x < 8 * 6 + 3 + (y - 18); ++x) s.pixel(x, y, x == 8 * 6 + 3 ? 0 : 15);
+  }
+  auto owned = cellsFor(80, 25);
+  term::TextCells& cells = *owned;
+  std::vector<std::string> rows = s.draw(cells);
+  EXPECT_EQ(rows[1].substr(5, 12), "Shell  Mouse") << rows[1];
+  // The covered cells in inverse: the pointer is where they are.
+  EXPECT_EQ(cells.grid().at(5, 1).fg, kRgb[8]);
+  EXPECT_EQ(cells.grid().at(6, 1).fg, kRgb[7]);
+  EXPECT_EQ(cells.grid().at(6, 1).bg, kRgb[8]);
+  // Where too little shows, the pointer stays a symbol.
+  for (int y = 19; y < 38; ++y) {
+    for (int x = 8 * 13; x < 8 * 13 + 7; ++x) s.pixel(x, y, 15);
+  }
+  rows = s.draw(cells);
+  EXPECT_FALSE(cells.isText(13, 1)) << rows[1];
+  EXPECT_EQ(cells.grid().at(12, 1).ch, U'M');
+  EXPECT_EQ(cells.grid().at(14, 1).ch, U'u');
+}
+
 TEST(TerminalTextCells, WordsPaintedIntoPicturesAreFoundWhereverTheyStand) {
   Screen s;
   auto owned = cellsFor(80, 25);

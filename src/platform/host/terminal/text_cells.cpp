@@ -256,11 +256,14 @@ std::vector<TextCells::Band> TextCells::gridBands(int font, int start, int heigh
   return out;
 }
 
-int TextCells::recognise(const Picture& pic, const Band& b, int col, Cell& cell) const {
+int TextCells::recognise(const Picture& pic, const Band& b, int col, Cell& cell,
+                         uint32_t raw[2]) const {
   uint32_t fg = 0, bg = 0;
   int mark = 0;
   int c = glyphAt(pic, b.font, col * 8, b.textY, fg, bg, &mark);
   if (c == -1) return 0;
+  raw[0] = fg;
+  raw[1] = bg;
   // A caret along the cell's bottom: the character underlined.
   cell.underline = (mark & 2) != 0;
   if (c == -2) {
@@ -440,12 +443,15 @@ bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
   grid_.rows = rows;
   grid_.cells.assign(size_t(kCols) * rows, Cell{});
   text_.assign(size_t(kCols) * rows, 0);
+  raw_.assign(size_t(kCols) * rows * 2, 0);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kCols; ++c) {
-      text_[size_t(r) * kCols + c] =
-          uint8_t(recognise(pic, bands_[size_t(r)], c, grid_.at(c, r)) != 0);
+      size_t at = size_t(r) * kCols + c;
+      text_[at] =
+          uint8_t(recognise(pic, bands_[at / kCols], c, grid_.at(c, r), &raw_[at * 2]) != 0);
     }
   }
+  readUnderPointer(pic);
   drawSymbols(pic);
   placeWords(pic);
   int usable = size_.rows > kRows ? size_.rows - 1 : size_.rows;
@@ -462,6 +468,89 @@ bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
   writeCells(grid_, shown_, row0_, col0_, colours_, out);
   valid_ = true;
   return cleared;
+}
+
+int TextCells::coveredGlyph(const Picture& pic, int font, int x, int y, uint32_t fg,
+                            uint32_t bg) const {
+  const GlyphTable& t = fonts_[font];
+  int h = t.height();
+  if (h == 0 || y < 0 || y + h > pic.height || x < 0 || x + 8 > pic.width || fg == bg) return -1;
+  // The cell as fg (1), bg (0) or neither (the pointer's pixels).
+  uint8_t isFg[GlyphTable::kMaxHeight], isBg[GlyphTable::kMaxHeight];
+  int known = 0;
+  for (int r = 0; r < h; ++r) {
+    const uint32_t* p = &pic.pixels[size_t(y + r) * pic.width + x];
+    isFg[r] = isBg[r] = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (p[i] == fg) isFg[r] |= uint8_t(0x80 >> i);
+      if (p[i] == bg) isBg[r] |= uint8_t(0x80 >> i);
+    }
+    known += __builtin_popcount(isFg[r] | isBg[r]);
+  }
+  // Half the cell or more must show, so that few glyphs can agree.
+  if (known * 2 < 8 * h || known == 8 * h) return -1;
+  int best = -1, bestInk = 0;
+  bool tie = false;
+  for (int c = 1; c < 256; ++c) {
+    const uint8_t* g = t.glyph(c);
+    int ink = 0, seen = 0;
+    bool agrees = true;
+    for (int r = 0; r < h && agrees; ++r) {
+      // Ink where the cell shows paper, or paper where it shows ink: no.
+      if ((g[r] & isBg[r]) || (~g[r] & isFg[r] & 0xFF)) agrees = false;
+      ink += __builtin_popcount(g[r]);
+      seen += __builtin_popcount(g[r] & isFg[r]);
+    }
+    if (!agrees || ink == 0 || seen * 2 < ink) continue;
+    if (best >= 0 && std::memcmp(t.glyph(best), g, size_t(h)) != 0) {
+      if (seen == bestInk) tie = true;
+      if (seen <= bestInk) continue;
+      tie = false;
+    } else if (best >= 0) {
+      continue;  // a look-alike of the one found
+    }
+    best = c;
+    bestInk = seen;
+  }
+  return tie ? -1 : best;
+}
+
+void TextCells::readUnderPointer(const Picture& pic) {
+  // A few cells from text on either side, left to right and back, each
+  // read in the colours of the text beside it; shown in inverse, where
+  // the pointer stands.
+  constexpr int kReach = 4;
+  int rows = int(bands_.size());
+  for (int r = 0; r < rows; ++r) {
+    const Band& b = bands_[size_t(r)];
+    for (int pass = 0; pass < 2; ++pass) {
+      int reach = 0;
+      uint32_t fg = 0, bg = 0;
+      for (int k = 0; k < kCols; ++k) {
+        int c = pass == 0 ? k : kCols - 1 - k;
+        size_t at = size_t(r) * kCols + c;
+        if (text_[at]) {
+          if (raw_[at * 2] != raw_[at * 2 + 1]) {
+            fg = raw_[at * 2];
+            bg = raw_[at * 2 + 1];
+            reach = kReach;
+          }
+          continue;
+        }
+        if (reach <= 0) continue;
+        --reach;
+        int g = coveredGlyph(pic, b.font, c * 8, b.textY, fg, bg);
+        if (g < 0) continue;
+        Cell& cell = grid_.at(c, r);
+        cell.ch = unicodeFromCp437(uint8_t(g));
+        cell.fg = colourOf(bg);
+        cell.bg = colourOf(fg);
+        text_[at] = 1;
+        raw_[at * 2] = fg;
+        raw_[at * 2 + 1] = bg;
+      }
+    }
+  }
 }
 
 void TextCells::placeWords(const Picture& pic) {

@@ -37,6 +37,8 @@ class GlyphTable {
   // The character code drawn by these rows (one byte a pixel row), or -1.
   // Where glyphs look the same, the printable one is given.
   int find(const uint8_t* rows) const;
+  // The rows of glyph c.
+  const uint8_t* glyph(int c) const { return &glyphs_[size_t(c & 0xFF) * height_]; }
   // True when the table was loaded from these very glyphs.
   bool same(const uint8_t* glyphs, int height) const;
 
@@ -109,7 +111,13 @@ class TextCells {
   void layoutBands(const Picture& pic, int start);
   // Recognises the cell at column `col` of band `b`; fills `cell` and
   // returns 1 (a glyph), 2 (a blank of one colour) or 0.
-  int recognise(const Picture& pic, const Band& b, int col, Cell& cell) const;
+  int recognise(const Picture& pic, const Band& b, int col, Cell& cell, uint32_t raw[2]) const;
+  // The glyph of the cell at (x, y) in `fg` on `bg` where something of other
+  // colours (the pointer) covers part of it: the one glyph that all the
+  // cell's pixels of those two colours agree with, or -1.
+  int coveredGlyph(const Picture& pic, int font, int x, int y, uint32_t fg, uint32_t bg) const;
+  // Cells beside text that the pointer covers, read through it.
+  void readUnderPointer(const Picture& pic);
   // The glyph in the cell at (x, y), -2 for a blank, -1 for none; `mark`
   // tells whether a line across its top or bottom (a caret) was left out.
   int glyphAt(const Picture& pic, int font, int x, int y, uint32_t& fg, uint32_t& bg,
@@ -129,6 +137,7 @@ class TextCells {
   std::vector<Band> bands_;
   CellGrid grid_, shown_;
   std::vector<uint8_t> text_;
+  std::vector<uint32_t> raw_;  // a text cell's colours in the frame: fg, bg
   std::vector<uint32_t> symbolImage_;
   // The last frame and the words found in it, searched again only where
   // lines changed.
