@@ -491,17 +491,21 @@ int TextCells::coveredGlyph(const Picture& pic, int font, int x, int y, uint32_t
   if (known * 2 < 8 * h || known == 8 * h) return -1;
   int best = -1, bestInk = 0;
   bool tie = false;
-  for (int c = 1; c < 256; ++c) {
+  for (int c = 0x21; c < 0xB0; ++c) {
+    // Letters, digits and signs; lines and blocks are no words to read.
+    if (c == 0x7F) continue;
     const uint8_t* g = t.glyph(c);
-    int ink = 0, seen = 0;
+    int ink = 0, seen = 0, paper = 0;
     bool agrees = true;
     for (int r = 0; r < h && agrees; ++r) {
       // Ink where the cell shows paper, or paper where it shows ink: no.
       if ((g[r] & isBg[r]) || (~g[r] & isFg[r] & 0xFF)) agrees = false;
       ink += __builtin_popcount(g[r]);
       seen += __builtin_popcount(g[r] & isFg[r]);
+      paper += __builtin_popcount(~g[r] & isBg[r] & 0xFF);
     }
-    if (!agrees || ink == 0 || seen * 2 < ink) continue;
+    // Half its ink and a good part of its paper in sight.
+    if (!agrees || ink == 0 || seen * 2 < ink || paper * 4 < (8 * h - ink)) continue;
     if (best >= 0 && std::memcmp(t.glyph(best), g, size_t(h)) != 0) {
       if (seen == bestInk) tie = true;
       if (seen <= bestInk) continue;
