@@ -224,6 +224,13 @@ TEST(TerminalTextCells, TextUnderThePointerIsReadThroughItAndShownInverse) {
   EXPECT_FALSE(cells.isText(13, 1)) << rows[1];
   EXPECT_EQ(cells.grid().at(12, 1).ch, U'M');
   EXPECT_EQ(cells.grid().at(14, 1).ch, U'u');
+  // A patch of the text's ink with something white in it beside the word
+  // is no block character read through a pointer.
+  for (int y = 19; y < 38; ++y) {
+    for (int x = 8 * 17; x < 8 * 18; ++x) s.pixel(x, y, y < 24 && x < 8 * 17 + 3 ? 15 : 8);
+  }
+  rows = s.draw(cells);
+  EXPECT_FALSE(cells.isText(17, 1)) << rows[1];
 }
 
 TEST(TerminalTextCells, WordsPaintedIntoPicturesAreFoundWhereverTheyStand) {
