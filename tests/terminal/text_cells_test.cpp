@@ -22,7 +22,8 @@ constexpr uint32_t kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000,
                                0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // A PC in mode 12h with an 8 x 19 font of its own installed as the
-// program installs its screen font: the 8 x 16 glyphs two rows down.
+// program installs its screen font: the 8 x 16 glyphs two rows down, the
+// lines and blocks carried through the cell.
 struct Screen {
   static constexpr uint32_t kFontAt = 0x20000;
   Screen() {
@@ -32,6 +33,10 @@ struct Screen {
     for (int c = 0; c < 256; ++c) {
       for (int y = 0; y < 19; ++y) {
         font[c][y] = y >= 2 && y < 18 ? kRomFont8x16[c * 16 + y - 2] : 0;
+        // Lines and blocks run through the whole cell, so that they join.
+        if (c >= 0xB0 && c < 0xE0 && (y < 2 || y == 18)) {
+          font[c][y] = kRomFont8x16[c * 16 + (y < 2 ? 0 : 15)];
+        }
       }
     }
     std::memcpy(pc.memory() + kFontAt, font, sizeof font);
