@@ -12,6 +12,7 @@
 #include "input/events.h"
 #include "input/zone_table.h"
 #include "machine/cpu.h"
+#include "platform/dos/dos_errors.h"
 #include "runtime/args.h"
 #include "runtime/console.h"
 #include "runtime/find.h"
@@ -56,7 +57,9 @@ bool resolveEntryFile(uint8_t record, LaunchRequest& request) {
       full.append(ext.view());
       runtime::SearchRec found;
       lastError = runtime::findFirst(full.view(), runtime::faAttr::kAnyFile, found);
-      if (lastError != 2 && lastError != 18) break;
+      if (lastError != platform::dosError::kFileNotFound &&
+          lastError != platform::dosError::kNoMoreFiles)
+        break;
     }
   } else {
     bool known = false;
@@ -88,10 +91,10 @@ bool resolveEntryFile(uint8_t record, LaunchRequest& request) {
   } else {
     tail = entry.parameter;
   }
-  request.programPath.assign(path.view().substr(0, 79));
+  request.programPath.assign(path.view().substr(0, handover::kPathCapacity));
   // The tail's 121 bytes are copied whatever its length.
-  CountedString<120> cut;
-  cut.assign(tail.view().substr(0, 120));
+  CountedString<handover::kTailCapacity> cut;
+  cut.assign(tail.view().substr(0, handover::kTailCapacity));
   std::memcpy(&request.commandTail, &cut, sizeof cut);
   return true;
 }

@@ -139,8 +139,8 @@ void enterGraphics() {
     graphics::setPaletteRegisters(graphics::openingPalette);
     lastError = graphics::loadOpeningResources(resourceFile);
     screens::showOpeningScreen();
-    graphics::freeResourceBlock(23);
-    graphics::freeResourceBlock(22);
+    graphics::freeResourceBlock(openingLowerBlock);
+    graphics::freeResourceBlock(openingUpperBlock);
     graphics::hideDisplay();
   }
   launcherWord &= kErrorMask;

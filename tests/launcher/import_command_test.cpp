@@ -12,6 +12,7 @@
 #include "launcher/program_dir.h"
 #include "launcher/test_files.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ namespace fs = std::filesystem;
 class ImportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-import-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = temp_.str();
     home = root + "/home";
     fs::create_directories(home);
     for (const char* name : launcher::kProgramFiles) {
@@ -40,7 +39,6 @@ class ImportCommand : public ::testing::Test {
     data = readFile(home + "/MORVEL.DAT");
     ASSERT_EQ(data.size(), 10455u);
   }
-  void TearDown() override { fs::remove_all(root); }
 
   int morvel(const std::string& args, std::string* output) {
     std::string command =
@@ -54,6 +52,7 @@ class ImportCommand : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  support::TempDir temp_{"morvel-import"};
   std::string root, home, data, out;
 };
 

@@ -13,6 +13,7 @@
 #include "launcher/first_run.h"
 #include "launcher/test_files.h"
 #include "platform/dos/dos_fs.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -25,15 +26,12 @@ using Bytes = std::vector<uint8_t>;
 class ProgramDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-home-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = temp_.str();
     installed = root + "/installed";
     user = root + "/user/morvel";
     fs::create_directories(installed);
     install("build 1");
   }
-  void TearDown() override { fs::remove_all(root); }
   // A program directory whose executable carries a Settings record.
   void install(const std::string& build) {
     writeFile(installed + "/MV0192.EXE",
@@ -49,6 +47,7 @@ class ProgramDir : public ::testing::Test {
       utime((installed + "/" + name).c_str(), &t);
     }
   }
+  support::TempDir temp_{"morvel-home"};
   std::string root, installed, user;
 };
 
