@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "launcher/terminal_keeper.h"
 #include "launcher/text_console.h"
 #include "platform/dos/dos_fs.h"
+#include "platform/host/headless/script_runner.h"
 
 namespace launcher {
 namespace {
@@ -134,8 +136,13 @@ int runSession(const SessionSettings& settings) {
   tools.commandProcessor = dir + "/COMMAND.COM";
   tools.dosRunnerFolder = runtimeDir + "/dos-" + std::to_string(getpid());
   const std::string menu = dir + "/MV0192.EXE";
-  const std::vector<std::string> menuEnvironment =
-      environmentWith({"COMSPEC=" + comspec, "MORVEL_PC_IMAGE=" + session->path()});
+  std::vector<std::string> menuSettings = {"COMSPEC=" + comspec,
+                                           "MORVEL_PC_IMAGE=" + session->path()};
+  // Each start of the menu adds its section to the session's recording.
+  for (const char* name : {"MORVEL_RECORD", "MORVEL_RECORD_SESSION"}) {
+    if (const char* v = std::getenv(name)) menuSettings.push_back(std::string(name) + "=" + v);
+  }
+  const std::vector<std::string> menuEnvironment = environmentWith(menuSettings);
   bool first = true;
   uint16_t runError = 0;
   for (;;) {
@@ -159,7 +166,8 @@ int runSession(const SessionSettings& settings) {
     }
     if (m.signaled || m.status != 0) {
       report.say("the menu program " + howItEnded(m) + "; ending");
-      return 1;
+      // A replay that saw another screen says so to whoever replays it.
+      return !m.signaled && m.status == platform::ScriptRunner::kExpectationFailed ? m.status : 1;
     }
     Handover h = readHandover(image);
     switch (h.kind) {

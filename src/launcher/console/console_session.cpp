@@ -367,6 +367,8 @@ ConsoleRun runOnConsole(const ChildJob& job, const std::string& imagePath) {
     run.problem = error;
     return run;
   }
+  // Its screens follow the program's own pace: recorded input only.
+  if (machine.recorder) machine.recorder->followProgram();
   Console console(machine);
   console.prepareScreen();
   ConsoleRun run = console.run(job);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/bios/timer.h"
+#include "platform/host/headless/input_tap.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
 
@@ -23,6 +24,7 @@ bool PcClock::raise(Pc& pc, Clock::time_point now) {
   if (!pc.interruptsEnabled()) return false;
   uint64_t n = programHooksTimer(pc) ? uint64_t(ticks_.take(now, kTickBatch)) : ticks_.takeAll(now);
   for (uint64_t i = 0; i < n; ++i) pc.timerTick();
+  if (InputTap* tap = inputTap(); tap && n > 0) tap->ticks(n);
   return n > 0;
 }
 
@@ -70,6 +72,12 @@ void FrontEndCore::presentIfDue(Pc& pc, Clock::time_point now) {
 
 void FrontEndCore::idle(Pc& pc, Poll poll) {
   face_.read(pc, 0);
+  // The moment a replay checks what the user sees: a wait for a key with
+  // nothing on its way, before this idle's ticks.
+  if (InputTap* tap = inputTap();
+      tap && poll == Poll::Keyboard && input_.empty() && pc.interruptsEnabled()) {
+    tap->rest(pc);
+  }
   bool acted = handOver(pc, poll);
   presentIfDue(pc, Clock::now());
   RestPolicy::Sleep sleep = rest_.decide(pc, poll);

@@ -61,6 +61,9 @@ class InputQueue {
   // The device lost the keyboard and pointer: what waits is dropped, and
   // what the program was given down is released at once.
   void releaseAll(Pc& pc);
+  // A request to close (the window's close button, a hang-up), told to the
+  // program at once: it decides what a close means.
+  void close(Pc& pc);
   bool buttonDown(int button) const { return button >= 0 && button < 2 && down_[button]; }
 
   bool empty() const { return queue_.empty(); }

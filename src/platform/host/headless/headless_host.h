@@ -33,6 +33,7 @@ class ScriptedHost : public Host {
  private:
   ScriptRunner& script_;
   Host* inner_;
+  int idlesWithoutTicks_ = 0;
 };
 
 }  // namespace platform

@@ -14,12 +14,26 @@
 namespace platform {
 
 struct ScriptAction {
-  enum class Kind : uint8_t { Key, Move, Button, Close, Wait, Shot, Canvas, Text, Sounds, Quit };
+  enum class Kind : uint8_t {
+    Key,
+    Move,
+    Button,
+    Close,
+    Wait,
+    Shot,
+    Canvas,
+    Text,
+    Sounds,
+    Quit,
+    Expect
+  };
   Kind kind = Kind::Quit;
-  int line = 0;      // line of the script it came from
-  ScanBytes bytes;   // Key: the bytes of one key transition
-  int x = 0, y = 0;  // Move
-  int button = 0;    // Button: 0 left, 1 right
+  int line = 0;           // line of the script it came from
+  ScanBytes bytes;        // Key: the bytes of one key transition
+  uint8_t character = 0;  // Key: the layout's character for a make, 0 for the US one
+  uint64_t digest = 0;    // Expect
+  int x = 0, y = 0;       // Move
+  int button = 0;         // Button: 0 left, 1 right
   bool down = false;
   uint32_t ticks = 0;  // Wait
   std::string file;    // Shot, Canvas, Text, Sounds
@@ -39,6 +53,16 @@ class ScriptRunner {
   // so the first input poll ends the process.
   void selectSection(size_t n);
   size_t currentSection() const { return section_; }
+  // The time of day (BIOS ticks since midnight) section n starts at, as its
+  // `clock` line says; -1 for none. A section with one is a recording,
+  // played exactly: its ticks pass in its waits only (see wantsTicks).
+  int64_t sectionClock(size_t n) const { return n < clocks_.size() ? clocks_[n] : -1; }
+  bool exact() const { return sectionClock(section_) >= 0; }
+  // Exact play: the script waits for ticks now. Otherwise the program
+  // reaches what comes next without any, as it did when it was recorded.
+  bool wantsTicks() const;
+  // An `expect` that did not match ends the process with this status.
+  static constexpr int kExpectationFailed = 4;
 
   // The program polled for input and found none. Does what the script says
   // next and returns true when it acted (no time may pass at this idle);
@@ -54,6 +78,7 @@ class ScriptRunner {
   void tickPassed(uint32_t n = 1) {
     ticksWaited_ = n > ~ticksWaited_ ? ~0u : ticksWaited_ + n;
     ticksSinceRelease_ = n > ~ticksSinceRelease_ ? ~0u : ticksSinceRelease_ + n;
+    ticksSinceAction_ = n > ~ticksSinceAction_ ? ~0u : ticksSinceAction_ + n;
     // Time the script spends waiting for the program, not in a wait of its own.
     if (!waiting_) ticksStalled_ = n > ~ticksStalled_ ? ~0u : ticksStalled_ + n;
   }
@@ -72,7 +97,8 @@ class ScriptRunner {
     if (finished()) return true;
     ScriptAction::Kind k = actions_[next_].kind;
     return k == ScriptAction::Kind::Shot || k == ScriptAction::Kind::Canvas ||
-           k == ScriptAction::Kind::Text || k == ScriptAction::Kind::Sounds;
+           k == ScriptAction::Kind::Text || k == ScriptAction::Kind::Sounds ||
+           k == ScriptAction::Kind::Expect;
   }
 
  private:
@@ -81,7 +107,10 @@ class ScriptRunner {
   bool act(Pc& pc, const ScriptAction& a);
 
   std::string name_;
+  void checkExpectation(Pc& pc, const ScriptAction& a);
+
   std::vector<std::vector<ScriptAction>> sections_;
+  std::vector<int64_t> clocks_;  // a section's `clock`, -1 for none
   std::vector<ScriptAction> actions_;
   size_t section_ = 0;
   size_t next_ = 0;
@@ -89,6 +118,7 @@ class ScriptRunner {
   uint32_t ticksWaited_ = 0;
   uint32_t ticksSinceRelease_ = ~0u;
   uint32_t ticksStalled_ = 0;
+  uint32_t ticksSinceAction_ = 0;
 };
 
 }  // namespace platform

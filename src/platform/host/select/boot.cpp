@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/bios/timer.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/select/front_ends.h"
 
@@ -149,6 +150,9 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
     m.failureStatus = 2;
     return false;
   }
+  // So is a recording that would overwrite a file.
+  m.recorder = core::recorderFromEnvironment(error);
+  if (!error.empty()) return false;
 
   if (settings.imagePath.empty()) {
     m.image = PcImage::anonymous(config);
@@ -178,6 +182,11 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
   }
   // The launcher runs the chosen program on a console like this one.
   m.image->header().frontEnd = uint8_t(frontEnd);
+  // A recording replays at the time of day it was made, and records its own.
+  if (int64_t clock = m.script->sectionClock(m.script->currentSection()); clock >= 0) {
+    m.pc->timer().setTimeOfDay(uint32_t(clock));
+  }
+  if (m.recorder) m.recorder->begin(m.pc->timer().tickCount());
   return true;
 }
 
