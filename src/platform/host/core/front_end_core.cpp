@@ -57,8 +57,12 @@ void FrontEndCore::start(Pc& pc) {
 }
 
 bool FrontEndCore::handOver(Pc& pc, Poll poll) {
+  InputTap* tap = inputTap();
+  if (tap) tap->handOver(true);
   bool acted = input_.deliver(pc, poll, clock_.raised());
-  return clock_.raise(pc, Clock::now()) || acted;
+  acted = clock_.raise(pc, Clock::now()) || acted;
+  if (tap) tap->handOver(false);
+  return acted;
 }
 
 void FrontEndCore::presentIfDue(Pc& pc, Clock::time_point now) {
@@ -71,13 +75,13 @@ void FrontEndCore::presentIfDue(Pc& pc, Clock::time_point now) {
 }
 
 void FrontEndCore::idle(Pc& pc, Poll poll) {
-  face_.read(pc, 0);
   // The moment a replay checks what the user sees: a wait for a key with
-  // nothing on its way, before this idle's ticks.
+  // nothing on its way, before this idle's input and ticks.
   if (InputTap* tap = inputTap();
       tap && poll == Poll::Keyboard && input_.empty() && pc.interruptsEnabled()) {
     tap->rest(pc);
   }
+  face_.read(pc, 0);
   bool acted = handOver(pc, poll);
   presentIfDue(pc, Clock::now());
   RestPolicy::Sleep sleep = rest_.decide(pc, poll);

@@ -80,10 +80,22 @@ void Recorder::write(const std::string& line) {
 }
 
 void Recorder::input(const std::string& line) {
+  inputSinceRest_ = true;
+  if (handingOver_) {
+    handedOver_.push_back(line);
+    return;
+  }
   if (ticks_ > 0 && !followProgram_) write("wait " + std::to_string(ticks_));
   ticks_ = 0;
   write(line);
-  inputSinceRest_ = true;
+}
+
+void Recorder::handOver(bool begin) {
+  handingOver_ = begin;
+  if (begin) return;
+  std::vector<std::string> lines;
+  lines.swap(handedOver_);
+  for (const std::string& line : lines) input(line);
 }
 
 void Recorder::key(const ScanBytes& bytes, uint8_t character) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/headless/input_tap.h"
 
@@ -42,6 +43,7 @@ class Recorder : public InputTap {
   void button(int button, bool down) override;
   void close() override;
   void ticks(uint64_t n) override;
+  void handOver(bool begin) override;
   void rest(Pc& pc) override;
 
   // A write failed (a full disk): said once, the rest is not recorded.
@@ -56,6 +58,8 @@ class Recorder : public InputTap {
   bool followProgram_ = false;
   bool failed_ = false;
   uint64_t ticks_ = 0;        // since the last line
+  bool handingOver_ = false;
+  std::vector<std::string> handedOver_;  // input lines of the hand-over under way
   bool inputSinceRest_ = false;
   bool shiftDown_[2] = {false, false};
   int lastX_ = -1, lastY_ = -1;

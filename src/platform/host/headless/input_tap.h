@@ -22,6 +22,10 @@ class InputTap {
   virtual void button(int button, bool down) = 0;
   virtual void close() = 0;
   virtual void ticks(uint64_t n) = 0;
+  // Between begin and end (true, then false) input and ticks reach the
+  // program together, before it runs again: the ticks count as the earlier
+  // (they may have fallen due while the front-end slept until the input).
+  virtual void handOver(bool /*begin*/) {}
   // The program waits for a key with nothing pending.
   virtual void rest(Pc& pc) = 0;
 };
