@@ -57,7 +57,7 @@ class Recorder : public InputTap {
   std::string path_;
   bool followProgram_ = false;
   bool failed_ = false;
-  uint64_t ticks_ = 0;        // since the last line
+  uint64_t ticks_ = 0;  // since the last line
   bool handingOver_ = false;
   std::vector<std::string> handedOver_;  // input lines of the hand-over under way
   bool inputSinceRest_ = false;

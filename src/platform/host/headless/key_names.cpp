@@ -283,7 +283,19 @@ uint8_t usCharacter(uint8_t make, bool shifted) {
   for (const Punctuation& p : kPunctuation) {
     if (p.code == make) return uint8_t(shifted ? p.shifted : p.plain);
   }
-  return make == 0x39 ? uint8_t(' ') : 0;
+  switch (make) {
+    case 0x39:
+      return ' ';
+    case 0x1C:
+      return '\r';
+    case 0x01:
+      return 0x1B;
+    case 0x0E:
+      return '\b';
+    case 0x0F:
+      return shifted ? 0 : '\t';
+  }
+  return 0;
 }
 
 }  // namespace platform
