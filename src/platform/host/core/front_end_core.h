@@ -8,6 +8,7 @@
 // reads its device, shows a frame and what else may wake it.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/host/core/frame_log.h"
 #include "platform/host/core/input_queue.h"
@@ -34,10 +35,14 @@ class PcClock {
   // all come at once, so the clock is right when the front-end wakes.
   bool raise(Pc& pc, Clock::time_point now);
   Clock::time_point nextDue() const { return ticks_.nextDue(); }
+  // Only the ticks `allowance(due)` grants (Host::limitTicks); the others
+  // due are let go, so that no burst follows.
+  void limit(std::function<uint64_t(uint64_t)> allowance) { allowance_ = std::move(allowance); }
   uint64_t raised() const { return ticks_.raised(); }
 
  private:
   TickClock ticks_;
+  std::function<uint64_t(uint64_t)> allowance_;
 };
 
 // When the display is shown: when it changed or the front-end lost its

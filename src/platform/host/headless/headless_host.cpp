@@ -1,5 +1,7 @@
 #include "platform/host/headless/headless_host.h"
 
+#include <algorithm>
+
 #include "platform/bios/timer.h"
 #include "platform/host/headless/input_tap.h"
 
@@ -11,6 +13,20 @@ namespace {
 // recording, and gets its ticks after all; an `expect` will say so.
 constexpr int kIdlesWithoutTicks = 64;
 }  // namespace
+
+ScriptedHost::ScriptedHost(ScriptRunner& script, Host* inner) : script_(script), inner_(inner) {
+  if (!inner_) return;
+  inner_->keepTicking();
+  // The section is chosen before its host is made.
+  if (!script_.exact()) return;
+  inner_->limitTicks([this](uint64_t due) {
+    // With the script run out, the front-end's own clock again.
+    if (script_.finished()) return due;
+    uint64_t granted = std::min(due, budget_);
+    budget_ -= granted;
+    return granted;
+  });
+}
 
 void ScriptedHost::idle(Pc& pc, Poll poll) {
   InputTap* tap = inputTap();
@@ -35,7 +51,13 @@ void ScriptedHost::idle(Pc& pc, Poll poll) {
     return;
   }
   uint32_t before = pc.timer().tickCount();
+  if (uint32_t wanted = script_.ticksWanted()) {
+    budget_ = wanted;
+  } else {
+    budget_ = ++idlesWithoutTicks_ >= kIdlesWithoutTicks ? 1 : 0;
+  }
   inner_->idle(pc, poll);
+  if (pc.timer().tickCount() != before) idlesWithoutTicks_ = 0;
   // Ticks the window raised while it slept (the count wraps at midnight).
   uint32_t after = pc.timer().tickCount();
   uint32_t passed = after >= before ? after - before : 1;

@@ -13,10 +13,7 @@ namespace platform {
 class ScriptedHost : public Host {
  public:
   // `script` and `inner` must outlive the host; `inner` null: virtual time.
-  explicit ScriptedHost(ScriptRunner& script, Host* inner = nullptr)
-      : script_(script), inner_(inner) {
-    if (inner_) inner_->keepTicking();
-  }
+  explicit ScriptedHost(ScriptRunner& script, Host* inner = nullptr);
 
   // An input idle goes to the script first. In virtual time every idle the
   // script does not use lets one tick pass; in real time the window sleeps
@@ -34,6 +31,9 @@ class ScriptedHost : public Host {
   ScriptRunner& script_;
   Host* inner_;
   int idlesWithoutTicks_ = 0;
+  // Exact play on the inner host: the ticks the script lets pass in this
+  // idle, or one when the program has gone on too long without.
+  uint64_t budget_ = 0;
 };
 
 }  // namespace platform

@@ -310,9 +310,10 @@ void ScriptRunner::selectSection(size_t n) {
   ticksSinceAction_ = 0;
 }
 
-bool ScriptRunner::wantsTicks() const {
-  if (finished() || actions_[next_].kind != ScriptAction::Kind::Wait) return false;
-  return (waiting_ ? ticksWaited_ : ticksSinceAction_) < actions_[next_].ticks;
+uint32_t ScriptRunner::ticksWanted() const {
+  if (finished() || actions_[next_].kind != ScriptAction::Kind::Wait) return 0;
+  uint32_t counted = waiting_ ? ticksWaited_ : ticksSinceAction_;
+  return counted < actions_[next_].ticks ? actions_[next_].ticks - counted : 0;
 }
 
 void ScriptRunner::endIfStalled(Pc& pc) {

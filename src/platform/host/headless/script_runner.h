@@ -60,7 +60,9 @@ class ScriptRunner {
   bool exact() const { return sectionClock(section_) >= 0; }
   // Exact play: the script waits for ticks now. Otherwise the program
   // reaches what comes next without any, as it did when it was recorded.
-  bool wantsTicks() const;
+  bool wantsTicks() const { return ticksWanted() > 0; }
+  // How many: what is left of the wait under way.
+  uint32_t ticksWanted() const;
   // An `expect` that did not match ends the process with this status.
   static constexpr int kExpectationFailed = 4;
 

@@ -46,6 +46,9 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
   void keepTicking() override { core_.keepTicking(); }
+  void limitTicks(std::function<uint64_t(uint64_t)> allowance) override {
+    core_.clock().limit(std::move(allowance));
+  }
 
   // For the tests and benchmarks.
   const term::Capabilities& capabilities() const { return caps_; }
