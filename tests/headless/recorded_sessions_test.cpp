@@ -124,6 +124,13 @@ TEST_F(Replay, ARecordingOfAScriptedSessionReplaysAndNeverOverwritesAFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("exists already"), std::string::npos) << r.err;
   EXPECT_EQ(readAll(recording), text);
+  // Nothing to record into, nothing to replay.
+  r = launcher("", "--record=");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--record needs a file"), std::string::npos) << r.err;
+  r = launcher("", "--replay=" + (dir / "none.txt").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot read the recording"), std::string::npos) << r.err;
 }
 
 }  // namespace

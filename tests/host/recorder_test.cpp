@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "platform/bios/timer.h"
+#include "platform/host/core/front_end_core.h"
 #include "platform/host/headless/screen_dumps.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
@@ -158,6 +162,50 @@ TEST_F(RecorderTest, NeverOverwritesAFileButTheLaunchersSessionGrowsBySections) 
     r.key({0x0F}, 9);
   }
   EXPECT_EQ(readAll(path()), "clock 10\ndown tab\n---\nclock 20\ndown tab\n");
+}
+
+// A real-time front-end whose user presses A while it sleeps at rest, two
+// ticks after the last thing that happened.
+struct LateKeyFace : FrontEndCore::Face {
+  FrontEndCore* core = nullptr;
+  bool pressed = false;
+  void read(Pc&, int timeoutMs) override {
+    if (timeoutMs == 0 || pressed) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(125));
+    core->input().key({0x1E}, {0x9E});
+    pressed = true;
+  }
+  void present(Pc&, bool) override {}
+};
+
+TEST_F(RecorderTest, TheTicksAFrontEndSleptThroughComeBeforeTheInputThatWokeIt) {
+  for (bool limited : {false, true}) {
+    SCOPED_TRACE(limited ? "a replay's clock that grants none" : "the real clock");
+    const std::string file = (dir / (limited ? "limited" : "free")).string();
+    LateKeyFace face;
+    FrontEndCore core(face, {});
+    face.core = &core;
+    if (limited) core.clock().limit([](uint64_t) { return uint64_t(0); });
+    {
+      Recorder r;
+      std::string error;
+      ASSERT_TRUE(r.open(file, false, error)) << error;
+      setInputTap(&r);
+      core.start(pc);
+      uint32_t before = pc.timer().tickCount();
+      r.begin(before);
+      for (int i = 0; i < 4; ++i) core.idle(pc, Poll::Keyboard);
+      EXPECT_EQ(pc.timer().tickCount() == before, limited);
+    }
+    std::string text = readAll(file);
+    size_t key = text.find("down a\n");
+    ASSERT_NE(key, std::string::npos) << text;
+    std::string before = text.substr(0, key);
+    size_t lineStart = before.rfind('\n', before.size() - 2) + 1;
+    EXPECT_EQ(before.substr(lineStart, 5) == "wait ", !limited) << text;
+    // Then the screen, once the program waits again with nothing on its way.
+    EXPECT_EQ(text.find("expect ", key), key + 7) << text;
+  }
 }
 
 }  // namespace
