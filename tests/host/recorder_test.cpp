@@ -185,7 +185,7 @@ TEST_F(RecorderTest, TheTicksAFrontEndSleptThroughComeBeforeTheInputThatWokeIt) 
     LateKeyFace face;
     FrontEndCore core(face, {});
     face.core = &core;
-    if (limited) core.clock().limit([](uint64_t) { return uint64_t(0); });
+    if (limited) core.clock().pause([] { return true; });
     {
       Recorder r;
       std::string error;

@@ -30,10 +30,11 @@ class Host {
   // A script plays its waits on this front-end's real clock: it must never
   // sleep past a tick, even while the program is at rest.
   virtual void keepTicking() {}
-  // A recording plays on this front-end's clock: no more ticks than
-  // `allowance` grants of those due (a recording's ticks fall where they
-  // fell when it was recorded, however fast the machine). Null: all due.
-  virtual void limitTicks(std::function<uint64_t(uint64_t)> /*allowance*/) {}
+  // A recording plays on this front-end while `playing()`: its clock raises
+  // no ticks (the recording's come where they came when it was recorded,
+  // however fast the machine) and the device's keys, buttons and pointer do
+  // not reach the program (a person watching changes nothing).
+  virtual void playRecording(std::function<bool()> /*playing*/) {}
 
   // For a program that also waits on a descriptor of its own (the launcher's
   // console and its pseudo-terminal): input on `fd` ends an idle's sleep as

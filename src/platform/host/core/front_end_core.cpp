@@ -23,7 +23,7 @@ void PcClock::start(Pc& pc, Clock::time_point now) {
 bool PcClock::raise(Pc& pc, Clock::time_point now) {
   if (!pc.interruptsEnabled()) return false;
   uint64_t n = programHooksTimer(pc) ? uint64_t(ticks_.take(now, kTickBatch)) : ticks_.takeAll(now);
-  if (allowance_ && n > 0) n = std::min(n, allowance_(n));
+  if (paused_ && n > 0 && paused_()) n = 0;
   for (uint64_t i = 0; i < n; ++i) pc.timerTick();
   if (InputTap* tap = inputTap(); tap && n > 0) tap->ticks(n);
   return n > 0;

@@ -35,14 +35,14 @@ class PcClock {
   // all come at once, so the clock is right when the front-end wakes.
   bool raise(Pc& pc, Clock::time_point now);
   Clock::time_point nextDue() const { return ticks_.nextDue(); }
-  // Only the ticks `allowance(due)` grants (Host::limitTicks); the others
-  // due are let go, so that no burst follows.
-  void limit(std::function<uint64_t(uint64_t)> allowance) { allowance_ = std::move(allowance); }
+  // While `paused()` no tick is raised; those that fall due are let go, so
+  // that no burst follows.
+  void pause(std::function<bool()> paused) { paused_ = std::move(paused); }
   uint64_t raised() const { return ticks_.raised(); }
 
  private:
   TickClock ticks_;
-  std::function<uint64_t(uint64_t)> allowance_;
+  std::function<bool()> paused_;
 };
 
 // When the display is shown: when it changed or the front-end lost its
@@ -106,6 +106,11 @@ class FrontEndCore {
   FrameLog& log() { return log_; }
   PcClock& clock() { return clock_; }
   void keepTicking() { rest_.keepTicking(); }
+  // Host::playRecording.
+  void playRecording(std::function<bool()> playing) {
+    clock_.pause(playing);
+    input_.mute(std::move(playing));
+  }
 
  private:
   bool handOver(Pc& pc, Poll poll);

@@ -10,8 +10,12 @@
 
 namespace platform::core {
 
+bool InputQueue::muted() const {
+  return muted_ && muted_();
+}
+
 void InputQueue::key(ScanBytes bytes, ScanBytes release) {
-  if (bytes.empty()) return;
+  if (bytes.empty() || muted()) return;
   Input in;
   in.kind = Input::Kind::Key;
   in.awaitsCharacter = !release.empty();
@@ -28,7 +32,7 @@ bool InputQueue::typed(uint8_t character) {
 }
 
 void InputQueue::button(int button, bool down) {
-  if (button < 0 || button > 1) return;
+  if (button < 0 || button > 1 || muted()) return;
   Input in;
   in.kind = Input::Kind::Button;
   in.button = button;
@@ -37,6 +41,7 @@ void InputQueue::button(int button, bool down) {
 }
 
 void InputQueue::motion(Pc& pc, int glassX, int glassY) {
+  if (muted()) return;
   if (queue_.empty()) {
     pc.mouse().hostMoved(glassX, glassY);
     if (InputTap* tap = inputTap()) tap->motion(glassX, glassY);

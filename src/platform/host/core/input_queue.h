@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -52,6 +53,9 @@ class InputQueue {
   // While held (the front-end cannot show what input would do) nothing is
   // handed over.
   void hold(bool held) { held_ = held; }
+  // While `muted()` the device's keys, buttons and pointer are dropped as
+  // they come (a recording plays).
+  void mute(std::function<bool()> muted) { muted_ = std::move(muted); }
 
   // At an idle point of the program's `poll`: hands over the next key
   // transition or button change with the motion that follows it. `ticks`:
@@ -80,12 +84,14 @@ class InputQueue {
     int x = 0, y = 0;  // Motion
   };
   void apply(Pc& pc, Input& in, uint64_t ticks);
+  bool muted() const;
   bool releaseWaitsForATick(const Input& in, uint64_t ticks) const;
 
   Rules rules_;
   FrameLog* log_ = nullptr;
   std::deque<Input> queue_;
   bool held_ = false;
+  std::function<bool()> muted_;
   bool down_[2] = {false, false};
   uint64_t pressedAtTick_ = 0;
   std::vector<ScanBytes> owed_;  // breaks of makes handed over

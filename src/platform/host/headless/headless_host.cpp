@@ -1,6 +1,7 @@
 #include "platform/host/headless/headless_host.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/bios/timer.h"
 #include "platform/host/headless/input_tap.h"
@@ -12,6 +13,11 @@ namespace {
 // needs time there (it waits on the clock) has gone another way than the
 // recording, and gets its ticks after all; an `expect` will say so.
 constexpr int kIdlesWithoutTicks = 64;
+// Exact play in real time: of idles in a row that pass no tick, those that
+// the front-end sees (it may wait for its clock at each).
+constexpr int kIdlesAFrontEndSees = 16;
+// 65536 / 1193182 s.
+constexpr auto kTickPeriod = std::chrono::nanoseconds(54925439);
 }  // namespace
 
 ScriptedHost::ScriptedHost(ScriptRunner& script, Host* inner) : script_(script), inner_(inner) {
@@ -19,13 +25,25 @@ ScriptedHost::ScriptedHost(ScriptRunner& script, Host* inner) : script_(script),
   inner_->keepTicking();
   // The section is chosen before its host is made.
   if (!script_.exact()) return;
-  inner_->limitTicks([this](uint64_t due) {
-    // With the script run out, the front-end's own clock again.
-    if (script_.finished()) return due;
-    uint64_t granted = std::min(due, budget_);
-    budget_ -= granted;
-    return granted;
-  });
+  // A recording's ticks are the script's to raise, at the idles headless
+  // play raises them, on the front-end's clock; with the script run out the
+  // front-end's own clock raises them again.
+  inner_->playRecording([this] { return !script_.finished(); });
+}
+
+bool ScriptedHost::exactTickDue() {
+  // A recording's ticks pass where it had them, in its waits.
+  if (script_.wantsTicks() || ++idlesWithoutTicks_ >= kIdlesWithoutTicks) {
+    idlesWithoutTicks_ = 0;
+    return true;
+  }
+  return false;
+}
+
+void ScriptedHost::tick(Pc& pc) {
+  pc.timerTick();
+  if (InputTap* tap = inputTap()) tap->ticks(1);
+  script_.tickPassed();
 }
 
 void ScriptedHost::idle(Pc& pc, Poll poll) {
@@ -39,25 +57,27 @@ void ScriptedHost::idle(Pc& pc, Poll poll) {
     return;
   }
   if (!inner_) {
-    // A recording's ticks pass where it had them, in its waits.
-    if (script_.exact() && !script_.wantsTicks() && ++idlesWithoutTicks_ < kIdlesWithoutTicks) {
-      return;
+    if (!script_.exact() || exactTickDue()) tick(pc);
+    script_.endIfStalled(pc);
+    return;
+  }
+  if (script_.exact()) {
+    // The front-end shows and reads what it does (its clock raising
+    // nothing); the ticks come as headless, one an idle, each when due.
+    // Idles that pass no tick do not each wait for the front-end's clock.
+    bool due = exactTickDue();
+    if (due || idlesWithoutTicks_ % kIdlesAFrontEndSees == 0) inner_->idle(pc, poll);
+    if (due) {
+      Clock::time_point now = Clock::now();
+      if (now < nextTick_) std::this_thread::sleep_for(nextTick_ - now);
+      nextTick_ = std::max(now, nextTick_) + kTickPeriod;
+      tick(pc);
     }
-    idlesWithoutTicks_ = 0;
-    pc.timerTick();
-    if (tap) tap->ticks(1);
-    script_.tickPassed();
     script_.endIfStalled(pc);
     return;
   }
   uint32_t before = pc.timer().tickCount();
-  if (uint32_t wanted = script_.ticksWanted()) {
-    budget_ = wanted;
-  } else {
-    budget_ = ++idlesWithoutTicks_ >= kIdlesWithoutTicks ? 1 : 0;
-  }
   inner_->idle(pc, poll);
-  if (pc.timer().tickCount() != before) idlesWithoutTicks_ = 0;
   // Ticks the window raised while it slept (the count wraps at midnight).
   uint32_t after = pc.timer().tickCount();
   uint32_t passed = after >= before ? after - before : 1;

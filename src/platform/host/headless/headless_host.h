@@ -2,6 +2,7 @@
 // The headless front-end: no window, virtual time, input from the script.
 // Given another host (the window), it plays the script in that host's real
 // time instead, passing every idle the script does not use on to it.
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -30,10 +31,13 @@ class ScriptedHost : public Host {
  private:
   ScriptRunner& script_;
   Host* inner_;
+  using Clock = std::chrono::steady_clock;
+  // Exact play: whether this idle lets a tick pass (a wait under way, or a
+  // program that has gone on too long without).
+  bool exactTickDue();
+  void tick(Pc& pc);
   int idlesWithoutTicks_ = 0;
-  // Exact play on the inner host: the ticks the script lets pass in this
-  // idle, or one when the program has gone on too long without.
-  uint64_t budget_ = 0;
+  Clock::time_point nextTick_{};  // exact play in real time: when the next may come
 };
 
 }  // namespace platform

@@ -37,8 +37,8 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
   void keepTicking() override { core_.keepTicking(); }
-  void limitTicks(std::function<uint64_t(uint64_t)> allowance) override {
-    core_.clock().limit(std::move(allowance));
+  void playRecording(std::function<bool()> playing) override {
+    core_.playRecording(std::move(playing));
   }
   void watchDescriptor(int fd) override;
   std::string clipboardText() override;

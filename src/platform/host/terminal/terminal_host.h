@@ -46,8 +46,8 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
   void keepTicking() override { core_.keepTicking(); }
-  void limitTicks(std::function<uint64_t(uint64_t)> allowance) override {
-    core_.clock().limit(std::move(allowance));
+  void playRecording(std::function<bool()> playing) override {
+    core_.playRecording(std::move(playing));
   }
 
   // For the tests and benchmarks.
