@@ -133,4 +133,26 @@ TEST_F(Replay, ARecordingOfAScriptedSessionReplaysAndNeverOverwritesAFile) {
   EXPECT_NE(r.err.find("cannot read the recording"), std::string::npos) << r.err;
 }
 
+TEST_F(Replay, AProgramRunFromARecordedSessionNeitherSeesNorAddsToTheRecording) {
+  support::ProcessRequest add;
+  add.argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home().string(), "entries",
+              "add",  "--letter", "a", "--replace", "/usr/bin/env"};
+  ASSERT_EQ(support::runProcess(add).status, 0);
+  const fs::path script = dir / "script.txt";
+  std::ofstream(script) << "key enter\nkey a\nkey enter\n---\nkey alt+x\nkey enter\n";
+  support::ProcessRequest r;
+  r.argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home().string(),
+            "--record=" + (dir / "session.txt").string()};
+  r.workDir = dir.str();
+  r.env = {{"MORVEL_HOST", "headless"},
+           {"MORVEL_CONSOLE", "none"},
+           {"MORVEL_SCRIPT", script.string()},
+           {"XDG_RUNTIME_DIR", (dir / "run").string()}};
+  support::ProcessResult result = support::runProcess(r);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("MORVEL_HOST=headless"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("MORVEL_RECORD"), std::string::npos) << result.out;
+  EXPECT_NE(readAll(dir / "session.txt").find("\n---\n"), std::string::npos);
+}
+
 }  // namespace
