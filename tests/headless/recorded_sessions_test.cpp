@@ -135,8 +135,15 @@ TEST_F(Replay, ARecordingOfAScriptedSessionReplaysAndNeverOverwritesAFile) {
 
 TEST_F(Replay, AProgramRunFromARecordedSessionNeitherSeesNorAddsToTheRecording) {
   support::ProcessRequest add;
-  add.argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home().string(), "entries",
-              "add",  "--letter", "a", "--replace", "/usr/bin/env"};
+  add.argv = {std::string(MORVEL_DIST_DIR) + "/morvel",
+              "--home",
+              home().string(),
+              "entries",
+              "add",
+              "--letter",
+              "a",
+              "--replace",
+              "/usr/bin/env"};
   ASSERT_EQ(support::runProcess(add).status, 0);
   const fs::path script = dir / "script.txt";
   std::ofstream(script) << "key enter\nkey a\nkey enter\n---\nkey alt+x\nkey enter\n";
