@@ -37,6 +37,8 @@ TEST(ScriptParse, RefusesBadLinesNamingTheLine) {
       {"key a\r\n---\r\nkey b\r\npress\r\n", 4, "missing argument"},
       {"KEY a\n", 1, "unknown command"},
       {"clock\n", 1, "ticks since midnight"},
+      {"pc drive.D=/srv\n", 1, "pc: give the options"},
+      {"pc adapter=tga\n", 1, "adapter"},
       {"clock 1573040\n", 1, "ticks since midnight"},
       {"expect 12ab\n", 1, "16 hexadecimal digits"},
       {"expect 0123456789abcdeg\n", 1, "16 hexadecimal digits"},

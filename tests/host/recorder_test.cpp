@@ -126,11 +126,12 @@ TEST_F(RecorderTest, EachLineIsInTheFileAsSoonAsItHappened) {
   Recorder r;
   std::string error;
   ASSERT_TRUE(r.open(path(), false, error)) << error;
-  r.begin(0);
+  r.begin(0, &pc.config());
   r.ticks(3);
-  EXPECT_EQ(readAll(path()), "clock 0\n");
+  const std::string start = "clock 0\npc adapter=vga,display=colour,mouse=yes,disks=1\n";
+  EXPECT_EQ(readAll(path()), start);
   r.key({0x01}, 27);
-  EXPECT_EQ(readAll(path()), "clock 0\nwait 3\ndown esc\n");
+  EXPECT_EQ(readAll(path()), start + "wait 3\ndown esc\n");
   // The user's own to read.
   namespace fs = std::filesystem;
   EXPECT_EQ(fs::status(path()).permissions() & (fs::perms::group_all | fs::perms::others_all),

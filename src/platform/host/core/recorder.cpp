@@ -54,8 +54,14 @@ bool Recorder::open(const std::string& path, bool sessionFile, std::string& erro
   return true;
 }
 
-void Recorder::begin(uint32_t timeOfDay) {
+void Recorder::begin(uint32_t timeOfDay, const PcConfig* config) {
   write("clock " + std::to_string(timeOfDay));
+  if (!config) return;
+  static const char* const kAdapters[] = {"vga", "ega", "ega64k", "cga", "mda"};
+  unsigned adapter = unsigned(config->adapter);
+  write(std::string("pc adapter=") + (adapter < 5 ? kAdapters[adapter] : "vga") +
+        ",display=" + (config->monoDisplay ? "mono" : "colour") +
+        ",mouse=" + (config->mouse ? "yes" : "no") + ",disks=" + std::to_string(config->disks));
 }
 
 void Recorder::followProgram() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/host/headless/input_tap.h"
+#include "platform/image/pc_image.h"
 
 namespace platform::core {
 
@@ -31,8 +32,10 @@ class Recorder : public InputTap {
   // (the launcher created it) opened for adding a section. False with the
   // reason in `error`.
   bool open(const std::string& path, bool sessionFile, std::string& error);
-  // Starts the run section of this start at the BIOS time of day `ticks`.
-  void begin(uint32_t timeOfDay);
+  // Starts the run section of this start at the BIOS time of day `ticks`,
+  // on a PC of `config` (its adapter, display, mouse and disks; never its
+  // host folders).
+  void begin(uint32_t timeOfDay, const PcConfig* config = nullptr);
   // The console's section: its screens follow a program on a terminal of
   // its own, at that program's pace, so neither waits nor expectations
   // say anything a replay could keep.

@@ -113,6 +113,7 @@ bool ScriptRunner::parseText(const std::string& text, const std::string& name, s
   name_ = name;
   sections_.assign(1, {});
   clocks_.assign(1, -1);
+  pcs_.assign(1, "");
   int number = 0;
   size_t at = 0;
   while (at < text.size()) {
@@ -126,6 +127,7 @@ bool ScriptRunner::parseText(const std::string& text, const std::string& name, s
     if (words.size() == 1 && words[0] == "---") {
       sections_.emplace_back();
       clocks_.push_back(-1);
+      pcs_.emplace_back();
       continue;
     }
     std::string why;
@@ -136,6 +138,13 @@ bool ScriptRunner::parseText(const std::string& text, const std::string& name, s
       parsed = words.size() == 2 && parseNumber(words[1], 0x1800AF, ticks);
       if (!parsed) why = "clock: give the time of day in ticks since midnight, 0-1573039";
       clocks_.back() = ticks;
+    } else if (!words.empty() && words[0] == "pc") {
+      // The machine only: a recording names no host folder.
+      PcConfig config;
+      parsed = words.size() == 2 && words[1].find("drive.") == std::string::npos &&
+               parsePcConfig(words[1], config, why);
+      if (!parsed && why.empty()) why = "pc: give the options adapter=, display=, mouse=, disks=";
+      pcs_.back() = words[1 < words.size() ? 1 : 0];
     } else {
       parsed = parseLine(line, number, sections_.back(), why);
     }

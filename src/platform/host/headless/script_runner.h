@@ -58,6 +58,12 @@ class ScriptRunner {
   // played exactly: its ticks pass in its waits only (see wantsTicks).
   int64_t sectionClock(size_t n) const { return n < clocks_.size() ? clocks_[n] : -1; }
   bool exact() const { return sectionClock(section_) >= 0; }
+  // The PC section n was recorded on (its `pc` line, as MORVEL_PC options),
+  // "" for any.
+  const std::string& sectionPc(size_t n) const {
+    static const std::string none;
+    return n < pcs_.size() ? pcs_[n] : none;
+  }
   // Exact play: the script waits for ticks now. Otherwise the program
   // reaches what comes next without any, as it did when it was recorded.
   bool wantsTicks() const { return ticksWanted() > 0; }
@@ -113,6 +119,7 @@ class ScriptRunner {
 
   std::vector<std::vector<ScriptAction>> sections_;
   std::vector<int64_t> clocks_;  // a section's `clock`, -1 for none
+  std::vector<std::string> pcs_;  // a section's `pc`
   std::vector<ScriptAction> actions_;
   size_t section_ = 0;
   size_t next_ = 0;

@@ -167,6 +167,22 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
     return false;
   }
 
+  // A recording replays on the PC it was made on.
+  if (const std::string& wanted = m.script->sectionPc(m.script->currentSection());
+      !wanted.empty()) {
+    PcConfig recorded;
+    const PcConfig& c = m.pc->config();
+    if (parsePcConfig(wanted, recorded, error) &&
+        (recorded.adapter != c.adapter || recorded.monoDisplay != c.monoDisplay ||
+         recorded.mouse != c.mouse || recorded.disks != c.disks)) {
+      error = "the input script " + settings.script + " was recorded on a PC of " + wanted +
+              ": replay it with MORVEL_PC=" + wanted + " and a new PC image";
+    }
+    if (!error.empty()) {
+      m.failureStatus = 2;
+      return false;
+    }
+  }
   FrontEnd frontEnd = FrontEnd::Headless;
   if (host != "headless") {
     if (!openFrontEnd(m, host, frontEnd, error)) return false;
@@ -182,11 +198,11 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
   }
   // The launcher runs the chosen program on a console like this one.
   m.image->header().frontEnd = uint8_t(frontEnd);
-  // A recording replays at the time of day it was made, and records its own.
+  // A recording replays at the time of day it had, and records its own.
   if (int64_t clock = m.script->sectionClock(m.script->currentSection()); clock >= 0) {
     m.pc->timer().setTimeOfDay(uint32_t(clock));
   }
-  if (m.recorder) m.recorder->begin(m.pc->timer().tickCount());
+  if (m.recorder) m.recorder->begin(m.pc->timer().tickCount(), &m.pc->config());
   return true;
 }
 
