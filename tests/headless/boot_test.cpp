@@ -108,7 +108,8 @@ TEST_F(Boot, RefusesBadSettingsWithAMessageAndStatus) {
   std::string bad = write("bad.script", "key a\nwait x\n");
   std::string foreign = write("foreign.img", std::string(4096 + 0x100000, 'z'));
   std::string shortImage = write("short.img", "MORVELPC");
-  std::string mono = write("mono.script", "clock 0\npc adapter=vga,display=mono,mouse=yes,disks=1\n");
+  std::string mono =
+      write("mono.script", "clock 0\npc adapter=vga,display=mono,mouse=yes,disks=1\n");
   const struct {
     const char* what;
     BootSettings s;
