@@ -118,7 +118,7 @@ class ScriptRunner {
   void checkExpectation(Pc& pc, const ScriptAction& a);
 
   std::vector<std::vector<ScriptAction>> sections_;
-  std::vector<int64_t> clocks_;  // a section's `clock`, -1 for none
+  std::vector<int64_t> clocks_;   // a section's `clock`, -1 for none
   std::vector<std::string> pcs_;  // a section's `pc`
   std::vector<ScriptAction> actions_;
   size_t section_ = 0;
