@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,7 @@ class MenuInPty {
     char dir[] = "/tmp/morvel-bench-XXXXXX";
     dir_ = mkdtemp(dir);
     log_ = dir_ + "/frames.log";
+    home_ = programDirectory(dir_);
     pid_ = fork();
     if (pid_ == 0) {
       setsid();
@@ -52,7 +54,8 @@ class MenuInPty {
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       unsetenv("TMUX");
-      std::string exe = std::string(MORVEL_DIST_DIR) + "/MV0192.EXE";
+      setenv("MORVEL_HOME", home_.c_str(), 1);
+      std::string exe = home_ + "/MV0192.EXE";
       execl(exe.c_str(), exe.c_str(), "0", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -96,6 +99,30 @@ class MenuInPty {
   }
 
  private:
+  // A copy of the staged program directory whose MORVEL.DAT names all 84
+  // entries, so that the figures are those of a full menu.
+  static std::string programDirectory(const std::string& dir) {
+    std::string home = dir + "/home";
+    std::string dist = MORVEL_DIST_DIR;
+    std::ofstream(dir + "/quit.txt") << "key alt+x\nkey enter\n";
+    std::ofstream entries(dir + "/entries.txt");
+    for (const char* menu : {"one", "two"}) {
+      for (const char* half : {"upper", "lower"}) {
+        for (char key = 'a'; key <= 'u'; ++key) {
+          entries << menu << ' ' << half << ' ' << key << " | Program " << menu << ' ' << half
+                  << ' ' << key << " | C:\\USR\\BIN\\TRUE | --version\n";
+        }
+      }
+    }
+    entries.close();
+    std::string setUp = "cp -r '" + dist + "' '" + home + "' && cd '" + dir +
+                        "' && MORVEL_HOST=headless MORVEL_SCRIPT=quit.txt home/morvel --home home" +
+                        " </dev/null >/dev/null 2>&1; home/morvel --home home entries import" +
+                        " entries.txt >/dev/null 2>&1";
+    if (std::system(setUp.c_str()) != 0)
+      std::fprintf(stderr, "terminal_bench: no full data file\n");
+    return home;
+  }
   static platform::test::FakeTerminal::Answers answers(bool sixel) {
     platform::test::FakeTerminal::Answers a;
     a.sixel = sixel;
@@ -124,7 +151,7 @@ class MenuInPty {
   }
 
   platform::test::FakeTerminal terminal_;
-  std::string dir_, log_;
+  std::string dir_, log_, home_;
   pid_t pid_ = -1;
 };
 
@@ -161,12 +188,21 @@ void menuFigures(benchmark::State& state, bool sixel) {
     }
     std::sort(lat.begin(), lat.end());
     double rest = menu.wakeUpsPerSecond(3000ms);
+    // The documentation (F8) and the task screen (Alt-T), each left with Esc.
+    menu.send("\033[19~");
+    double restDocumentation = menu.wakeUpsPerSecond(3000ms);
+    menu.send("\033");
+    menu.send("\033t");
+    double restTasks = menu.wakeUpsPerSecond(3000ms);
+    menu.send("\033");
     state.counters["full_menu_bytes"] = double(biggest.bytes);
     state.counters["full_menu_encode_ms"] = double(biggest.encodeNs) / 1e6;
     state.counters["pointer_move_bytes"] = double(total(move));
     state.counters["button_press_bytes"] = double(total(press));
     state.counters["key_to_first_byte_ms"] = lat[lat.size() / 2];
     state.counters["wakeups_per_s_at_rest"] = rest;
+    state.counters["wakeups_per_s_documentation"] = restDocumentation;
+    state.counters["wakeups_per_s_tasks"] = restTasks;
   }
 }
 

@@ -34,7 +34,8 @@ constexpr uint8_t kMainHelpPage = 1;
 constexpr uint8_t kTaskHelpPage = 0;
 
 // What a command key does. The ones that open a screen answer whether the
-// caller must draw its own screen again; Save answers whether it saved.
+// caller must draw its own screen again; Save answers whether it saved (or
+// was told not to).
 enum class Command : uint8_t {
   EditEntry,
   Tasks,
@@ -233,7 +234,7 @@ void initDispatch() {
       runEntry,
       runShell,
       exitProgram,
-      saveEntries,
+      saveEntriesOnKey,
       reloadEntries,
       toggleArrowMouse,
       editing::editEntry,

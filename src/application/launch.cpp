@@ -12,6 +12,7 @@
 #include "input/events.h"
 #include "input/zone_table.h"
 #include "machine/cpu.h"
+#include "platform/dos/dos_errors.h"
 #include "runtime/args.h"
 #include "runtime/console.h"
 #include "runtime/find.h"
@@ -28,6 +29,10 @@ const CountedString<4> programExtensions[3] = {CountedString<4>(".EXE"), Counted
 namespace {
 
 constexpr uint16_t kInvalidFileName = 200;
+
+// Where an unasked leave put the entries, when another program had saved the
+// data file meanwhile; said once the text screen is back.
+CountedString<12> entriesBeside;
 
 }  // namespace
 
@@ -52,7 +57,9 @@ bool resolveEntryFile(uint8_t record, LaunchRequest& request) {
       full.append(ext.view());
       runtime::SearchRec found;
       lastError = runtime::findFirst(full.view(), runtime::faAttr::kAnyFile, found);
-      if (lastError != 2 && lastError != 18) break;
+      if (lastError != platform::dosError::kFileNotFound &&
+          lastError != platform::dosError::kNoMoreFiles)
+        break;
     }
   } else {
     bool known = false;
@@ -84,10 +91,10 @@ bool resolveEntryFile(uint8_t record, LaunchRequest& request) {
   } else {
     tail = entry.parameter;
   }
-  request.programPath.assign(path.view().substr(0, 79));
+  request.programPath.assign(path.view().substr(0, handover::kPathCapacity));
   // The tail's 121 bytes are copied whatever its length.
-  CountedString<120> cut;
-  cut.assign(tail.view().substr(0, 120));
+  CountedString<handover::kTailCapacity> cut;
+  cut.assign(tail.view().substr(0, handover::kTailCapacity));
   std::memcpy(&request.commandTail, &cut, sizeof cut);
   return true;
 }
@@ -101,6 +108,10 @@ namespace {
   writeHandover(run);
   input::zones.done();
   leaveGraphics();
+  if (!entriesBeside.empty())
+    runtime::writeOutput("MORVEL.DAT was saved by another Morvel meanwhile; your entries are in " +
+                             entriesBeside.str() + "\r\n",
+                         2);
   if (run && record == kShellRecord)
     runtime::writeOutput("\r\nType EXIT to return to Morvel . . .\r\n");
   endProgram();
@@ -145,7 +156,7 @@ void answerCloseRequest() {
     // Closed again while asked (or at once): nothing may be lost, and no
     // one is there to answer a question.
     input::closeState = CloseState::None;
-    if (entriesChanged != 0 && !saveEntries()) {
+    if (entriesChanged != 0 && !saveEntriesUnasked(entriesBeside)) {
       errorBox(lastError, CountedString<255>());
       return;
     }

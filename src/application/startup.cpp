@@ -139,8 +139,8 @@ void enterGraphics() {
     graphics::setPaletteRegisters(graphics::openingPalette);
     lastError = graphics::loadOpeningResources(resourceFile);
     screens::showOpeningScreen();
-    graphics::freeResourceBlock(23);
-    graphics::freeResourceBlock(22);
+    graphics::freeResourceBlock(openingLowerBlock);
+    graphics::freeResourceBlock(openingUpperBlock);
     graphics::hideDisplay();
   }
   launcherWord &= kErrorMask;
@@ -149,6 +149,8 @@ void enterGraphics() {
 }
 
 void runMenuProgram() {
+  // Marked before the entries are read: a menu that starts meanwhile sees it.
+  const bool othersHere = markProgramDirInUse();
   // Before anything is drawn: no empty menus while a whole copy is there.
   recoverProgramFiles();
   enterGraphics();
@@ -159,6 +161,8 @@ void runMenuProgram() {
   input::applyPointerStyle();
   graphics::showDisplay();
   if (launcherWord != 0) errorBox(launcherWord, CountedString<255>());
+  // Its saves and this one's are told apart; the user should know of it.
+  if (othersHere) errorBox(0, CountedString<255>("Another Morvel is using these entries"));
   for (;;) {
     uint8_t key = 0;
     input::waitForCommand(input::kMainGroup, true, key);

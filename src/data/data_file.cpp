@@ -1,7 +1,9 @@
 #include "data/data_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -29,6 +31,11 @@ constexpr const char* kDataName = "MORVEL.DAT";
 constexpr const char* kBackupName = "MORVEL.BAK";
 // What an earlier version's save left when it stopped half-way.
 constexpr const char* kOldNewDataName = "MORVEL.TMP";
+
+constexpr uint16_t kLockViolation = 33;
+
+// The data file this program's table came from, or was last saved as.
+std::optional<DataFileImage> remembered;
 
 void reached(SaveStep step) {
   if (saveStepHook != nullptr) saveStepHook(step);
@@ -102,6 +109,45 @@ uint16_t backUpDataFile() {
   return 0;
 }
 
+// The folder's write lock for as long as it lives. A folder that cannot be
+// locked for another reason than another's lock is written without it: the
+// error comes again, and clearer, from the first create.
+class WriteLock {
+ public:
+  WriteLock() { error_ = runtime::lockFolder(programDir.view(), kSaveLockWaitMs, handle_); }
+  ~WriteLock() {
+    if (error_ == 0) runtime::unlockFolder(handle_);
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  bool refused() const { return error_ == kLockViolation; }
+
+ private:
+  uint16_t handle_ = 0;
+  uint16_t error_ = 0;
+};
+
+// Why a save must not replace MORVEL.DAT, or 0.
+uint16_t guardRefuses(Guard guard) {
+  if (guard == Guard::NoMenu) {
+    bool marked = false;
+    return runtime::folderMarked(programDir.view(), marked) == 0 && marked ? kDataFileInUse : 0;
+  }
+  if (guard != Guard::Seen || !remembered) return 0;
+  // A data file that is gone holds nobody's save.
+  const DataFileImage now = readDataFile();
+  return now.kind == DataFileImage::Kind::Absent || now.sameAs(*remembered) ? 0 : kDataFileChanged;
+}
+
+void rememberTable() {
+  DataFileImage saved;
+  saved.kind = DataFileImage::Kind::Present;
+  saved.size = kEntryFileSize;
+  const auto* p = reinterpret_cast<const uint8_t*>(&entryTable);
+  saved.bytes.assign(p, p + kEntryFileSize);
+  remembered = std::move(saved);
+}
+
 bool isWhole(const runtime::SearchRec& s) {
   // A file that loads: whole records, as common/entry_record.h judges them.
   return (s.attr & runtime::faAttr::kDirectory) == 0 && entryFileSizeFits(s.size);
@@ -119,7 +165,51 @@ bool isNewDataName(std::string_view name) {
   return true;
 }
 
-bool writeDataFile(bool replace) {
+DataFileImage readDataFile() {
+  DataFileImage image;
+  runtime::File file;
+  runtime::assign(file, inProgramDir(kDataName));
+  image.openError = runtime::reset(file, 1, runtime::OpenMode::Read);
+  if (image.openError != 0) {
+    image.kind = image.openError == 2 || image.openError == 3 ? DataFileImage::Kind::Absent
+                                                              : DataFileImage::Kind::Unreadable;
+    return image;
+  }
+  runtime::fileSize(file, image.size);
+  image.bytes.resize(std::min(image.size, kKeptBytes));
+  uint16_t got = 0;
+  const uint16_t e =
+      runtime::blockRead(file, image.bytes.data(), uint16_t(image.bytes.size()), &got);
+  image.readFailed = e != 0 || got != image.bytes.size();
+  image.bytes.resize(got);
+  image.kind = image.readFailed ? DataFileImage::Kind::Unreadable : DataFileImage::Kind::Present;
+  image.closeError = runtime::close(file);
+  return image;
+}
+
+void rememberDataFile(const DataFileImage& image) {
+  remembered = image;
+}
+
+void forgetDataFile() {
+  remembered.reset();
+}
+
+bool markProgramDirInUse() {
+  bool others = false;
+  return runtime::markFolderInUse(programDir.view(), others) == 0 && others;
+}
+
+bool writeDataFile(bool replace, Guard guard) {
+  const WriteLock lock;
+  if (lock.refused()) {
+    lastError = kLockViolation;
+    return false;
+  }
+  if (replace) {
+    lastError = guardRefuses(guard);
+    if (lastError != 0) return false;
+  }
   runtime::File file;
   // A write-protected disk fails here, with 150, before anything else.
   lastError = createNewFile(file, kRecordSize);
@@ -155,12 +245,53 @@ bool writeDataFile(bool replace) {
     return false;
   }
   reached(SaveStep::DataInPlace);
+  rememberTable();
+  return true;
+}
+
+bool writeDataFileBeside(CountedString<12>& name) {
+  name = CountedString<12>();
+  const WriteLock lock;
+  if (lock.refused()) {
+    lastError = kLockViolation;
+    return false;
+  }
+  runtime::File file;
+  lastError = createNewFile(file, kRecordSize);
+  if (lastError != 0) return false;
+  lastError = runtime::blockWrite(file, &entryTable, kEntryCount);
+  if (lastError == 0) lastError = runtime::commit(file);
+  const uint16_t closed = runtime::close(file);
+  if (lastError == 0) lastError = closed;
+  for (int n = 1; lastError == 0 && n <= 999; ++n) {
+    char side[16];
+    std::snprintf(side, sizeof side, "MORVEL.%03d", n);
+    lastError = runtime::moveIntoPlace(file, inProgramDir(side), false);
+    if (lastError == 0) name.assign(side);
+    if (lastError == kFileExists) lastError = n < 999 ? 0 : kFileExists;
+    if (!name.empty()) break;
+  }
+  if (lastError != 0) {
+    const uint16_t failed = lastError;
+    eraseQuietly(file);
+    lastError = failed;
+    return false;
+  }
   return true;
 }
 
 Restore restoreDataFile(CountedString<12>& source) {
   source = CountedString<12>();
   runtime::SearchRec s;
+  if (runtime::findFirst(inProgramDir(kDataName), runtime::faAttr::kAnyFile, s) == 0)
+    return Restore::NotNeeded;
+  // Its copy is a new file of a save's name: made under the write lock, and
+  // only when no save made a data file meanwhile.
+  const WriteLock lock;
+  if (lock.refused()) {
+    lastError = kLockViolation;
+    return Restore::Failed;
+  }
   if (runtime::findFirst(inProgramDir(kDataName), runtime::faAttr::kAnyFile, s) == 0)
     return Restore::NotNeeded;
   bool anyCopy = false;

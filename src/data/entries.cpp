@@ -1,5 +1,8 @@
 #include "data/entries.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "data/data_file.h"
 #include "data/program_start.h"
 #include "runtime/files.h"
@@ -14,35 +17,31 @@ namespace {
 
 constexpr uint16_t kRecordSize = sizeof(MenuEntry);
 
-constexpr const char* kDataName = "MORVEL.DAT";
-
-void assignInProgramDir(runtime::File& file, const char* name) {
-  runtime::assign(file, programDir.str() + name);
-}
-
 }  // namespace
 
 void initEntries() {
   entryTable = EntryTable{};
   entriesChanged = 0;
+  forgetDataFile();
 }
 
 bool loadEntries() {
-  runtime::File file;
-  assignInProgramDir(file, kDataName);
-  lastError = runtime::reset(file, kRecordSize, runtime::OpenMode::Read);
+  // One open for the table and for what a later save compares with, so that
+  // the two are the same file.
+  const DataFileImage found = readDataFile();
+  rememberDataFile(found);
+  lastError = found.openError;
   if (lastError != 0) return false;
   // Judged in whole records: 10455 to 10577 bytes are 85 records.
-  uint32_t records = 0;
-  runtime::fileSize(file, records);
-  if (records != kEntryCount) {
-    runtime::close(file);
+  if (found.size / kRecordSize != kEntryCount) {
     lastError = kDamagedDataFile;
     return false;
   }
   // A failed read may have changed part of the table.
-  entriesChanged = runtime::blockRead(file, &entryTable, kEntryCount) == 0 ? 0 : 1;
-  lastError = runtime::close(file);
+  std::memcpy(&entryTable, found.bytes.data(),
+              std::min<size_t>(found.bytes.size(), kEntryFileSize));
+  entriesChanged = found.readFailed ? 1 : 0;
+  lastError = found.closeError;
   return true;
 }
 

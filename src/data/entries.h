@@ -50,6 +50,9 @@ inline MenuEntry& shellEntry() {
 void initEntries();
 
 // Both report a failure through lastError and false; they show nothing.
+// saveEntries refuses with 223 (kDataFileChanged) to replace a data file
+// that another program saved since this one loaded or saved it (see
+// rememberDataFile in data_file.h).
 bool loadEntries();
 bool saveEntries();
 // Empties the quarters whose bits (1 << q) are set; the characters stay.

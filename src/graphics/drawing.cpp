@@ -80,7 +80,8 @@ void drawHorizontalLine(uint16_t x, uint16_t y, uint16_t length, uint8_t colour,
   uint16_t r = uint16_t(length - m);
   if (r >= 8) {
     setGraphicsRegister(kBitMask, pattern);
-    for (uint16_t k = r / 8; k > 0; --k) latchAndWrite(seg, offset++, 0);
+    latchAndWriteRun(seg, offset, uint16_t(r / 8), 0);
+    offset = uint16_t(offset + r / 8);
   }
   // The tail byte; with no bits left over its mask would be 0 and the write
   // would change nothing, so it is left out.

@@ -27,13 +27,13 @@ uint16_t readResourceBlock(runtime::File& file, uint8_t k) {
 
 uint16_t loadStartupResources(runtime::File& file) {
   uint16_t error = 0;
-  for (uint8_t k = 0; k <= 21; ++k) error = readResourceBlock(file, k);
+  for (uint8_t k = 0; k < openingUpperBlock; ++k) error = readResourceBlock(file, k);
   return error;
 }
 
 uint16_t loadOpeningResources(runtime::File& file) {
-  uint16_t error = readResourceBlock(file, 22);
-  uint16_t second = readResourceBlock(file, 23);
+  uint16_t error = readResourceBlock(file, openingUpperBlock);
+  uint16_t second = readResourceBlock(file, openingLowerBlock);
   return second != 0 ? second : error;
 }
 
@@ -42,16 +42,16 @@ bool loadAboutResources() {
   runtime::assign(file, data::programDir.str() + "MV0192.OVL");
   uint16_t error = runtime::reset(file, 1, runtime::OpenMode::Read);
   if (error == 0) {
-    error = runtime::seek(file, resourceBlockOffset(24));
-    if (error == 0) error = readResourceBlock(file, 24);
-    if (error == 0) error = readResourceBlock(file, 25);
+    error = runtime::seek(file, resourceBlockOffset(aboutBlock));
+    if (error == 0) error = readResourceBlock(file, aboutBlock);
+    if (error == 0) error = readResourceBlock(file, aboutSecondBlock);
     uint16_t closeError = runtime::close(file);
     if (error == 0) error = closeError;
   }
   lastError = error;
   if (error != 0) {
-    freeResourceBlock(24);
-    freeResourceBlock(25);
+    freeResourceBlock(aboutBlock);
+    freeResourceBlock(aboutSecondBlock);
   }
   return error == 0;
 }

@@ -28,8 +28,10 @@ constexpr uint8_t kBitMask = 0x08;
 constexpr uint16_t kSequencerPort = 0x3C4;
 constexpr uint8_t kMapMask = 0x02;
 
+// The Graphics Controller is the adapter's own, as the A000 window is: its
+// word OUT goes straight to it.
 inline void setGraphicsRegister(uint8_t index, uint8_t value) {
-  machine::outPortW(kGraphicsPort, uint16_t(index | (value << 8)));
+  machine::detail::boundVga->gcWord(uint16_t(index | (value << 8)));
 }
 
 inline void setSequencerRegister(uint8_t index, uint8_t value) {
@@ -40,6 +42,17 @@ inline void setSequencerRegister(uint8_t index, uint8_t value) {
 [[gnu::always_inline]] inline void latchAndWrite(uint16_t segment, uint16_t offset, uint8_t value) {
   machine::peekB(segment, offset);
   machine::pokeB(segment, offset, value);
+}
+
+// `count` such reads and writes of `value`, from `offset` on.
+[[gnu::always_inline]] inline void latchAndWriteRun(uint16_t segment, uint16_t offset,
+                                                    uint16_t count, uint8_t value) {
+  uint32_t linear = platform::linearAddress(segment, offset);
+  if (linear >= 0xA0000u && linear - 0xA0000u + count <= 0x10000u) {
+    machine::detail::boundVga->latchAndWriteRun(uint16_t(linear), count, value);
+    return;
+  }
+  for (; count > 0; --count) latchAndWrite(segment, offset++, value);
 }
 
 }  // namespace graphics

@@ -1,8 +1,6 @@
 #include "launcher/entry_store.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "data/data_file.h"
@@ -16,17 +14,21 @@
 
 namespace launcher {
 
-bool readEntryFile(const std::string& programDir, data::EntryTable& table, std::string& error) {
+bool readEntryFile(const std::string& programDir, data::EntryTable& table, std::string& error,
+                   FileRead* outcome) {
+  FileRead ignored;
+  FileRead& read = outcome != nullptr ? *outcome : ignored;
   std::string path = programDir + "/MORVEL.DAT";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "there is no data file " + path;
-    return false;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  // The largest size the menu takes as 85 records.
+  constexpr size_t limit = data::kEntryFileSize + kEntryRecordSize - 1;
+  read = readBoundedFile(path, limit, "a data file", bytes, error);
+  if (read == FileRead::Missing) error = "there is no data file " + path;
+  if (read != FileRead::Read) return false;
   if (!entryFileSizeFits(bytes.size())) {
     error = "the data file " + path + " is damaged: " + std::to_string(bytes.size()) +
             " bytes, not 85 records of 123";
+    read = FileRead::Missing;
     return false;
   }
   std::memcpy(&table, bytes.data(), data::kEntryFileSize);
@@ -65,7 +67,14 @@ bool saveEntryFile(const std::string& programDir, const data::EntryTable& table,
                    std::string& error) {
   return onOwnPc(programDir, error, [&] {
     data::entryTable = table;
-    if (data::saveEntries()) return true;
+    // Not under a running menu: its next save would replace this table, or
+    // this one the menu's.
+    if (data::writeDataFile(true, data::Guard::NoMenu)) return true;
+    if (lastError == data::kDataFileInUse) {
+      error = "a Morvel menu is running on " + programDir +
+              "; leave it and try again, so that neither replaces the other's entries";
+      return false;
+    }
     error = "cannot save " + programDir + "/MORVEL.DAT: DOS error " + std::to_string(lastError);
     return false;
   });

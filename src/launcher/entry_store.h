@@ -6,12 +6,16 @@
 
 #include "data/data_file.h"
 #include "data/entries.h"
+#include "launcher/bounded_file.h"
 
 namespace launcher {
 
 // Reads the 85 records; a file of 10455 to 10577 bytes counts, as the menu
-// judges it. False with a message when it is missing or damaged.
-bool readEntryFile(const std::string& programDir, data::EntryTable& table, std::string& error);
+// judges it. False with a message when it is missing or damaged (`outcome`
+// Missing: a save may replace it) or no data file at all (Refused: a FIFO,
+// a device, a folder, a file far too large, none of which is read).
+bool readEntryFile(const std::string& programDir, data::EntryTable& table, std::string& error,
+                   FileRead* outcome = nullptr);
 
 // Saves `table` as the program's MORVEL.DAT, the old one becoming MORVEL.BAK.
 // A program directory too long for the PC's drive table is refused.

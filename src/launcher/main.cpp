@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "common/printable.h"
+#include "launcher/bounded_file.h"
 #include "launcher/entry_commands.h"
 #include "launcher/entry_store.h"
 #include "launcher/entry_text.h"
@@ -39,7 +40,8 @@ std::string selfExecutable() {
 
 // The program directory to work in: the per-user copy when the found one is
 // not writable, since the data file and the settings must be.
-bool programDirectory(const launcher::Options& o, std::string& dir, std::string& error) {
+bool programDirectory(const launcher::Options& o, std::string& dir, std::string& installed,
+                      std::string& error) {
   std::error_code ec;
   dir = std::filesystem::absolute(launcher::locateProgramDir(o.home, selfExecutable()), ec)
             .lexically_normal()
@@ -49,6 +51,7 @@ bool programDirectory(const launcher::Options& o, std::string& dir, std::string&
   if (launcher::isWritableDir(dir)) return true;
   std::string user = launcher::userDataDir();
   if (!launcher::refreshUserCopy(dir, user, error)) return false;
+  installed = dir;
   dir = user;
   return launcher::checkProgramDir(dir, error);
 }
@@ -70,54 +73,21 @@ int exportEntries(const std::string& dir, const std::string& file, launcher::Tex
 
 // 84 lines of at most about 150 characters: a real entries text is far
 // below this, and a device or a runaway file is not read until memory ends.
-constexpr off_t kImportLimit = 64 * 1024;
-
-bool readImportFile(const std::string& file, std::string& text, std::string& error) {
-  // Without blocking, so that a FIFO is refused rather than waited on.
-  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot read " + file + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  bool ok = fstat(fd, &st) == 0;
-  if (ok && S_ISDIR(st.st_mode)) {
-    error = file + " is a folder, not an entries text";
-    ok = false;
-  } else if (ok && !S_ISREG(st.st_mode)) {
-    error = file + " is not a regular file";
-    ok = false;
-  } else if (ok && st.st_size > kImportLimit) {
-    error = file + " has " + std::to_string(st.st_size) + " bytes; an entries text has at most " +
-            std::to_string(kImportLimit);
-    ok = false;
-  }
-  char buffer[8192];
-  while (ok) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "cannot read " + file + ": " + std::strerror(errno);
-      ok = false;
-    } else if (n == 0) {
-      break;
-    } else if (text.size() + size_t(n) > size_t(kImportLimit)) {
-      error = file + " grew past " + std::to_string(kImportLimit) + " bytes while read";
-      ok = false;
-    } else {
-      text.append(buffer, size_t(n));
-    }
-  }
-  close(fd);
-  return ok;
-}
+constexpr size_t kImportLimit = 64 * 1024;
 
 int importEntries(const std::string& dir, const launcher::Options& o) {
   std::string text, error;
-  if (!readImportFile(o.file, text, error)) return fail(error);
+  if (launcher::readBoundedFile(o.file, kImportLimit, "an entries text", text, error) !=
+      launcher::FileRead::Read) {
+    return fail(error);
+  }
   data::EntryTable table{};
-  // The old file gives the shell's record and the characters behind the lengths.
-  launcher::readEntryFile(dir, table, error);
+  // The old file gives the shell's record and the characters behind the lengths;
+  // a missing or damaged one is replaced, what is no data file at all is not.
+  launcher::FileRead old;
+  if (!launcher::readEntryFile(dir, table, error, &old) && old == launcher::FileRead::Refused) {
+    return fail(error);
+  }
   launcher::ImportCount count;
   if (!launcher::importEntries(
           text, table, error, o.raw ? launcher::TextForm::Raw : launcher::TextForm::Utf8, &count)) {
@@ -200,8 +170,8 @@ int main(int argc, char** argv) {
     default:
       break;
   }
-  std::string dir;
-  if (!programDirectory(o, dir, error)) return fail(error);
+  std::string dir, installed;
+  if (!programDirectory(o, dir, installed, error)) return fail(error);
   if (o.command == launcher::Options::Command::Export) {
     return exportEntries(dir, o.file, o.raw ? launcher::TextForm::Raw : launcher::TextForm::Utf8);
   }
@@ -230,6 +200,7 @@ int main(int argc, char** argv) {
   launcher::SessionSettings s;
   s.console = console;
   s.programDir = dir;
+  s.installedDir = installed;
   s.pcOptions = pc != nullptr ? pc : "";
   s.mono = o.mono;
   s.assumeVga = o.assumeVga;

@@ -1,16 +1,18 @@
 #include "launcher/program_dir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "common/settings_layout.h"
@@ -44,11 +46,26 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool readAll(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// The whole file under `path`; with `follow` false only a regular file that
+// is no link, so that a planted link is taken for a damaged copy.
+bool readAll(const std::string& path, std::string& bytes, bool follow = true) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bytes.clear();
+  char buffer[65536];
+  while (ok) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(buffer, size_t(n));
+  }
+  close(fd);
+  return ok;
 }
 
 // The record's place; only a marker found exactly once is trusted.
@@ -68,9 +85,21 @@ std::string stampOf(const std::string& path) {
          std::to_string(st.st_mtim.tv_nsec);
 }
 
+// The copy as it lies, not where a link leads: any write, rename or chmod
+// since the copy was made changes it (the change time cannot be set back).
+std::string copyStampOf(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
 std::map<std::string, std::string> readStamps(const std::string& user) {
   std::map<std::string, std::string> stamps;
-  std::ifstream in(user + "/" + kStampName);
+  std::string text;
+  if (!readAll(user + "/" + kStampName, text, false)) return stamps;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     size_t blank = line.find(' ');
@@ -79,8 +108,70 @@ std::map<std::string, std::string> readStamps(const std::string& user) {
   return stamps;
 }
 
-// Copies `from` over `to` through a new file and a rename, so that a running
-// menu program or a failed copy never leaves half a file.
+// A name of its own beside `to` for the new file: this process's id, so that
+// a later start knows a leftover from a file another start is writing.
+std::string newFileName(const std::string& to) {
+  static std::random_device random;
+  char tail[48];
+  std::snprintf(tail, sizeof tail, ".new-%d-%08x", int(getpid()), unsigned(random()));
+  return to + tail;
+}
+
+// Writes `bytes` as `to` through a new file made exclusively (never a
+// name that is there, never through a link) and one rename, so that a
+// running menu program or a failed copy never sees half a file.
+bool writeThenRename(const std::string& to, const std::string& bytes, mode_t mode,
+                     std::string& error) {
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = newFileName(to);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = "cannot write " + temporary + ": " + strerror(errno);
+    return false;
+  }
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) {
+      p += n;
+      left -= size_t(n);
+    }
+  }
+  if (ok) ok = fchmod(fd, mode) == 0;
+  int e = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok) {
+    error = "cannot write " + temporary + ": " + strerror(e);
+    unlink(temporary.c_str());
+    return false;
+  }
+  if (rename(temporary.c_str(), to.c_str()) != 0) {
+    error = "cannot replace " + to + ": " + strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+// `installed` with the user's Settings bytes carried in, when both have the record.
+void carrySettings(std::string& bytes, const std::optional<std::vector<uint8_t>>& settings) {
+  if (!settings) return;
+  std::optional<size_t> at = settingsOffset(bytes);
+  if (at) std::memcpy(&bytes[*at], settings->data(), kSettingsBytes);
+}
+
+// Copies `from` over `to`.
 bool replaceWithCopy(const std::string& from, const std::string& to, std::string& error,
                      const std::optional<std::vector<uint8_t>>& settings) {
   std::string bytes;
@@ -88,29 +179,29 @@ bool replaceWithCopy(const std::string& from, const std::string& to, std::string
     error = "cannot read " + from;
     return false;
   }
-  if (settings) {
-    std::optional<size_t> at = settingsOffset(bytes);
-    if (at) std::memcpy(&bytes[*at], settings->data(), kSettingsBytes);
-  }
-  std::string temporary = to + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out.flush()) {
-      error = "cannot write " + temporary;
-      unlink(temporary.c_str());
-      return false;
-    }
-  }
+  carrySettings(bytes, settings);
   struct stat st {};
   stat(from.c_str(), &st);
-  chmod(temporary.c_str(), (st.st_mode & 0777) | S_IWUSR);
-  if (rename(temporary.c_str(), to.c_str()) != 0) {
-    error = "cannot replace " + to + ": " + strerror(errno);
-    unlink(temporary.c_str());
-    return false;
+  return writeThenRename(to, bytes, (st.st_mode & 0777) | S_IWUSR, error);
+}
+
+// New files a start or a settings write left when it was killed: the old
+// fixed names, and those of processes that are gone.
+void removeLeftovers(const std::string& user) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(user, ec)) {
+    std::string name = e.path().filename().string();
+    size_t at = name.rfind(".new");
+    if (at == std::string::npos || at == 0) continue;
+    std::string owner = name.substr(at + 4);
+    bool leftover = owner.empty();
+    if (!leftover && owner[0] == '-') {
+      char* end = nullptr;
+      long pid = std::strtol(owner.c_str() + 1, &end, 10);
+      leftover = pid > 0 && *end == '-' && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    }
+    if (leftover) unlink(e.path().c_str());
   }
-  return true;
 }
 
 }  // namespace
@@ -175,6 +266,20 @@ bool writeSettingsBytes(const std::string& exe, const std::vector<uint8_t>& sett
   return replaceWithCopy(exe, exe, error, settings);
 }
 
+namespace {
+
+// Whether the user's copy holds what the installed file does (with the
+// user's Settings carried in for the executable); a link is no copy.
+bool copyMatches(const std::string& from, const std::string& to,
+                 const std::optional<std::vector<uint8_t>>& settings) {
+  std::string installed, copy;
+  if (!readAll(to, copy, false) || !readAll(from, installed)) return false;
+  carrySettings(installed, settings);
+  return installed == copy;
+}
+
+}  // namespace
+
 bool refreshUserCopy(const std::string& installed, const std::string& user, std::string& error) {
   std::error_code ec;
   fs::create_directories(user, ec);
@@ -183,18 +288,27 @@ bool refreshUserCopy(const std::string& installed, const std::string& user, std:
             (ec ? ": " + ec.message() : std::string());
     return false;
   }
+  removeLeftovers(user);
+  // Each line: the installed file's size and time, then the copy's own stamp.
   std::map<std::string, std::string> stamps = readStamps(user);
   bool changed = false;
   for (const char* name : kProgramFiles) {
     std::string from = installed + "/" + name, to = user + "/" + name;
     if (optionalFile(name) && !isFile(from)) continue;
-    std::string stamp = stampOf(from);
-    if (isFile(to) && stamps[name] == stamp) continue;
+    std::string expected = stampOf(from) + " / " + copyStampOf(to);
+    if (stamps[name] == expected) continue;
     // The user's options live in their executable: keep them across an upgrade.
     std::optional<std::vector<uint8_t>> settings;
-    if (std::string(name) == "MV0192.EXE" && isFile(to)) settings = readSettingsBytes(to);
-    if (!replaceWithCopy(from, to, error, settings)) return false;
-    stamps[name] = stamp;
+    std::string bytes;
+    if (std::string(name) == "MV0192.EXE" && readAll(to, bytes, false)) {
+      std::optional<size_t> at = settingsOffset(bytes);
+      if (at)
+        settings.emplace(bytes.begin() + long(*at), bytes.begin() + long(*at + kSettingsBytes));
+    }
+    if (!copyMatches(from, to, settings) && !replaceWithCopy(from, to, error, settings)) {
+      return false;
+    }
+    stamps[name] = stampOf(from) + " / " + copyStampOf(to);
     changed = true;
   }
   std::string data = installed + "/MORVEL.DAT";
@@ -203,8 +317,9 @@ bool refreshUserCopy(const std::string& installed, const std::string& user, std:
     return false;
   }
   if (changed) {
-    std::ofstream out(user + "/" + kStampName, std::ios::trunc);
+    std::ostringstream out;
     for (const auto& [name, stamp] : stamps) out << name << ' ' << stamp << '\n';
+    if (!writeThenRename(user + "/" + kStampName, out.str(), 0644, error)) return false;
   }
   return true;
 }

@@ -26,8 +26,12 @@ bool isWritableDir(const std::string& dir);
 std::string userDataDir();
 
 // Makes or refreshes the per-user copy of an installed program directory.
-// A program file is copied again when the installed one has changed since
-// the last copy (size or time, as kept in the copy's .installed file). The
+// A program file is copied again when it no longer holds what the installed
+// one does: its content is compared whenever the installed file or the copy
+// has changed since the last start (the stamps in the copy's .installed
+// file), and a copy that is a link counts as damaged. Every file is written
+// new (made exclusively, never through a link) and renamed into place; the
+// new files of starts that were killed are removed. The
 // user's MORVEL.DAT and MORVEL.BAK are never touched, an installed
 // directory without MORVEL.DOC is copied without it, and the Settings bytes
 // of the user's MV0192.EXE are carried into a new executable.

@@ -87,12 +87,20 @@ Mapped mapFile(const DosFileSystem& fs, const platform::DosCwd& cwd, const std::
   }
   platform::HostLookup found = fs.lookup(full);
   m.name = full.parts.empty() ? "" : full.parts.back();
-  if (found.error != 0) {
+  // Where the file would be, as the DOS path spells it: what was looked for.
+  std::string wanted = fs.driveRoot(full.drive);
+  for (const std::string& part : full.parts) wanted += (wanted.back() == '/' ? "" : "/") + part;
+  if (found.error == dosError::kAccessDenied || found.denied) {
+    m.error = dosError::kAccessDenied;
+    m.problem = "permission denied: " + found.hostParent + " may not be read to find " + full.str();
+  } else if (found.error != 0) {
     m.error = found.error;
-    m.problem = "the folder of " + full.str() + " does not exist";
+    m.problem = "the folder of " + full.str() + " does not exist: looked for " + wanted +
+                " in any case of its letters";
   } else if (!found.exists) {
     m.error = dosError::kFileNotFound;
-    m.problem = full.str() + " does not exist (" + found.host + ")";
+    m.problem =
+        full.str() + " does not exist: looked for " + found.host + " in any case of its letters";
   } else if (found.isDirectory) {
     m.error = dosError::kAccessDenied;
     m.problem = full.str() + " is a folder, not a program";
@@ -163,7 +171,7 @@ std::string dosboxConfig(const std::string& folder, const std::string& dosName) 
 // DOS name. RUN.COM starts it, so that DOSBox's command line, which would
 // take ">" or "|" in the tail for its own, never sees the tail.
 RunPlan planDos(const Mapped& program, const std::string& tail, const HostTools& tools,
-                RunPlan plan) {
+                const platform::ImageHeader& header, RunPlan plan) {
   if (tools.dosbox.empty()) {
     return refused(dosError::kInvalidFormat,
                    program.name + " is a DOS program, and dosbox is not installed to run it");
@@ -188,16 +196,24 @@ RunPlan planDos(const Mapped& program, const std::string& tail, const HostTools&
   plan.argv = {tools.dosbox};
   std::string config = dosboxConfig(folder, program.name);
   if (!config.empty()) plan.argv.insert(plan.argv.end(), {"-conf", config});
-  plan.argv.insert(plan.argv.end(), {"-c", "MOUNT C \"" + folder + "\""});
+  // The user sees the program, not the machinery: no command echoed, the
+  // mounts' reports to NUL, the screen cleared before the program starts.
+  plan.argv.insert(plan.argv.end(), {"-c", "@ECHO OFF", "-c", "MOUNT C \"" + folder + "\" >NUL"});
   // The program's CD and diskette images, unless its own configuration
   // says what DOSBox mounts.
   if (config.empty()) {
     for (const std::string& mount : mountCommands(findDosMedia(folder))) {
-      plan.argv.insert(plan.argv.end(), {"-c", mount});
+      plan.argv.insert(plan.argv.end(), {"-c", mount + " >NUL"});
     }
   }
-  plan.argv.insert(plan.argv.end(), {"-c", "MOUNT " + runner + " \"" + tools.dosRunnerFolder + "\"",
-                                     "-c", "C:", "-c", runner + ":\\RUN.COM", "-c", "EXIT"});
+  plan.argv.insert(plan.argv.end(),
+                   {"-c", "MOUNT " + runner + " \"" + tools.dosRunnerFolder + "\" >NUL", "-c",
+                    "C:", "-c", "CLS", "-c", runner + ":\\RUN.COM", "-c", "EXIT"});
+  // DOSBox's window (SDL 1.2) where the menu's was.
+  if (header.windowPlaced == 1 && header.windowFullscreen == 0) {
+    plan.environment.push_back("SDL_VIDEO_WINDOW_POS=" + std::to_string(header.windowX) + "," +
+                               std::to_string(header.windowY));
+  }
   return plan;
 }
 
@@ -289,7 +305,7 @@ RunPlan planRun(platform::PcImage& image, const std::string& programPath,
     if (isDosProgram(program.name, program.host)) {
       std::string tail;
       for (const std::string& a : call.args) tail += (tail.empty() ? "" : " ") + a;
-      return planDos(program, tail, tools, plan);
+      return planDos(program, tail, tools, header, plan);
     }
     plan.kind = RunPlan::Kind::Host;
     plan.cwd = workFolder;
@@ -297,7 +313,9 @@ RunPlan planRun(platform::PcImage& image, const std::string& programPath,
     plan.argv.insert(plan.argv.end(), call.args.begin(), call.args.end());
     return plan;
   }
-  if (isDosProgram(program.name, program.host)) return planDos(program, commandTail, tools, plan);
+  if (isDosProgram(program.name, program.host)) {
+    return planDos(program, commandTail, tools, header, plan);
+  }
   plan.kind = RunPlan::Kind::Host;
   plan.cwd = workFolder;
   plan.argv = {program.host};

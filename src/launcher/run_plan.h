@@ -12,12 +12,13 @@ namespace launcher {
 
 struct RunPlan {
   enum class Kind { Host, Shell, Batch, Dos, Nothing, Refused } kind = Kind::Refused;
-  std::vector<std::string> argv;  // argv[0]: the host path executed
-  std::string cwd;                // host folder of the DOS current directory
-  uint16_t error = 0;             // Refused: the DOS error number for the menu
-  std::string problem;            // Refused: why, for the user
-  std::string dosProgram;         // Dos: the program's path inside DOSBox
-  std::string dosTail;            // Dos: its command tail, as the entry holds it
+  std::vector<std::string> argv;         // argv[0]: the host path executed
+  std::string cwd;                       // host folder of the DOS current directory
+  uint16_t error = 0;                    // Refused: the DOS error number for the menu
+  std::string problem;                   // Refused: why, for the user
+  std::string dosProgram;                // Dos: the program's path inside DOSBox
+  std::string dosTail;                   // Dos: its command tail, as the entry holds it
+  std::vector<std::string> environment;  // "NAME=value" added to the launcher's own
 };
 
 struct HostTools {

@@ -1,7 +1,9 @@
 #pragma once
 // The PC image of one session: created 0600 with O_EXCL under a unique name
 // in a private 0700 folder, powered on, and removed when the session ends,
-// also when a signal ends it.
+// also when a signal ends it. Its name holds the launcher's pid and start
+// time, and the launcher holds an flock on it while it lives, so that a
+// later start removes the images of sessions killed outright, and only those.
 #include <sys/types.h>
 
 #include <memory>
@@ -18,7 +20,8 @@ bool privateRuntimeDir(std::string& dir, std::string& error);
 
 class SessionImage {
  public:
-  // Makes and powers on a fresh image in `dir`.
+  // Removes the images of ended sessions from `dir`, then makes and powers
+  // on a fresh image there.
   static std::unique_ptr<SessionImage> create(const std::string& dir,
                                               const platform::PcConfig& config, std::string& error);
   ~SessionImage();
@@ -38,10 +41,17 @@ class SessionImage {
   int fd_ = -1;
 };
 
-// SIGTERM, SIGHUP, SIGINT and SIGQUIT remove the session's image (and pass
-// SIGTERM and SIGHUP on to the program running) before the launcher ends.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT remove the session's image before the
+// launcher ends. SIGTERM and SIGHUP while a child runs are passed on to it
+// and only noted: the launcher ends after the child (the menu saves its
+// changed entries first); a second one ends it at once.
 void installCleanupHandlers();
 // The child the termination signals are passed on to; 0 for none.
 void setRunningChild(pid_t pid);
+// The SIGTERM or SIGHUP passed on to a child, 0 when none came.
+int pendingTerminatingSignal();
+// Ends the process by that signal, as it would have ended it; returns
+// when none came. Called once the session's image is gone.
+void endByPendingSignal();
 
 }  // namespace launcher

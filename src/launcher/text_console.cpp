@@ -2,14 +2,16 @@
 
 #include <cstring>
 
+#include "common/bios_data_layout.h"
+
 namespace launcher {
 namespace {
 
 // BIOS data area fields the console follows.
-constexpr uint32_t kVideoMode = 0x449;
-constexpr uint32_t kColumns = 0x44A;
-constexpr uint32_t kLastRow = 0x484;
-constexpr uint32_t kCursorPage0 = 0x450;  // column, then row
+constexpr uint32_t kVideoMode = bda::kAddress + bda::kVideoMode;
+constexpr uint32_t kColumns = bda::kAddress + bda::kColumns;
+constexpr uint32_t kLastRow = bda::kAddress + bda::kRowsLess1;
+constexpr uint32_t kCursorPage0 = bda::kAddress + bda::cursorPosition(0);  // column, then row
 constexpr uint8_t kAttribute = 0x07;
 
 struct Geometry {

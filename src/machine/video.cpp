@@ -1,5 +1,6 @@
 #include "machine/video.h"
 
+#include "common/bios_data_layout.h"
 #include "machine/cpu.h"
 
 namespace machine {
@@ -51,8 +52,8 @@ void refreshVideoSegment() {
 }
 
 void refreshTextGeometry() {
-  textRows = uint8_t(peekB(0x40, 0x84) + 1);
-  textColumns = peekB(0x40, 0x4A);
+  textRows = uint8_t(peekB(bda::kSegment, bda::kRowsLess1) + 1);
+  textColumns = peekB(bda::kSegment, bda::kColumns);
 }
 
 void initVideoServices() {

@@ -9,6 +9,7 @@
 #include "platform/bios/system_services.h"
 #include "platform/bios/timer.h"
 #include "platform/dos/dos.h"
+#include "platform/termination.h"
 #include "platform/vga/vga.h"
 #include "platform/vga/video_bios.h"
 
@@ -159,6 +160,7 @@ void Pc::idle(Poll poll) {
   // host is not entered twice.
   if (idleDepth_ > 0) return;
   ++idleDepth_;
+  takeTermination(*this);
   host_->idle(*this, poll);
   --idleDepth_;
 }

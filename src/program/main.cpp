@@ -5,6 +5,7 @@
 #include "application/startup.h"
 #include "machine/cpu.h"
 #include "platform/host/select/boot.h"
+#include "platform/termination.h"
 #include "runtime/args.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     return m.failureStatus;
   }
   machine::bindPc(m.pc.get());
+  platform::answerTerminationAsClose(*m.pc);
   runtime::initArgs(argc, argv);
   application::programMain();
 }

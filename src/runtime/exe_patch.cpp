@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -112,40 +115,65 @@ bool copyPatched(int from, int to, uint32_t offset, const uint8_t* bytes, uint16
   return writeAll(to, bytes, count, off_t(offset)) && fsync(to) == 0;
 }
 
+// Said once the process has given its screen back (an exit handler runs
+// after the front-end's end), so that it stays on the terminal.
+std::string failureNote;
+
+void sayFailure() {
+  if (!failureNote.empty()) std::fprintf(stderr, "%s\n", failureNote.c_str());
+}
+
+uint16_t failed(const std::string& host, const std::string& reason, uint16_t error) {
+  if (failureNote.empty()) std::atexit(sayFailure);
+  failureNote = std::string(program_invocation_short_name) +
+                ": the settings could not be kept in " + host + ": " + reason +
+                "; the program file is as it was";
+  return error;
+}
+
+uint16_t failed(const std::string& host, int e, DosOp op = DosOp::Other) {
+  return failed(host, std::strerror(e), dosErrorFromErrno(e, op));
+}
+
 }  // namespace
 
 uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_t* bytes,
                          uint16_t count) {
   std::string host;
   bool isDirectory = false;
-  if (uint16_t e = hostPathOf(dosPath, host, isDirectory)) return e;
-  if (isDirectory) return err::kAccessDenied;
+  if (uint16_t e = hostPathOf(dosPath, host, isDirectory)) {
+    return failed(std::string(dosPath), "DOS error " + std::to_string(e), e);
+  }
+  if (isDirectory) return failed(host, "it is a folder", err::kAccessDenied);
 
   int from = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (from < 0) return dosErrorFromErrno(errno);
+  if (from < 0) return failed(host, errno);
   struct stat st {};
   if (fstat(from, &st) != 0) {
     int e = errno;
     close(from);
-    return dosErrorFromErrno(e);
+    return failed(host, e);
   }
   // The bytes belong inside the file; a patch past its end would only
   // lengthen the executable.
   if (uint64_t(offset) + count > uint64_t(st.st_size)) {
     close(from);
-    return err::kSeekError;
+    return failed(host, "the place to write lies past its end", err::kSeekError);
   }
   if (!userMayWrite(host, st)) {
     close(from);
-    return err::kAccessDenied;
+    return failed(host, "it is read-only", err::kAccessDenied);
   }
   std::string temp = host + ".XXXXXX";
+  // Held from the copy's making to its rename: a start's removal of
+  // leftovers leaves the folder alone meanwhile.
+  const HostFolderLock folder(host.substr(0, std::max<size_t>(host.rfind('/'), 1)), 5000);
   CopyGuard guard;
   int to = guard.make(temp);
   if (to < 0) {
     int e = errno;
     close(from);
-    return dosErrorFromErrno(e, DosOp::Write);
+    return failed(host, e, DosOp::Write);
   }
   bool done = fchmod(to, st.st_mode & 07777) == 0 && copyPatched(from, to, offset, bytes, count);
   int e = errno;
@@ -160,7 +188,7 @@ uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_
   }
   if (!done) {
     unlink(temp.c_str());
-    return dosErrorFromErrno(e, DosOp::Write);
+    return failed(host, e, DosOp::Write);
   }
   return 0;
 }

@@ -11,6 +11,8 @@ namespace runtime {
 // Returns 0 or the DOS error number; on failure the original is unchanged.
 // An executable the user may not write is left alone (5). SIGTERM, SIGINT
 // or SIGHUP during the write remove the copy before the process ends.
+// A failure is also said on standard error, in one line with its reason,
+// when the process ends (after the front-end has given the screen back).
 uint16_t patchExecutable(std::string_view dosPath, uint32_t offset, const uint8_t* bytes,
                          uint16_t count);
 

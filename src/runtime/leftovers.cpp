@@ -2,19 +2,59 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "runtime/host_paths.h"
+#include "runtime/scratch.h"
 
 namespace runtime {
 namespace {
+
+constexpr uint8_t kFolderLocks = 0xF2;
+
+uint16_t askForLock(uint8_t how, std::string_view dosDir, uint16_t cx, machine::Regs& r) {
+  if (!scratch::putPath(scratch::kPathA, dosDir)) return 3;
+  r.setAh(kFolderLocks);
+  r.setAl(how);
+  r.cx = cx;
+  r.ds = scratch::kSegment;
+  r.dx = scratch::kPathA;
+  return scratch::dos(r);
+}
+
+// A folder's DOS name ends in a backslash; F2h takes it without one, except
+// for a root ("C:\").
+std::string_view withoutSlash(std::string_view dir) {
+  if (dir.size() > 3 && (dir.back() == '\\' || dir.back() == '/')) dir.remove_suffix(1);
+  return dir;
+}
+
+void removeIn(const std::string& hostDir, const NameTest& matches) {
+  const int64_t started = processStartNanoseconds();
+  if (started <= 0) return;
+  DIR* dir = opendir(hostDir.c_str());
+  if (dir == nullptr) return;
+  while (dirent* e = readdir(dir)) {
+    if (!matches(e->d_name)) continue;
+    struct stat st {};
+    if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    int64_t changed = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || changed >= started) continue;
+    unlinkat(dirfd(dir), e->d_name, 0);
+  }
+  closedir(dir);
+}
 
 int64_t nanoseconds(clockid_t clock) {
   timespec t{};
@@ -52,26 +92,65 @@ int64_t processStartNanoseconds() {
   return nanoseconds(CLOCK_REALTIME) - (nanoseconds(CLOCK_BOOTTIME) - sinceBoot);
 }
 
-void removeHostLeftovers(const std::string& hostDir, const NameTest& matches) {
-  const int64_t started = processStartNanoseconds();
-  if (started <= 0) return;
-  DIR* dir = opendir(hostDir.c_str());
-  if (dir == nullptr) return;
-  while (dirent* e = readdir(dir)) {
-    if (!matches(e->d_name)) continue;
-    struct stat st {};
-    if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    int64_t changed = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || changed >= started) continue;
-    unlinkat(dirfd(dir), e->d_name, 0);
+uint16_t lockFolder(std::string_view dosDir, uint16_t waitMs, uint16_t& handle) {
+  machine::Regs r;
+  if (uint16_t e = askForLock(0x00, withoutSlash(dosDir), waitMs, r)) return e;
+  handle = r.ax;
+  return 0;
+}
+
+void unlockFolder(uint16_t handle) {
+  machine::Regs r;
+  r.setAh(0x3E);
+  r.bx = handle;
+  scratch::dos(r);
+}
+
+uint16_t markFolderInUse(std::string_view dosDir, bool& others) {
+  machine::Regs r;
+  if (uint16_t e = askForLock(0x01, withoutSlash(dosDir), 0, r)) return e;
+  // The handle stays open: the mark lasts as long as the program.
+  others = r.cx != 0;
+  return 0;
+}
+
+uint16_t folderMarked(std::string_view dosDir, bool& marked) {
+  machine::Regs r;
+  if (uint16_t e = askForLock(0x02, withoutSlash(dosDir), 0, r)) return e;
+  marked = r.cx != 0;
+  return 0;
+}
+
+HostFolderLock::HostFolderLock(const std::string& hostDir, int waitMs) {
+  fd_ = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    // A file system without locks: as DOS's F2h, the lock is as good as held.
+    if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) break;
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    if (std::chrono::steady_clock::now() >= until) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  closedir(dir);
+  held_ = true;
+}
+
+HostFolderLock::~HostFolderLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void removeHostLeftovers(const std::string& hostDir, const NameTest& matches) {
+  HostFolderLock lock(hostDir, 0);
+  if (lock.held()) removeIn(hostDir, matches);
 }
 
 void removeLeftovers(std::string_view dosDir, const NameTest& matches) {
+  uint16_t handle = 0;
+  if (lockFolder(dosDir, 0, handle) != 0) return;
   std::string host;
   bool isDirectory = false;
-  if (hostPathOf(dosDir, host, isDirectory) == 0 && isDirectory) removeHostLeftovers(host, matches);
+  if (hostPathOf(dosDir, host, isDirectory) == 0 && isDirectory) removeIn(host, matches);
+  unlockFolder(handle);
 }
 
 }  // namespace runtime

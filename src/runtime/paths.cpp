@@ -5,32 +5,17 @@
 #include <vector>
 
 #include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_fs.h"
 #include "runtime/scratch.h"
 
 namespace runtime {
 namespace {
 
 using machine::Regs;
+using platform::applyComponents;
 
 char upper(char c) {
   return char(std::toupper(static_cast<unsigned char>(c)));
-}
-
-void applyComponents(std::string_view text, std::vector<std::string>& parts) {
-  size_t i = 0;
-  while (i <= text.size()) {
-    size_t end = text.find_first_of("\\/", i);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view c = text.substr(i, end - i);
-    if (c == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!c.empty() && c != ".") {
-      std::string u(c);
-      for (char& ch : u) ch = upper(ch);
-      parts.push_back(u);
-    }
-    i = end + 1;
-  }
 }
 
 }  // namespace

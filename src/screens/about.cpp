@@ -40,11 +40,11 @@ void drawAboutScreen() {
   graphics::pointer.mouse.readPosition(x, y);
   graphics::fillRectPattern(Rect{0, 0, 639, 479}, graphics::solidPattern, kFace, kLight);
   if (input::lowerShown == 1) input::flipHalf(false);
-  graphics::drawRleImage(350, 35, kLight, graphics::rleImageOfBlock(24));
-  graphics::drawRleImage(35, 20, kFace, graphics::rleImageOfBlock(25));
+  graphics::drawRleImage(350, 35, kLight, graphics::rleImageOfBlock(aboutBlock));
+  graphics::drawRleImage(35, 20, kFace, graphics::rleImageOfBlock(aboutSecondBlock));
   // On the screen now: the blocks are too large to keep.
-  graphics::freeResourceBlock(24);
-  graphics::freeResourceBlock(25);
+  graphics::freeResourceBlock(aboutBlock);
+  graphics::freeResourceBlock(aboutSecondBlock);
   graphics::showDisplay();
   waitForUser();
   if (input::keyPressed()) askOpeningScreen();

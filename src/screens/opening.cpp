@@ -12,8 +12,8 @@ namespace screens {
 void showOpeningScreen() {
   // Light grey with a white border line.
   graphics::fillRectPattern(Rect{0, 0, 639, 479}, graphics::solidPattern, 7, 15);
-  graphics::drawRleImage(40, 35, 15, graphics::rleImageOfBlock(22));
-  graphics::drawRleImage(40, 340, 3, graphics::rleImageOfBlock(23));
+  graphics::drawRleImage(40, 35, 15, graphics::rleImageOfBlock(openingUpperBlock));
+  graphics::drawRleImage(40, 340, 3, graphics::rleImageOfBlock(openingLowerBlock));
   graphics::showDisplay();
   waitForUser();
   // The key that closed the screen does not reach the menu.

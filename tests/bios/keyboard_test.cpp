@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bios/test_host.h"
+#include "common/bios_data_layout.h"
 #include "platform/bios/mouse.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
@@ -37,7 +38,7 @@ struct Machine {
     Regs r = int16(ah);
     return r.zero ? kNone : r.ax;
   }
-  uint8_t flags() { return pc.peek8(0x40, 0x17); }
+  uint8_t flags() { return pc.peek8(bda::kSegment, bda::kShiftFlags); }
 };
 
 std::string hex(uint16_t v) {
@@ -117,7 +118,7 @@ const KeyCase kKeyCases[] = {
 TEST(Keyboard, ScanCodesBecomeBiosKeyCodes) {
   for (const KeyCase& c : kKeyCases) {
     Machine m;
-    m.pc.poke8(0x40, 0x17, c.locks);
+    m.pc.poke8(bda::kSegment, bda::kShiftFlags, c.locks);
     m.scan(c.bytes);
     EXPECT_EQ(hex(m.peek(0x11)), hex(c.enhanced)) << c.name;
     EXPECT_EQ(hex(m.peek(0x01)), hex(c.standard)) << c.name;
@@ -181,7 +182,7 @@ TEST(Keyboard, BufferWrapsAndDropsWhenFull) {
       ASSERT_EQ(m.int16(0x10).ah(), letters[i]) << "round " << round;
     }
   }
-  uint16_t head = m.pc.peek16(0x40, 0x1A);
+  uint16_t head = m.pc.peek16(bda::kSegment, bda::kKeyboardHead);
   EXPECT_TRUE(head >= 0x1E && head < 0x3E);
 }
 
@@ -263,10 +264,10 @@ TEST(Keyboard, StoreKeystrokeAndFullBuffer) {
 
 TEST(Keyboard, NonsenseBufferPointersInTheImageEmptyTheBuffer) {
   Machine m;
-  m.pc.poke16(0x40, 0x1A, 0x1235);  // odd, outside the buffer
-  m.pc.poke16(0x40, 0x80, 0x0000);
+  m.pc.poke16(bda::kSegment, bda::kKeyboardHead, 0x1235);  // odd, outside the buffer
+  m.pc.poke16(bda::kSegment, bda::kKeyboardBufferStart, 0x0000);
   EXPECT_FALSE(m.pc.keyboard().bufferHasKey());
   m.scan({0x1E});
   EXPECT_EQ(m.int16(0x00).ax, 0x1E61);
-  EXPECT_EQ(m.pc.peek16(0x40, 0x80), 0x1E);
+  EXPECT_EQ(m.pc.peek16(bda::kSegment, bda::kKeyboardBufferStart), 0x1E);
 }

@@ -257,6 +257,8 @@ TEST_F(Entries, SaveStoppedAfterAnyStepLeavesTheOldOrTheNewTable) {
         if (child == 0) {
           stopAfter = data::SaveStep(k);
           data::saveStepHook = stopAtTheStep;
+          // A program of its own, which did not load the file the parent did.
+          data::initEntries();
           data::EntryTable table;
           std::memcpy(&table, fresh.data(), fresh.size());
           data::entryTable = table;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/bios_data_layout.h"
 #include "dos/dos_fixture.h"
 #include "platform/dos/dos_errors.h"
 
@@ -342,9 +343,11 @@ TEST(DosConsole, StandardOutputAlsoGoesToTheTextScreen) {
   print("Hi\r\n");
   EXPECT_EQ(pc.memory()[0xB8000], 'H');
   EXPECT_EQ(pc.memory()[0xB8002], 'i');
-  EXPECT_EQ(pc.peek8(0x40, 0x51), 1) << "the cursor is on the next row";
+  EXPECT_EQ(pc.peek8(bda::kSegment, bda::cursorPosition(0) + 1), 1)
+      << "the cursor is on the next row";
   m.ax = 0x0012;
   pc.interrupt(0x10, m);
   print("X");
-  EXPECT_EQ(pc.peek8(0x40, 0x50), 0) << "nothing is drawn in graphics mode";
+  EXPECT_EQ(pc.peek8(bda::kSegment, bda::cursorPosition(0)), 0)
+      << "nothing is drawn in graphics mode";
 }

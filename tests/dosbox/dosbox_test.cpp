@@ -15,6 +15,7 @@
 #include "launcher/run_plan.h"
 #include "launcher/test_files.h"
 #include "platform/dos/dos_fs.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -24,15 +25,11 @@ namespace fs = std::filesystem;
 class DosProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-dosbox-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = temp_.str();
     for (const char* d : {"/home", "/work", "/run"}) fs::create_directories(root + d);
     home = root + "/home";
     work = root + "/work";
   }
-  void TearDown() override { fs::remove_all(root); }
-
   // A menu whose entry a runs `program`: the script chooses it, the launcher
   // runs it through DOSBox, the menu comes back and Alt-X ends. The exit
   // status, and all the launcher said in `out`.
@@ -71,6 +68,7 @@ class DosProgram : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  support::TempDir temp_{"morvel-dosbox"};
   std::string root, home, work;
 };
 

@@ -15,18 +15,15 @@
 #include "launcher/handover.h"
 #include "launcher/run_plan.h"
 #include "platform/image/pc_image.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Folder {
-  std::string path;
-  Folder() {
-    char pattern[] = "/tmp/morvel-fuzz-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { fs::remove_all(path); }
+  support::TempDir temp{"morvel-fuzz"};
+  const std::string path = temp.str();
 };
 
 constexpr size_t kImageFileSize = platform::kImageHeaderSize + platform::kImageMemorySize;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/bios_data_layout.h"
 #include "gfx_fixture.h"
 
 using namespace graphics;
@@ -95,7 +96,7 @@ TEST_F(TextTest, FontSelectionSetsHeightRowsAndTheBiosVector) {
   clearScreen(0);
   drawText(1, 2, 2, 15, 15, std::string("A"));
   const uint16_t off = machine::peekW(0, 0x10C), seg = machine::peekW(0, 0x10E);
-  EXPECT_EQ(machine::peekW(0x40, 0x85), 16);
+  EXPECT_EQ(machine::peekW(bda::kSegment, bda::kCharHeight), 16);
   for (int k = 0; k < 16; ++k) {
     uint8_t bits = machine::peekB(seg, uint16_t(off + 'A' * 16 + k));
     for (int b = 0; b < 8; ++b) {

@@ -8,6 +8,7 @@
 
 #include "launcher/entry_store.h"
 #include "launcher/test_files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -115,9 +116,8 @@ TEST(EntryText, OnlyATextThatIsNotUtf8IsToldOfRaw) {
 }
 
 TEST(EntryText, ImportThroughTheProgramsSaveGivesBackTheSameDataFile) {
-  char pattern[] = "/tmp/morvel-entries-text-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string dir = pattern;
+  support::TempDir temp("morvel-entries-text");
+  const std::string dir = temp.str();
   data::EntryTable t = trickyTable();
   t[85].fileName.assign("C:\\SHELL");
   std::string error;
@@ -139,7 +139,6 @@ TEST(EntryText, ImportThroughTheProgramsSaveGivesBackTheSameDataFile) {
   fs::resize_file(dir + "/MORVEL.DAT", 10454);
   EXPECT_FALSE(launcher::readEntryFile(dir, loaded, error));
   EXPECT_NE(error.find("damaged"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "launcher/program_dir.h"
 #include "launcher/test_files.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,9 +23,7 @@ namespace fs = std::filesystem;
 class ImportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-import-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = temp_.str();
     home = root + "/home";
     fs::create_directories(home);
     for (const char* name : launcher::kProgramFiles) {
@@ -38,7 +39,6 @@ class ImportCommand : public ::testing::Test {
     data = readFile(home + "/MORVEL.DAT");
     ASSERT_EQ(data.size(), 10455u);
   }
-  void TearDown() override { fs::remove_all(root); }
 
   int morvel(const std::string& args, std::string* output) {
     std::string command =
@@ -52,6 +52,7 @@ class ImportCommand : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  support::TempDir temp_{"morvel-import"};
   std::string root, home, data, out;
 };
 
@@ -90,6 +91,52 @@ TEST_F(ImportCommand, RefusesWhatIsNoEntriesTextAndKeepsTheDataFile) {
     EXPECT_NE(morvel(c.args, &out), 0) << c.args;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
     EXPECT_EQ(readFile(home + "/MORVEL.DAT"), data) << c.args;
+  }
+}
+
+// A MORVEL.DAT that is no data file is refused by both commands in one line,
+// never waited on, read without end or read whole first; the thing planted
+// stays as it was.
+TEST_F(ImportCommand, DataFileThatIsNoRegularFileIsRefusedByExportAndImport) {
+  const std::string dat = home + "/MORVEL.DAT";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* message;
+  } cases[] = {
+      {"a FIFO", [&] { mkfifo(dat.c_str(), 0600); }, "is not a regular file"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", dat); },
+       "is not a regular file"},
+      {"a folder", [&] { fs::create_directory(dat); }, "is a folder, not a data file"},
+      {"500 MB",
+       [&] {
+         writeFile(dat, "");
+         fs::resize_file(dat, 500u << 20);
+       },
+       "has 524288000 bytes; a data file has at most 10577"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& command : {std::string("export"), "import " + root + "/two.txt"}) {
+      fs::remove_all(dat);
+      fs::remove(home + "/MORVEL.BAK");
+      c.plant();
+      const fs::file_type planted = fs::symlink_status(dat).type();
+      std::vector<std::string> argv = {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home,
+                                       "entries"};
+      for (size_t at = 0, end; at != std::string::npos;
+           at = end == std::string::npos ? end : end + 1) {
+        end = command.find(' ', at);
+        argv.push_back(command.substr(at, end - at));
+      }
+      support::ProcessResult r = support::runProcess({argv, {}, "", "", std::chrono::seconds(10)});
+      EXPECT_FALSE(r.timedOut) << c.name << ", " << command;
+      EXPECT_EQ(r.status, 1) << c.name << ", " << command << ": " << r.err;
+      EXPECT_NE(r.err.find("morvel: " + dat + " " + c.message), std::string::npos)
+          << c.name << ", " << command << ": " << r.err;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.name << ", " << command << ": " << r.err;
+      EXPECT_EQ(fs::symlink_status(dat).type(), planted) << c.name << ", " << command;
+      EXPECT_FALSE(fs::exists(home + "/MORVEL.BAK")) << c.name << ", " << command;
+    }
   }
 }
 

@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "launcher/entry_store.h"
 #include "launcher/first_run.h"
 #include "launcher/test_files.h"
 #include "platform/dos/dos_fs.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -24,15 +26,12 @@ using Bytes = std::vector<uint8_t>;
 class ProgramDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-home-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = temp_.str();
     installed = root + "/installed";
     user = root + "/user/morvel";
     fs::create_directories(installed);
     install("build 1");
   }
-  void TearDown() override { fs::remove_all(root); }
   // A program directory whose executable carries a Settings record.
   void install(const std::string& build) {
     writeFile(installed + "/MV0192.EXE",
@@ -48,6 +47,7 @@ class ProgramDir : public ::testing::Test {
       utime((installed + "/" + name).c_str(), &t);
     }
   }
+  support::TempDir temp_{"morvel-home"};
   std::string root, installed, user;
 };
 
@@ -102,6 +102,82 @@ TEST_F(ProgramDir, UserCopyKeepsTheUsersDataAndSettingsAcrossAnUpgrade) {
   struct stat st {};
   ASSERT_EQ(stat((user + "/MV0192.EXE").c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+}
+
+// Links planted in the per-user copy are never written through, a copy that
+// no longer matches the installed files is made again although the stamps
+// still match, and new-file leftovers go.
+TEST_F(ProgramDir, UserCopyIsWrittenWithoutFollowingLinksAndRepairedWhenItDiffers) {
+  const std::string victim = root + "/victim";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a link named FILE.new",
+       [&] {
+         for (const char* f : launcher::kProgramFiles)
+           fs::create_symlink(victim, user + "/" + f + std::string(".new"));
+         fs::create_symlink(victim, user + "/.installed.new");
+         install("build 2");
+       }},
+      {"the stamps' file a link",
+       [&] {
+         fs::remove(user + "/.installed");
+         fs::create_symlink(victim, user + "/.installed");
+         install("build 2");
+       }},
+      {"a copy changed in place", [&] { writeFile(user + "/MV0192.OVL", "short"); }},
+      {"a copy that is a link",
+       [&] {
+         fs::remove(user + "/MORVEL.DOC");
+         fs::create_symlink(victim, user + "/MORVEL.DOC");
+       }},
+      {"a copy of the right size",
+       [&] {
+         std::fstream f(user + "/COMMAND.COM", std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(2);
+         f.put('?');
+       }},
+      {"leftovers",
+       [&] {
+         for (const char* f : launcher::kProgramFiles)
+           writeFile(user + "/" + f + std::string(".new"), "half");
+         writeFile(user + "/MV0192.OVL.new-999999999-0", "half");
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(user);
+    install("build 1");
+    std::string error;
+    ASSERT_TRUE(launcher::refreshUserCopy(installed, user, error)) << error;
+    ASSERT_TRUE(launcher::writeSettingsBytes(user + "/MV0192.EXE", Bytes{1, 0, 1, 0}));
+    writeFile(victim, "victim");
+    c.plant();
+    ASSERT_TRUE(launcher::refreshUserCopy(installed, user, error)) << c.name << ": " << error;
+    EXPECT_EQ(readFile(victim), "victim") << c.name;
+    for (const char* f : launcher::kProgramFiles) {
+      std::string copy = user + "/" + f;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copy))) << c.name << ", " << f;
+      if (std::string(f) != "MV0192.EXE") {
+        EXPECT_EQ(readFile(copy), readFile(installed + "/" + f)) << c.name << ", " << f;
+      }
+    }
+    EXPECT_EQ(launcher::readSettingsBytes(user + "/MV0192.EXE"), (Bytes{1, 0, 1, 0})) << c.name;
+    EXPECT_EQ(readFile(user + "/MV0192.EXE").substr(0, 11),
+              readFile(installed + "/MV0192.EXE").substr(0, 11))
+        << c.name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(user + "/.installed"))) << c.name;
+    for (const auto& e : fs::directory_iterator(user)) {
+      EXPECT_EQ(e.path().string().find(".new"), std::string::npos) << c.name << ": " << e.path();
+    }
+    // Once repaired, a start more leaves it as it is.
+    struct stat before {
+    }, after{};
+    stat((user + "/MV0192.OVL").c_str(), &before);
+    ASSERT_TRUE(launcher::refreshUserCopy(installed, user, error)) << c.name << ": " << error;
+    stat((user + "/MV0192.OVL").c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino) << c.name;
+  }
 }
 
 TEST_F(ProgramDir, FirstRunDataFileNamesHostProgramsByDosPathAndNeverOverwrites) {

@@ -1,11 +1,17 @@
 #include "launcher/run_plan.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -17,9 +23,7 @@ using Args = std::vector<std::string>;
 class Plans : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvel-plan-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = temp_.str();
     fs::create_directories(root + "/tools");
     file("tools/writer", "#!/bin/sh\n", 0755);
     file("tools/Dosprog.exe", "MZ\x90\x00", 0644);
@@ -34,7 +38,6 @@ class Plans : public ::testing::Test {
     // Programs of the user's own folders keep the menu's current directory.
     tools.startFolder = root + "/work";
   }
-  void TearDown() override { fs::remove_all(root); }
   void file(const std::string& name, const std::string& bytes, mode_t mode) {
     std::ofstream(root + "/" + name, std::ios::binary) << bytes;
     chmod((root + "/" + name).c_str(), mode);
@@ -46,6 +49,7 @@ class Plans : public ::testing::Test {
   RunPlan plan(const std::string& path, const std::string& tail) {
     return launcher::planRun(*image, path, tail, tools);
   }
+  support::TempDir temp_{"morvel-plan"};
   std::string root;
   std::unique_ptr<platform::PcImage> image;
   launcher::HostTools tools;
@@ -104,9 +108,12 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
   tools.dosbox = "/usr/bin/dosbox";
   tools.dosRunnerFolder = "/run/user/1/morvel/dos-1";
   // The program's folder is C:, the runner's Y:; the tail goes to RUN.COM as it stands.
-  const Args mounts = {"-c", "MOUNT C \"" + root + "/tools\"",
-                       "-c", "MOUNT Y \"/run/user/1/morvel/dos-1\"",
+  // Nothing of it is echoed: the screen is the program's when it starts.
+  const Args mounts = {"-c", "@ECHO OFF",
+                       "-c", "MOUNT C \"" + root + "/tools\" >NUL",
+                       "-c", "MOUNT Y \"/run/user/1/morvel/dos-1\" >NUL",
                        "-c", "C:",
+                       "-c", "CLS",
                        "-c", "Y:\\RUN.COM",
                        "-c", "EXIT"};
   RunPlan p = plan("C:\\TOOLS\\DOSPROG.EXE", "/X > OUT.TXT | MORE");
@@ -114,6 +121,13 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
   Args expected = {"/usr/bin/dosbox"};
   expected.insert(expected.end(), mounts.begin(), mounts.end());
   EXPECT_EQ(p.argv, expected);
+  EXPECT_TRUE(p.environment.empty()) << "no window has been placed yet";
+  // DOSBox's window opens where the menu's was.
+  image->header().windowPlaced = 1;
+  image->header().windowX = 120;
+  image->header().windowY = -40;
+  EXPECT_EQ(plan("C:\\TOOLS\\DOSPROG.EXE", "").environment, Args{"SDL_VIDEO_WINDOW_POS=120,-40"});
+  image->header().windowPlaced = 0;
   EXPECT_EQ(p.dosProgram, "C:\\DOSPROG.EXE");
   EXPECT_EQ(p.dosTail, " /X > OUT.TXT | MORE");
   const std::string shown = launcher::describePlan(p);
@@ -127,12 +141,14 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
   Args withMedia = {
       "/usr/bin/dosbox",
       "-c",
-      "MOUNT C \"" + root + "/tools\"",
+      "@ECHO OFF",
       "-c",
-      "IMGMOUNT D \"" + root + "/tools/GAME2.CUE\" \"" + root + "/tools/game1.iso\" -t iso",
+      "MOUNT C \"" + root + "/tools\" >NUL",
       "-c",
-      "IMGMOUNT A \"" + root + "/tools/DISK.IMG\" -t floppy"};
-  withMedia.insert(withMedia.end(), mounts.begin() + 2, mounts.end());
+      "IMGMOUNT D \"" + root + "/tools/GAME2.CUE\" \"" + root + "/tools/game1.iso\" -t iso >NUL",
+      "-c",
+      "IMGMOUNT A \"" + root + "/tools/DISK.IMG\" -t floppy >NUL"};
+  withMedia.insert(withMedia.end(), mounts.begin() + 4, mounts.end());
   EXPECT_EQ(plan("C:\\TOOLS\\DOSPROG.EXE", "").argv, withMedia);
 
   // A configuration beside the program: NAME.CONF first, else dosbox.conf;
@@ -165,10 +181,73 @@ TEST_F(Plans, PathsThatNameNoProgramAreRefusedWithTheirDosError) {
     EXPECT_EQ(p.error, c.error) << c.path;
     EXPECT_FALSE(p.problem.empty()) << c.path;
   }
+  // What was looked for is named with its host path.
+  EXPECT_NE(
+      plan("C:\\TOOLS\\NOTHERE.EXE", "").problem.find("looked for " + root + "/tools/NOTHERE.EXE"),
+      std::string::npos);
+  EXPECT_NE(plan("C:\\NODIR\\X.EXE", "").problem.find("looked for " + root + "/NODIR/X.EXE"),
+            std::string::npos);
   currentDir("GONE");
   EXPECT_EQ(plan("C:\\TOOLS\\WRITER.EXE", "").error, 3);
   image->header().dosCurrentDrive = 30;
   EXPECT_EQ(plan("C:\\TOOLS\\WRITER.EXE", "").error, 3);
+}
+
+// A program in a folder the user may not read is refused with access
+// denied and the folder named, not as missing; planned by a user without the
+// permissions (root, who reads every folder, becomes nobody for it).
+TEST_F(Plans, AProgramInAFolderTheUserMayNotReadIsAPermissionProblem) {
+  fs::create_directories(root + "/tools/locked/sub");
+  file("tools/locked/prog", "#!/bin/sh\n", 0755);
+  chmod(root.c_str(), 0755);
+  chmod((root + "/tools").c_str(), 0755);
+  chmod((root + "/tools/locked").c_str(), 0);
+  const struct {
+    const char* path;
+    std::string says;
+  } cases[] = {
+      {"C:\\TOOLS\\LOCKED\\PROG",
+       "permission denied: " + root +
+           "/tools/locked may not be read to find C:\\TOOLS\\LOCKED\\PROG"},
+      {"C:\\TOOLS\\LOCKED\\SUB\\X.EXE",
+       "permission denied: " + root + "/tools/locked may not be read"},
+  };
+  int results[2];
+  ASSERT_EQ(pipe(results), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(results[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                           setresuid(65534, 65534, 65534) != 0)) {
+      _exit(2);
+    }
+    std::string said;
+    for (const auto& c : cases) {
+      const RunPlan p = plan(c.path, "");
+      said += std::to_string(p.error) + " " + p.problem + "\n";
+    }
+    _exit(write(results[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 3);
+  }
+  close(results[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = read(results[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, size_t(n));
+  close(results[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child could not become nobody or report: " << status;
+  std::istringstream lines(said);
+  for (const auto& c : cases) {
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, 2), "5 ") << c.path << ": " << line;
+    EXPECT_NE(line.find(c.says), std::string::npos) << c.path << ": " << line;
+  }
+  chmod((root + "/tools/locked").c_str(), 0755);
 }
 
 }  // namespace

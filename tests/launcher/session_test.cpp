@@ -1,9 +1,12 @@
 // The launcher's loop with a stand-in menu program: a script that logs the
 // number it is started with and writes what a start should leave into the
 // PC image, so every way a menu run can end is met on purpose.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 
 #include "launcher/program_dir.h"
 #include "launcher/test_files.h"
@@ -66,6 +70,9 @@ class Session : public ::testing::Test {
                   "[ -e " +
                   root +
                   "/kill$n ] && kill -9 $$\n"
+                  "[ -e " +
+                  root +
+                  "/killlauncher$n ] && kill -9 $PPID\n"
                   "exit 0\n",
               0755);
     writeFile(home + "/MV0192.OVL", std::string(resourceFileSize, 0));
@@ -137,6 +144,24 @@ TEST_F(Session, RunsTheRequestInItsFolderAndPassesAFailedStartBack) {
   EXPECT_NE(r.out.find("cannot run C:\\NODIR\\X.EXE"), std::string::npos) << r.out;
   // The image is gone with the session.
   EXPECT_TRUE(fs::is_empty(root + "/run/morvel"));
+}
+
+// A program that cannot start or be found is named with the host file the
+// launcher looked for, and a permission problem says so.
+TEST_F(Session, AFailedStartNamesTheFileAndItsReason) {
+  writeFile(work + "/noexec", "#!/bin/sh\n", 0644);
+  request(1, dos.toDos(work + "/noexec"), "", workDos());
+  request(2, dos.toDos(work + "/gone") + ".EXE", "", workDos());
+  request(3, "C:\\NODIR\\X.EXE", "", "");
+  exitAt(4);
+  LauncherRun r = launch();
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(readFile(root + "/words"), "32768\n5\n2\n3\n");
+  for (const std::string& said : {work + "/noexec: permission denied (DOS error 5)",
+                                  "GONE.EXE does not exist: looked for " + work + "/GONE.EXE",
+                                  std::string("does not exist: looked for /NODIR/X.EXE")}) {
+    EXPECT_NE(r.out.find(said), std::string::npos) << said << " in " << r.out;
+  }
 }
 
 TEST_F(Session, OptionsSetTheirBitsOnEveryStart) {
@@ -222,6 +247,49 @@ TEST_F(Session, ImageShortenedByAChildEndsTheSessionWithAMessage) {
     EXPECT_TRUE(fs::is_empty(root + "/run/morvel")) << c.name;
     TearDown();
   }
+}
+
+// A launcher killed outright leaves its image; the next start removes it
+// and every other image whose session is gone, and none of a live one.
+TEST_F(Session, StartRemovesTheImagesOfSessionsThatAreGoneAndOnlyThose) {
+  writeFile(root + "/killlauncher1", "");
+  launch();
+  const std::string images = root + "/run/morvel";
+  ASSERT_EQ(std::distance(fs::directory_iterator(images), fs::directory_iterator()), 1);
+
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  std::string stat = readFile("/proc/self/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field, started;
+  for (int i = 3; i <= 22 && fields >> field; ++i) started = field;
+  const std::string self = std::to_string(getpid()), dead = std::to_string(gone);
+  struct Planted {
+    std::string name;
+    bool locked, kept;
+  } planted[] = {
+      {"pc-" + dead + "-" + started + "-0000000a.img", false, false},  // its process ended
+      {"pc-" + dead + "-0000000b.img", false, false},  // as older launchers named it
+      {"pc-" + self + "-1" + started + "-0000000c.img", false, false},  // its pid is another's now
+      {"pc-" + self + "-" + started + "-0000000d.img", true, true},     // a live session
+      {"pc-" + self + "-" + started + "-0000000e.img", false, true},    // one that is starting
+      {"pc-" + dead + "-" + started + "-0000000f.img", true, true},     // its lock is held
+      {"notes.txt", false, true},
+  };
+  std::vector<int> locks;
+  for (const Planted& p : planted) {
+    writeFile(images + "/" + p.name, std::string(4096, 0), 0600);
+    if (!p.locked) continue;
+    locks.push_back(open((images + "/" + p.name).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(locks.back(), LOCK_EX | LOCK_NB), 0);
+  }
+  exitAt(2);
+  LauncherRun r = launch();
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const Planted& p : planted) EXPECT_EQ(fs::exists(images + "/" + p.name), p.kept) << p.name;
+  EXPECT_EQ(std::distance(fs::directory_iterator(images), fs::directory_iterator()), 4);
+  for (int fd : locks) close(fd);
 }
 
 TEST_F(Session, RuntimeFolderThatDoesNotExistFallsBackToTmp) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/bios_data_layout.h"
 #include "platform/pc.h"
 
 namespace {
@@ -22,26 +23,26 @@ TEST(TextConsole, WritesLinesScrollsAndKeepsTheCursor) {
   console.writeLine("first");
   EXPECT_EQ(row(mem, 0, 5), "first");
   EXPECT_EQ(mem[0xB8001], 0x07);
-  EXPECT_EQ(mem[0x450], 0);  // column
-  EXPECT_EQ(mem[0x451], 1);  // row
+  EXPECT_EQ(mem[bda::kAddress + bda::cursorPosition(0)], 0);      // column
+  EXPECT_EQ(mem[bda::kAddress + bda::cursorPosition(0) + 1], 1);  // row
 
   // A line someone left open is ended first.
-  mem[0x450] = 3;
+  mem[bda::kAddress + bda::cursorPosition(0)] = 3;
   console.writeLine("second");
   EXPECT_EQ(row(mem, 2, 6), "second");
 
   for (int i = 0; i < 30; ++i) console.writeLine("line " + std::to_string(i));
-  EXPECT_EQ(mem[0x451], 24);
+  EXPECT_EQ(mem[bda::kAddress + bda::cursorPosition(0) + 1], 24);
   EXPECT_EQ(row(mem, 23, 7), "line 29");
   EXPECT_EQ(row(mem, 24, 7), "       ");
   EXPECT_EQ(row(mem, 0, 7), "line 6 ");
 
   // A line longer than the screen wraps; a cursor out of range starts at the top.
-  mem[0x450] = 200;
+  mem[bda::kAddress + bda::cursorPosition(0)] = 200;
   console.writeLine(std::string(85, 'x'));
   EXPECT_EQ(row(mem, 0, 80), std::string(80, 'x'));
   EXPECT_EQ(row(mem, 1, 5), "xxxxx");
-  EXPECT_EQ(mem[0x451], 2);
+  EXPECT_EQ(mem[bda::kAddress + bda::cursorPosition(0) + 1], 2);
 }
 
 }  // namespace

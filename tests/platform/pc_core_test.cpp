@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/bios_data_layout.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
 
@@ -33,9 +34,9 @@ TEST(PcCore, StaleVectorFallsBackToTheBiosHandler) {
   Pc pc(*image);
   // A vector left behind by a program that is gone names no handler here.
   pc.setVector(0x08, FarPtr{0x9000, kBiosSegment});
-  uint32_t before = pc.peek16(0x40, 0x6C);
+  uint32_t before = pc.peek16(bda::kSegment, bda::kTicksLow);
   pc.timerTick();
-  EXPECT_EQ(pc.peek16(0x40, 0x6C), uint16_t(before + 1));
+  EXPECT_EQ(pc.peek16(bda::kSegment, bda::kTicksLow), uint16_t(before + 1));
 }
 
 // A second process on the image of one that ended with its hooks installed
@@ -65,9 +66,9 @@ TEST(PcCore, ReusedImageGetsTheVectorsOfAGoneProcessBack) {
   EXPECT_EQ(second.vector(0x43), fontVector);
   int calls = 0;
   EXPECT_EQ(second.registerHandler([&](Pc&, Regs&) { ++calls; }), gone);
-  uint16_t before = second.peek16(0x40, 0x6C);
+  uint16_t before = second.peek16(bda::kSegment, bda::kTicksLow);
   second.timerTick();
-  EXPECT_EQ(second.peek16(0x40, 0x6C), uint16_t(before + 1));
+  EXPECT_EQ(second.peek16(bda::kSegment, bda::kTicksLow), uint16_t(before + 1));
   EXPECT_EQ(calls, 0);
 }
 

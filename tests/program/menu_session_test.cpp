@@ -1,6 +1,9 @@
 // The menu program from start to hand-over, as the launcher runs it.
 #include <gtest/gtest.h>
 
+#include "runtime/init.h"
+#include "runtime/leftovers.h"
+#include "support/booted_pc.h"
 #include "support/session_fixture.h"
 
 namespace {
@@ -154,6 +157,37 @@ TEST(MenuSession, StartWithoutDataFileShowsTheBackupAndClearsLeftovers) {
   EXPECT_EQ(Session::read(s.prog() / "MORVEL.BAK"), backup);
   EXPECT_FALSE(fs::exists(s.prog() / "MV0192.EXE.a1B2c3"));
   EXPECT_FALSE(fs::exists(s.prog() / "MV12AB34.TMP"));
+}
+
+}  // namespace
+
+namespace {
+
+// A menu that starts on a program directory where another works says so in
+// the error box (its beep is the one sound); its saves and the other's are
+// then told apart (see tests/data).
+TEST(MenuSession, SecondMenuOnADirectoryInUseSaysSoAtStart) {
+  for (bool another : {false, true}) {
+    SCOPED_TRACE(another ? "another menu there" : "alone");
+    Session s;
+    s.writeEntries({{1, Entry{"Editor", "D:\\E.EXE", ""}}});
+    std::unique_ptr<support::BootedPc> other;
+    if (another) {
+      platform::PcConfig cfg;
+      cfg.driveRoot[3] = s.prog().string();
+      other = std::make_unique<support::BootedPc>(cfg);
+      runtime::initRuntime();
+      bool others = true;
+      ASSERT_EQ(runtime::markFolderInUse("D:\\", others), 0);
+      EXPECT_FALSE(others);
+    }
+    const std::string sounds = (s.dir / "sounds.txt").string();
+    ASSERT_EQ(s.run("0", "sounds " + sounds + "\n" + (another ? "key enter\n" : "") +
+                             "key alt+x\nkey enter\n"),
+              0);
+    EXPECT_EQ(Session::read(sounds).find("1500 ") != std::string::npos, another)
+        << Session::read(sounds);
+  }
 }
 
 }  // namespace

@@ -86,6 +86,39 @@ TEST(ResourceFile, RandomBytesListUnpackAndPackBackUnchanged) {
   }
 }
 
+// Any picture the runs can hold comes back from unpack and pack as it was,
+// also one that no screen could show.
+TEST(ResourceFile, PictureOfAnySizeUnpacksAndPacksBack) {
+  struct Case {
+    const char* what;
+    uint16_t width, height;
+    bool plainRuns;  // else one stray byte after the runs
+  };
+  const Case cases[] = {
+      {"wider than 4096 pixels", 33367, 2, false}, {"wider, plain runs", 33367, 2, true},
+      {"taller than 4096 pixels", 1, 5000, true},  {"beyond its room", 600, 1, true},
+      {"the whole drawing area", 640, 768, true},  {"beyond the drawing area", 641, 768, true},
+  };
+  std::vector<uint8_t> built;
+  std::string error;
+  ASSERT_TRUE(readResourceFile(builtFile(), built, error)) << error;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = built;
+    auto picture =
+        encodeRleImage(Picture(c.width, c.height, 5), resourceBlockSizes[openingLowerBlock], error);
+    ASSERT_TRUE(picture) << c.what << ": " << error;
+    if (!c.plainRuns) picture->back() = 1;
+    std::copy(picture->begin(), picture->end(),
+              file.begin() + resourceBlockOffsets[openingLowerBlock]);
+    TempDir dir;
+    std::string notes;
+    ASSERT_TRUE(unpackResources(file, dir.path.string(), notes, error)) << c.what << ": " << error;
+    std::vector<uint8_t> repacked;
+    EXPECT_TRUE(packResources(dir.path.string(), repacked, error)) << c.what << ": " << error;
+    EXPECT_EQ(file, repacked) << c.what;
+  }
+}
+
 TEST(ResourceFile, WrongSizeIsRefused) {
   TempDir dir;
   for (size_t size : {size_t(0), size_t(resourceFileSize - 1), size_t(resourceFileSize + 1)}) {

@@ -1,9 +1,9 @@
 #pragma once
 // A scratch folder for the resource tool's tests, and the files they start from.
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace resource_test {
 
@@ -14,19 +14,10 @@ inline std::string assetsDir() {
   return std::string(MORVEL_SOURCE_DIR) + "/assets/resources";
 }
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("morvel-res-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
+// The shared scratch folder, with the path as a member and names below it as text.
+struct TempDir : support::TempDir {
+  TempDir() : support::TempDir("morvel-res") {}
+  const std::filesystem::path path = support::TempDir::path();
   std::string operator/(const std::string& name) const { return (path / name).string(); }
 };
 

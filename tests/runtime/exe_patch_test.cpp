@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/leftovers.h"
 #include "runtime_fixture.h"
 
 namespace runtimetest {
@@ -65,6 +66,14 @@ TEST_F(RuntimeTest, LeftoverCopiesOlderThanTheProcessAreRemoved) {
       utimbuf t{1000000, 1000000};
       utime((root + "/" + c.name).c_str(), &t);
     }
+  }
+  {
+    // While a writer holds the folder's write lock, nothing goes: a copy may
+    // be on its way to its name.
+    const runtime::HostFolderLock writer(root, 0);
+    ASSERT_TRUE(writer.held());
+    runtime::removeLeftoverCopies("D:\\MV0192.EXE");
+    for (const auto& c : cases) EXPECT_TRUE(fs::exists(root + "/" + c.name)) << c.name;
   }
   runtime::removeLeftoverCopies("D:\\MV0192.EXE");
   for (const auto& c : cases) EXPECT_EQ(!fs::exists(root + "/" + c.name), c.removed) << c.name;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/bios_data_layout.h"
 #include "support/menu_fixture.h"
 #include "textmode/text_windows.h"
 
@@ -37,10 +38,13 @@ class Clock : public MenuFixture {
     MenuFixture::TearDown();
   }
   void setTicks(uint32_t t) {
-    pc_->poke16(0x40, 0x6C, uint16_t(t));
-    pc_->poke16(0x40, 0x6E, uint16_t(t >> 16));
+    pc_->poke16(bda::kSegment, bda::kTicksLow, uint16_t(t));
+    pc_->poke16(bda::kSegment, bda::kTicksHigh, uint16_t(t >> 16));
   }
-  uint32_t ticks() { return uint32_t(pc_->peek16(0x40, 0x6E)) << 16 | pc_->peek16(0x40, 0x6C); }
+  uint32_t ticks() {
+    return uint32_t(pc_->peek16(bda::kSegment, bda::kTicksHigh)) << 16 |
+           pc_->peek16(bda::kSegment, bda::kTicksLow);
+  }
   std::string cells(uint8_t column, uint8_t row, int n, bool attributes) {
     std::string s;
     for (int i = 0; i < n; ++i)

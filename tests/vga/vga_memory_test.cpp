@@ -104,6 +104,37 @@ TEST_F(VgaMemory, WriteModesThroughTheLatches) {
   }
 }
 
+// A run of reads and writes leaves the planes and the latches as the same
+// reads and writes one by one do, for every write case above.
+TEST_F(VgaMemory, RunOfWritesIsTheWritesOneByOne) {
+  constexpr uint16_t kAt = 0x200, kCount = 37;
+  for (const WriteCase& c : kWriteCases) {
+    std::array<std::array<uint32_t, kCount>, 2> cells;
+    std::array<uint32_t, 2> latches;
+    for (int run = 0; run < 2; ++run) {
+      for (uint16_t k = 0; k < kCount; ++k) vga.setCell(uint16_t(kAt + k), 0x9E3779B9u * (k + 1));
+      gc(kGcGraphicsMode, c.mode);
+      gc(kGcDataRotate, c.rotate);
+      gc(kGcSetReset, c.setReset);
+      gc(kGcEnableSetReset, c.enableSetReset);
+      gc(kGcBitMask, c.bitMask);
+      mapMask(c.mapMask);
+      if (run == 0) {
+        for (uint16_t k = 0; k < kCount; ++k) {
+          vga.readWindow(uint16_t(kAt + k));
+          vga.writeWindow(uint16_t(kAt + k), c.value);
+        }
+      } else {
+        vga.latchAndWriteRun(kAt, kCount, c.value);
+      }
+      for (uint16_t k = 0; k < kCount; ++k) cells[run][k] = vga.cell(uint16_t(kAt + k));
+      latches[run] = vga.latches();
+    }
+    EXPECT_EQ(cells[1], cells[0]) << c.name;
+    EXPECT_EQ(latches[1], latches[0]) << c.name;
+  }
+}
+
 // Each step changes one register only, so that a write path kept from the
 // previous state shows: plain replace, through the ALU and back.
 TEST_F(VgaMemory, WriteModeAndFunctionEachTakeEffectAlone) {

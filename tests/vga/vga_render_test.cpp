@@ -2,6 +2,7 @@
 // modes with attributes, blink and cursor; when the picture counts as changed.
 #include <gtest/gtest.h>
 
+#include "common/bios_data_layout.h"
 #include "platform/bios/mouse.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
@@ -40,7 +41,7 @@ class VgaRender : public ::testing::Test {
     pc.vga().render(picture);
     return picture.pixels[size_t(y) * picture.width + x];
   }
-  void setTicks(uint32_t t) { pc.poke16(0x40, 0x6C, uint16_t(t)); }
+  void setTicks(uint32_t t) { pc.poke16(bda::kSegment, bda::kTicksLow, uint16_t(t)); }
 };
 
 TEST_F(VgaRender, PlanarColoursThroughPaletteDacAndPlaneEnable) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/bios_data_layout.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
 #include "platform/vga/rom_font.h"
@@ -47,16 +48,16 @@ TEST(VideoBios, ModeSetsRecordTheModeInTheDataArea) {
     pc.vga().setPlaneByte(1, 100, 0x55);
     pc.poke16(0xB800, 10, 0x1E41);
     pc.poke16(0xB000, 10, 0x1E41);
-    pc.poke16(0x40, 0x50, 0x0305);
+    pc.poke16(bda::kSegment, bda::cursorPosition(0), 0x0305);
     int10(pc, c.mode);
     SCOPED_TRACE(int(c.mode));
-    EXPECT_EQ(pc.peek8(0x40, 0x49), c.mode);
-    EXPECT_EQ(pc.peek16(0x40, 0x4A), c.columns);
-    EXPECT_EQ(pc.peek16(0x40, 0x63), c.crtcPort);
-    EXPECT_EQ(pc.peek16(0x40, 0x85), c.charHeight);
-    EXPECT_EQ(pc.peek8(0x40, 0x84), c.rowsLess1);
-    EXPECT_EQ(pc.peek16(0x40, 0x50), 0);
-    EXPECT_EQ(pc.peek16(0x40, 0x4E), 0);
+    EXPECT_EQ(pc.peek8(bda::kSegment, bda::kVideoMode), c.mode);
+    EXPECT_EQ(pc.peek16(bda::kSegment, bda::kColumns), c.columns);
+    EXPECT_EQ(pc.peek16(bda::kSegment, bda::kCrtcPort), c.crtcPort);
+    EXPECT_EQ(pc.peek16(bda::kSegment, bda::kCharHeight), c.charHeight);
+    EXPECT_EQ(pc.peek8(bda::kSegment, bda::kRowsLess1), c.rowsLess1);
+    EXPECT_EQ(pc.peek16(bda::kSegment, bda::cursorPosition(0)), 0);
+    EXPECT_EQ(pc.peek16(bda::kSegment, bda::kPageStart), 0);
     Regs r = int10(pc, 0x0F00);
     EXPECT_EQ(r.al(), c.mode);
     EXPECT_EQ(r.ah(), c.columns);
@@ -91,13 +92,13 @@ TEST(VideoBios, PowerOnAndResume) {
   auto mda = imageFor(Adapter::Mda);
   Pc mono(*mda);
   EXPECT_EQ(int10(mono, 0x0F00).al(), 7);
-  EXPECT_EQ(mono.peek16(0x40, 0x63), 0x3B4);
+  EXPECT_EQ(mono.peek16(bda::kSegment, bda::kCrtcPort), 0x3B4);
 
   auto image = PcImage::anonymous(PcConfig{});
   {
     Pc first(*image);
     EXPECT_EQ(int10(first, 0x0F00).al(), 3);
-    EXPECT_EQ(first.peek16(0x40, 0x60), 0x0607);
+    EXPECT_EQ(first.peek16(bda::kSegment, bda::kCursorShape), 0x0607);
     first.poke16(0xB800, 0, 0x4F58);
     int10(first, 0x0200, 0, 0, 0x0A14);
     int10(first, 0x1003, 0x0000);  // intensity instead of blink
@@ -160,8 +161,8 @@ TEST(VideoBios, GraphicsFontsAndFontInformation) {
   r.dx = 25;
   pc.interrupt(0x10, r);
   EXPECT_EQ(pc.readFar(0x10C), (FarPtr{0x0100, 0x2000}));
-  EXPECT_EQ(pc.peek16(0x40, 0x85), 19);
-  EXPECT_EQ(pc.peek8(0x40, 0x84), 24);
+  EXPECT_EQ(pc.peek16(bda::kSegment, bda::kCharHeight), 19);
+  EXPECT_EQ(pc.peek8(bda::kSegment, bda::kRowsLess1), 24);
   Regs info = int10(pc, 0x1130, 0x0100);
   EXPECT_EQ(info.es, 0x2000);
   EXPECT_EQ(info.bp, 0x0100);
@@ -187,7 +188,7 @@ TEST(VideoBios, GraphicsFontsAndFontInformation) {
   }
   // BL=2 means 25 rows whatever DL says.
   int10(pc, 0x1124, 0x0002, 0, 99);
-  EXPECT_EQ(pc.peek8(0x40, 0x84), 24);
+  EXPECT_EQ(pc.peek8(bda::kSegment, bda::kRowsLess1), 24);
 
   // ROM tables by BH, and vector 1Fh at the upper half of the 8x8 font.
   EXPECT_EQ(int10(pc, 0x1130, 0x0200).bp, kRomFont8x14Offset);
@@ -203,7 +204,7 @@ TEST(VideoBios, GreyScaleSumming) {
   uint8_t r, g, b;
   // Summing on: kept in 0040:0089 bit 1, answered with AL=12h.
   EXPECT_EQ(int10(pc, 0x1200, 0x0033).al(), 0x12);
-  EXPECT_EQ(pc.peek8(0x40, 0x89) & 0x02, 0x02);
+  EXPECT_EQ(pc.peek8(bda::kSegment, bda::kVgaFlags) & 0x02, 0x02);
   // Later DAC loads and mode sets are summed.
   int10(pc, 0x1010, 0x0005, (10 << 8) | 20, 40 << 8);  // R 40, G 10, B 20
   pc.vga().dac(5, r, g, b);
@@ -218,7 +219,7 @@ TEST(VideoBios, GreyScaleSumming) {
 
   // Summing off: new loads keep their colour; 101Bh greys a range now.
   int10(pc, 0x1201, 0x0033);
-  EXPECT_EQ(pc.peek8(0x40, 0x89) & 0x02, 0);
+  EXPECT_EQ(pc.peek8(bda::kSegment, bda::kVgaFlags) & 0x02, 0);
   int10(pc, 0x0012);
   pc.vga().dac(0x3C, r, g, b);
   EXPECT_EQ(r, 63);

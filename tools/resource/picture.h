@@ -1,9 +1,14 @@
 #pragma once
 // A 16-colour picture as the resource tool handles it: one colour number a pixel.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace resource {
+
+// Pictures larger than the 640 x 768 drawing area cannot be drawn anyway;
+// the cap keeps a random header or PNG from asking for gigabytes.
+inline constexpr size_t maxPicturePixels = size_t(640) * 768;
 
 struct Picture {
   uint16_t width = 0;

@@ -61,10 +61,16 @@ bool readRows(PngReader& r, MemoryInput& in, const std::string& reason, std::vec
     return false;
   }
   png_set_read_fn(r.png, &in, readFromMemory);
-  png_set_user_limits(r.png, 4096, 4096);
+  // Every size a picture block can hold, so that whatever unpack writes
+  // reads back; the pixel cap bounds the memory.
+  png_set_user_limits(r.png, 0xFFFF, 0xFFFF);
   png_read_info(r.png, r.info);
   int depth = 0;
   png_get_IHDR(r.png, r.info, &w, &h, &depth, &colourType, nullptr, nullptr, nullptr);
+  if (size_t(w) * h > maxPicturePixels) {
+    error = std::to_string(w) + " x " + std::to_string(h) + " is larger than the drawing area";
+    return false;
+  }
   if (colourType != PNG_COLOR_TYPE_PALETTE) return true;
   if (!png_get_PLTE(r.png, r.info, &plte, &plteCount)) plteCount = 0;
   png_set_packing(r.png);
@@ -157,7 +163,7 @@ bool writePng(const std::string& path, png_uint_32 w, png_uint_32 h, int colourT
 
 bool readIndexedPng(const std::string& path, const Palette& expected, Picture& picture,
                     std::string& error) {
-  // 4096 x 4096 at one byte a pixel, as png_set_user_limits allows, and more.
+  // The largest picture at one byte a pixel, and more.
   constexpr size_t maxPngBytes = size_t(32) << 20;
   std::vector<uint8_t> bytes;
   if (!readFileBytes(path, maxPngBytes, bytes, error)) return false;

@@ -222,11 +222,17 @@ bool unpackResources(const std::vector<uint8_t>& file, const std::string& dir, s
     const auto picture = decodeRleImage(data, size, problem);
     if (picture) {
       if (!writeIndexedPng(stem + ".png", *picture, paletteForBlock(k), error)) return false;
-      if (scanRleImage(data, size).canonical) {
+      // Pack takes a picture beyond its room only from the raw bytes it matches.
+      const PictureRoom room = pictureRooms[size_t(k)];
+      const bool fits = picture->width <= room.width && picture->height <= room.height;
+      if (fits && scanRleImage(data, size).canonical) {
         fs::remove(stem + ".raw", ec);
         continue;
       }
-      problem = "its runs are not the plain coding of its picture";
+      problem = fits ? "its runs are not the plain coding of its picture"
+                     : std::to_string(picture->width) + " x " + std::to_string(picture->height) +
+                           " is larger than its room, " + std::to_string(room.width) + " x " +
+                           std::to_string(room.height);
     } else {
       fs::remove(stem + ".png", ec);
     }

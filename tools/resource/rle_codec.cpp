@@ -6,10 +6,6 @@ namespace resource {
 
 namespace {
 
-// Pictures larger than the 640 x 768 drawing area cannot be drawn anyway;
-// the cap keeps a random header from asking for gigabytes.
-constexpr size_t maxDecodedPixels = size_t(640) * 768;
-
 uint16_t readWord(const uint8_t* p) {
   return uint16_t(p[0] << 8 | p[1]);
 }
@@ -122,7 +118,7 @@ std::optional<Picture> decodeRleImage(const uint8_t* data, size_t size, std::str
     error = scan.problem;
     return std::nullopt;
   }
-  if (size_t(scan.width) * scan.height > maxDecodedPixels) {
+  if (size_t(scan.width) * scan.height > maxPicturePixels) {
     error = std::to_string(scan.width) + " x " + std::to_string(scan.height) +
             " is larger than the drawing area";
     return std::nullopt;

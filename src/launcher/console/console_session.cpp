@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "common/bios_data_layout.h"
 #include "launcher/console/pty_child.h"
 #include "launcher/console/terminal_keys.h"
 #include "launcher/console/terminal_screen.h"
@@ -100,22 +101,24 @@ class Console {
 
 void Console::prepareScreen() {
   uint8_t* memory = pc_.memory();
-  uint8_t mode = memory[0x449] & 0x7F;
+  uint8_t mode = memory[bda::kAddress + bda::kVideoMode] & 0x7F;
   platform::Regs r;
   if (mode != 2 && mode != 3 && mode != 7) {
     r.ax = pc_.config().adapter == platform::Adapter::Mda ? 0x0007 : 0x0003;
     pc_.interrupt(0x10, r);
-    mode = memory[0x449] & 0x7F;
+    mode = memory[bda::kAddress + bda::kVideoMode] & 0x7F;
   }
   mono_ = mode == 7;
   // Intense backgrounds in place of blinking, as terminal programs expect.
   r = {};
   r.ax = 0x1003;
   pc_.interrupt(0x10, r);
-  cursorShape_ = uint16_t(memory[0x460] | memory[0x461] << 8);
+  cursorShape_ = uint16_t(memory[bda::kAddress + bda::kCursorShape] |
+                          memory[bda::kAddress + bda::kCursorShape + 1] << 8);
   if (cursorShape_ & 0x2000) cursorShape_ = mono_ ? 0x0B0C : 0x0607;
   // The launcher's lines, and whatever else was on the screen, stay on it.
-  int column = memory[0x450], row = memory[0x451];
+  int column = memory[bda::kAddress + bda::cursorPosition(0)],
+      row = memory[bda::kAddress + bda::cursorPosition(0) + 1];
   if (column >= kColumns || row >= kRows) column = row = 0;
   screen_.load(text(), column, row);
 }
@@ -188,7 +191,7 @@ void Console::takeInput() {
     platform::Regs r;
     r.ax = 0x1000;
     pc_.interrupt(0x16, r);
-    uint8_t flags = pc_.peek8(0x40, platform::kbd::kShiftFlags);
+    uint8_t flags = pc_.peek8(bda::kSegment, platform::kbd::kShiftFlags);
     TerminalKey k = terminalKey(r.ax, flags);
     lastActivity_ = Clock::now();
     switch (k.kind) {
@@ -261,7 +264,7 @@ void Console::keepLauncherLineBelow() {
       if (c != ' ' && c != 0) last = row;
     }
   }
-  uint8_t* bios = pc_.memory() + 0x450;
+  uint8_t* bios = pc_.memory() + bda::kAddress + bda::cursorPosition(0);
   if (bios[1] > last) return;
   // On the last row a column past 0 has the next line scroll the screen.
   bios[0] = uint8_t(last + 1 < kRows ? 0 : 1);
@@ -390,6 +393,7 @@ ConsoleRun runOnConsole(const ChildJob& job, const std::string& imagePath) {
   }
   // Its screens follow the program's own pace: recorded input only.
   if (machine.recorder) machine.recorder->followProgram();
+  machine.script->leaveSectionEndToCaller();
   Console console(machine);
   console.prepareScreen();
   ConsoleRun run = console.run(job);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "common/bios_data_layout.h"
+
 namespace platform {
 
 namespace {
-constexpr uint16_t kBda = 0x40;
-constexpr uint16_t kLastStatus = 0x74;
+constexpr uint16_t kBda = bda::kSegment;
+constexpr uint16_t kLastStatus = bda::kDiskStatus;
 
 // Status codes in AH.
 constexpr uint8_t kOk = 0x00;

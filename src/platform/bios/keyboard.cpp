@@ -1,5 +1,6 @@
 #include "platform/bios/keyboard.h"
 
+#include "common/bios_data_layout.h"
 #include "platform/bios/key_codes.h"
 #include "platform/bios/mouse.h"
 #include "platform/bios/system_services.h"
@@ -7,7 +8,7 @@
 namespace platform {
 
 namespace {
-constexpr uint16_t kBda = 0x40;
+constexpr uint16_t kBda = bda::kSegment;
 constexpr uint16_t kDefaultStart = kbd::kBuffer;
 constexpr uint16_t kDefaultEnd = kbd::kBuffer + 32;
 

@@ -5,23 +5,23 @@
 // services of int 16h.
 #include <cstdint>
 
+#include "common/bios_data_layout.h"
 #include "platform/pc.h"
 
 namespace platform {
 
 // Keyboard fields of the BIOS data area (segment 0040h).
 namespace kbd {
-constexpr uint16_t kShiftFlags = 0x17;
-constexpr uint16_t kShiftFlags2 =
-    0x18;                              // keys held: 0 LCtrl, 1 LAlt, 4 Scroll, 5 Num, 6 Caps, 7 Ins
-constexpr uint16_t kAltKeypad = 0x19;  // Alt + keypad digits typed so far
-constexpr uint16_t kHead = 0x1A;
-constexpr uint16_t kTail = 0x1C;
-constexpr uint16_t kBuffer = 0x1E;     // 16 words
-constexpr uint16_t kBreakFlag = 0x71;  // bit 7: Ctrl-Break was pressed
-constexpr uint16_t kBufferStart = 0x80;
-constexpr uint16_t kBufferEnd = 0x82;
-constexpr uint16_t kStatus3 = 0x96;  // 1 E0 seen, 2 RCtrl, 3 RAlt, 4 enhanced keyboard
+constexpr uint16_t kShiftFlags = bda::kShiftFlags;
+constexpr uint16_t kShiftFlags2 = bda::kShiftFlags2;
+constexpr uint16_t kAltKeypad = bda::kAltKeypad;
+constexpr uint16_t kHead = bda::kKeyboardHead;
+constexpr uint16_t kTail = bda::kKeyboardTail;
+constexpr uint16_t kBuffer = bda::kKeyboardBuffer;
+constexpr uint16_t kBreakFlag = bda::kBreakFlag;
+constexpr uint16_t kBufferStart = bda::kKeyboardBufferStart;
+constexpr uint16_t kBufferEnd = bda::kKeyboardBufferEnd;
+constexpr uint16_t kStatus3 = bda::kKeyboardStatus3;
 }  // namespace kbd
 
 class Keyboard : public PortDevice {

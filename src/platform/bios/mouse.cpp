@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/bios_data_layout.h"
 #include "platform/vga/vga.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ constexpr uint8_t kTypePs2 = 4;
 
 // The BIOS video mode at 0040:0049.
 uint8_t videoMode(Pc& pc) {
-  return pc.peek8(0x40, 0x49) & 0x7F;
+  return pc.peek8(bda::kSegment, bda::kVideoMode) & 0x7F;
 }
 bool textMode(uint8_t mode) {
   return mode <= 3 || mode == 7;
@@ -158,6 +159,112 @@ void Mouse::buttonCounts(Regs& r, int kind) {
   counts_[kind][b] = 0;
 }
 
+// 0000h / 0021h: the driver reset; AX FFFFh (installed), BX the buttons.
+void Mouse::reset(Regs& r) {
+  resetDriver();
+  r.ax = 0xFFFF;
+  r.bx = 2;
+}
+
+// 0003h: position and buttons.
+void Mouse::status(Regs& r) {
+  // A button counts as down when it was down at any moment since the
+  // previous call began: a click quicker than the program's polling is
+  // reported, and a release is seen one call late. A program reads the
+  // position and the buttons in separate calls of this one function, so
+  // the call that saw the press may have wanted only the position; the
+  // one after it still reports the press.
+  uint16_t earlier = heldSinceQuery_;
+  heldSinceQuery_ = buttons_;
+  if (x_ == reportedX_ && y_ == reportedY_ && buttons_ == reportedButtons_) {
+    pc_.idle(Poll::Mouse);
+  }
+  reportedX_ = x_;
+  reportedY_ = y_;
+  reportedButtons_ = buttons_;
+  heldSinceQuery_ = uint16_t(heldSinceQuery_ | buttons_);
+  r.bx = uint16_t(earlier | heldSinceQuery_);
+  r.cx = uint16_t(x_);
+  r.dx = uint16_t(y_);
+}
+
+// 0004h: the pointer to (CX, DX).
+void Mouse::setPosition(Regs& r) {
+  // The program places the pointer relative to the display it shows now:
+  // a display panned down by n lines shows position y at glass line y - n.
+  offsetX_ = 0;
+  offsetY_ = textMode(videoMode(pc_)) ? 0 : pc_.vga().displayStartLine();
+  x_ = s16(r.cx);
+  y_ = s16(r.dx);
+  clampPosition();
+  glassX_ = x_ - offsetX_;
+  glassY_ = y_ - offsetY_;
+  pc_.host().pointerMoved(pc_, glassX_, glassY_);
+}
+
+// 0009h: the graphics cursor's hot spot.
+void Mouse::setHotSpot(Regs& r) {
+  hotX_ = s16(r.bx);
+  hotY_ = s16(r.cx);
+}
+
+// 000Ah: the text cursor's type and masks.
+void Mouse::setTextCursor(Regs& r) {
+  textType_ = r.bx;
+  textScreenMask_ = r.cx;
+  textCursorMask_ = r.dx;
+}
+
+// 000Bh: the motion since the last call, in mickeys.
+void Mouse::readMotion(Regs& r) {
+  r.cx = mickeysX_;
+  r.dx = mickeysY_;
+  mickeysX_ = mickeysY_ = 0;
+}
+
+// 000Ch: the event handler ES:DX and its mask CX.
+void Mouse::setHandler(Regs& r) {
+  handlerMask_ = r.cx;
+  handler_ = {r.dx, r.es};
+}
+
+// 000Fh: mickeys per 8 pixels.
+void Mouse::setRatio(Regs& r) {
+  ratioX_ = r.cx;
+  ratioY_ = r.dx;
+}
+
+// 0014h: a new handler in place of the old one, which is returned.
+void Mouse::swapHandler(Regs& r) {
+  uint16_t mask = handlerMask_;
+  FarPtr old = handler_;
+  setHandler(r);
+  r.cx = mask;
+  r.dx = old.offset;
+  r.es = old.segment;
+}
+
+// 001Ah: sensitivity.
+void Mouse::setSensitivity(Regs& r) {
+  speedX_ = r.bx;
+  speedY_ = r.cx;
+  doubleSpeed_ = r.dx;
+}
+
+// 001Bh.
+void Mouse::sensitivity(Regs& r) {
+  r.bx = speedX_;
+  r.cx = speedY_;
+  r.dx = doubleSpeed_;
+}
+
+// 0024h: the driver's version and the mouse's type.
+void Mouse::version(Regs& r) {
+  r.bx = kVersion;
+  r.setCh(kTypePs2);
+  r.setCl(0);
+}
+
 void Mouse::int33(Regs& r) {
   if (!present_) {
     if (r.ax == 0x0000) r.ax = 0;  // no driver: every other call is left as it came
@@ -166,9 +273,7 @@ void Mouse::int33(Regs& r) {
   switch (r.ax) {
     case 0x0000:
     case 0x0021:
-      resetDriver();
-      r.ax = 0xFFFF;
-      r.bx = 2;
+      reset(r);
       break;
     case 0x0001:
       if (cursorLevel_ < 0) ++cursorLevel_;
@@ -176,38 +281,11 @@ void Mouse::int33(Regs& r) {
     case 0x0002:
       --cursorLevel_;
       break;
-    case 0x0003: {
-      // A button counts as down when it was down at any moment since the
-      // previous call began: a click quicker than the program's polling is
-      // reported, and a release is seen one call late. A program reads the
-      // position and the buttons in separate calls of this one function, so
-      // the call that saw the press may have wanted only the position; the
-      // one after it still reports the press.
-      uint16_t earlier = heldSinceQuery_;
-      heldSinceQuery_ = buttons_;
-      if (x_ == reportedX_ && y_ == reportedY_ && buttons_ == reportedButtons_) {
-        pc_.idle(Poll::Mouse);
-      }
-      reportedX_ = x_;
-      reportedY_ = y_;
-      reportedButtons_ = buttons_;
-      heldSinceQuery_ = uint16_t(heldSinceQuery_ | buttons_);
-      r.bx = uint16_t(earlier | heldSinceQuery_);
-      r.cx = uint16_t(x_);
-      r.dx = uint16_t(y_);
+    case 0x0003:
+      status(r);
       break;
-    }
     case 0x0004:
-      // The program places the pointer relative to the display it shows now:
-      // a display panned down by n lines shows position y at glass line y - n.
-      offsetX_ = 0;
-      offsetY_ = textMode(videoMode(pc_)) ? 0 : pc_.vga().displayStartLine();
-      x_ = s16(r.cx);
-      y_ = s16(r.dx);
-      clampPosition();
-      glassX_ = x_ - offsetX_;
-      glassY_ = y_ - offsetY_;
-      pc_.host().pointerMoved(pc_, glassX_, glassY_);
+      setPosition(r);
       break;
     case 0x0005:
       buttonCounts(r, 0);
@@ -222,49 +300,31 @@ void Mouse::int33(Regs& r) {
       setRange(minY_, maxY_, r.cx, r.dx);
       break;
     case 0x0009:
-      hotX_ = s16(r.bx);
-      hotY_ = s16(r.cx);
+      setHotSpot(r);
       break;
     case 0x000A:
-      textType_ = r.bx;
-      textScreenMask_ = r.cx;
-      textCursorMask_ = r.dx;
+      setTextCursor(r);
       break;
     case 0x000B:
-      r.cx = mickeysX_;
-      r.dx = mickeysY_;
-      mickeysX_ = mickeysY_ = 0;
+      readMotion(r);
       break;
     case 0x000C:
-      handlerMask_ = r.cx;
-      handler_ = {r.dx, r.es};
+      setHandler(r);
       break;
     case 0x000F:
-      ratioX_ = r.cx;
-      ratioY_ = r.dx;
+      setRatio(r);
       break;
     case 0x0013:
       doubleSpeed_ = r.dx;
       break;
-    case 0x0014: {
-      uint16_t mask = handlerMask_;
-      FarPtr old = handler_;
-      handlerMask_ = r.cx;
-      handler_ = {r.dx, r.es};
-      r.cx = mask;
-      r.dx = old.offset;
-      r.es = old.segment;
+    case 0x0014:
+      swapHandler(r);
       break;
-    }
     case 0x001A:
-      speedX_ = r.bx;
-      speedY_ = r.cx;
-      doubleSpeed_ = r.dx;
+      setSensitivity(r);
       break;
     case 0x001B:
-      r.bx = speedX_;
-      r.cx = speedY_;
-      r.dx = doubleSpeed_;
+      sensitivity(r);
       break;
     case 0x001D:
       crtPage_ = r.bx;
@@ -273,9 +333,7 @@ void Mouse::int33(Regs& r) {
       r.bx = crtPage_;
       break;
     case 0x0024:
-      r.bx = kVersion;
-      r.setCh(kTypePs2);
-      r.setCl(0);
+      version(r);
       break;
     default:
       break;

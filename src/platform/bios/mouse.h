@@ -49,7 +49,20 @@ class Mouse {
   void setRange(int& lo, int& hi, uint16_t a, uint16_t b);
   // Calls the installed handler when `events` meets its mask.
   void signal(uint16_t events);
+  // The services of int 33h, one each.
+  void reset(Regs& r);
+  void status(Regs& r);
+  void setPosition(Regs& r);
   void buttonCounts(Regs& r, int kind);
+  void setHotSpot(Regs& r);
+  void setTextCursor(Regs& r);
+  void readMotion(Regs& r);
+  void setHandler(Regs& r);
+  void setRatio(Regs& r);
+  void swapHandler(Regs& r);
+  void setSensitivity(Regs& r);
+  void sensitivity(Regs& r);
+  void version(Regs& r);
 
   Pc& pc_;
   bool present_;

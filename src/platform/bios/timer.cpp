@@ -2,13 +2,15 @@
 
 #include <ctime>
 
+#include "common/bios_data_layout.h"
+
 namespace platform {
 
 namespace {
-constexpr uint16_t kBda = 0x40;
-constexpr uint16_t kTickLow = 0x6C;
-constexpr uint16_t kTickHigh = 0x6E;
-constexpr uint16_t kMidnight = 0x70;
+constexpr uint16_t kBda = bda::kSegment;
+constexpr uint16_t kTickLow = bda::kTicksLow;
+constexpr uint16_t kTickHigh = bda::kTicksHigh;
+constexpr uint16_t kMidnight = bda::kMidnight;
 
 // Port 61h (system control port B)
 //   bit 0  timer 2 gate          bit 4  refresh request (toggles)

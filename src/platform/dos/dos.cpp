@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bios_data_layout.h"
 #include "platform/dos/dos_errors.h"
 
 namespace platform {
@@ -94,7 +95,7 @@ bool Dos::resolve(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup
 bool Dos::resolveExisting(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup& found) {
   if (!resolve(seg, off, r, path, found)) return false;
   if (!found.exists) {
-    fail(r, dosError::kFileNotFound);
+    fail(r, found.denied ? dosError::kAccessDenied : dosError::kFileNotFound);
     return false;
   }
   return true;
@@ -127,7 +128,7 @@ void Dos::writeConsole(uint16_t handle, const uint8_t* data, size_t n) {
   std::fflush(out);
   // The console is also the PC's own text screen, as on DOS, so what a
   // program printed is there when the screen is looked at later.
-  uint8_t mode = pc_.peek8(0x40, 0x49) & 0x7F;
+  uint8_t mode = pc_.peek8(bda::kSegment, bda::kVideoMode) & 0x7F;
   if (handle != 1 || (mode > 3 && mode != 7)) return;
   for (size_t i = 0; i < n; ++i) {
     Regs t;
@@ -245,6 +246,9 @@ void Dos::int21(Regs& r) {
       break;
     case kHostPaths:
       hostPaths(r);
+      break;
+    case kFolderLocks:
+      folderLocks(r);
       break;
     default:
       fail(r, dosError::kInvalidFunction);

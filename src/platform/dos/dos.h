@@ -8,7 +8,16 @@
 // replaces a file. F1h gives the host's name of a DOS path that exists
 // (AL=00h: DS:DX the DOS path, ES:DI a buffer of CX bytes; AX = 0 a file,
 // 1 a folder) or the DOS name of a host path (AL=01h), for the runtime's
-// work on the host's files.
+// work on the host's files. F2h holds locks on a folder (DS:DX a DOS path of
+// a folder that exists), each for as long as the handle in AX stays open
+// (3Eh closes it; the process's end does too): AL=00h the folder's write
+// lock, which one handle holds at a time (CX the milliseconds to wait for
+// it, then 33); AL=01h the mark that a program works on the folder, CX = 1
+// when another handle marks it too; AL=02h no handle, only CX = 1 when any
+// handle marks it. Saves and the removal of leftovers take the write lock,
+// so that a folder's half-made files are never removed under their writer;
+// a running menu keeps the mark. Where the host cannot lock, the write lock
+// is given without holding anything and the mark is never seen.
 // Host file descriptors belong to this process and are not in the image.
 #include <array>
 #include <cstdint>
@@ -25,6 +34,7 @@ constexpr int kFirstFileHandle = 5;
 constexpr int kDosSearches = 16;          // find-first searches kept at a time
 constexpr uint8_t kMoveIntoPlace = 0xF0;  // Morvel's own function, see above
 constexpr uint8_t kHostPaths = 0xF1;      // Morvel's own function, see above
+constexpr uint8_t kFolderLocks = 0xF2;    // Morvel's own function, see above
 
 class Dos {
  public:
@@ -85,6 +95,8 @@ class Dos {
   void moveIntoPlace(Regs& r);
   // Morvel's F1h (dos_host_paths.cpp).
   void hostPaths(Regs& r);
+  // Morvel's F2h (dos_locks.cpp).
+  void folderLocks(Regs& r);
   void attributes(Regs& r);
   // Directories and searches (dos_dirs.cpp).
   void makeDirectory(Regs& r);

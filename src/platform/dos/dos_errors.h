@@ -24,6 +24,7 @@ constexpr uint16_t kSeekError = 25;
 constexpr uint16_t kWriteFault = 29;
 constexpr uint16_t kReadFault = 30;
 constexpr uint16_t kGeneralFailure = 31;
+constexpr uint16_t kLockViolation = 33;
 constexpr uint16_t kFileExists = 80;
 constexpr uint16_t kWriteProtected = 150;
 // The runtime's own numbers.

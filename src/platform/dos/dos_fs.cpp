@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <tuple>
@@ -45,23 +46,6 @@ bool isExecutableFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
-// Applies one DOS path text to a component list: "." stays, ".." goes up
-// but never above the root.
-void applyComponents(std::string_view text, std::vector<std::string>& parts) {
-  size_t i = 0;
-  while (i <= text.size()) {
-    size_t end = text.find_first_of("\\/", i);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view c = text.substr(i, end - i);
-    if (c == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!c.empty() && c != ".") {
-      parts.push_back(upperCase(c));
-    }
-    i = end + 1;
-  }
-}
-
 // The 8.3 form of a name: 8 characters of name and 3 of extension, blank
 // padded, "*" filling the rest of its field with "?". False when the text
 // does not fit.
@@ -100,6 +84,21 @@ bool globMatch(std::string_view p, std::string_view n) {
 }
 
 }  // namespace
+
+void applyComponents(std::string_view text, std::vector<std::string>& parts) {
+  size_t i = 0;
+  while (i <= text.size()) {
+    size_t end = text.find_first_of("\\/", i);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view c = text.substr(i, end - i);
+    if (c == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!c.empty() && c != ".") {
+      parts.push_back(upperCase(c));
+    }
+    i = end + 1;
+  }
+}
 
 std::string DosPath::str() const {
   std::string s = std::string(1, char('A' + drive)) + ":\\";
@@ -199,12 +198,18 @@ HostLookup DosFileSystem::lookup(const DosPath& path) const {
       r.hostParent = cur;
       r.host = next;
       r.exists = !name.empty();
+      r.denied = !r.exists && folderDenied(cur);
       r.isDirectory = r.exists && stat(next.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
       break;
     }
-    if (name.empty() || stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    // A folder on the way that may not be read or entered denies access.
+    bool found = !name.empty() && stat(next.c_str(), &st) == 0;
+    int err = found ? 0 : name.empty() ? (folderDenied(cur) ? EACCES : 0) : errno;
+    if (!found || !S_ISDIR(st.st_mode)) {
       r = HostLookup{};
-      r.error = dosError::kPathNotFound;
+      r.error = dosErrorFromErrno(err) == dosError::kAccessDenied ? dosError::kAccessDenied
+                                                                  : dosError::kPathNotFound;
+      r.hostParent = cur;
       return r;
     }
     cur = next;
@@ -242,6 +247,15 @@ std::string DosFileSystem::toDos(std::string_view hostPath) const {
 }
 
 std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir) {
+  return listMatching(hostDir, nullptr);
+}
+
+std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir, std::string_view pattern) {
+  return listMatching(hostDir, &pattern);
+}
+
+std::vector<DosDirEntry> DosFileSystem::listMatching(const std::string& hostDir,
+                                                     const std::string_view* pattern) {
   struct Item {
     DosDirEntry entry;
     bool alias;
@@ -252,12 +266,19 @@ std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir) {
   while (dirent* e = readdir(dir)) {
     std::string host = e->d_name;
     if (host == "." || host == "..") continue;
+    // The name decides before the entry is looked at: a search for one name
+    // in a folder of thousands reads the folder once and stats one file.
+    std::string name = upperCase(host);
+    bool mayAlias = host.find('.') == std::string::npos;
+    bool wantEntry = !pattern || matchPattern(*pattern, name);
+    bool wantAlias = mayAlias && (!pattern || matchPattern(*pattern, name + ".EXE"));
+    if (!wantEntry && !wantAlias) continue;
     std::string full = join(hostDir, host);
     struct stat st {};
     if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) continue;
     DosDirEntry d;
     d.hostName = host;
-    d.name = upperCase(host);
+    d.name = std::move(name);
     bool isDir = S_ISDIR(st.st_mode);
     d.attr = isDir ? dosAttr::kDirectory : dosAttr::kArchive;
     if ((st.st_mode & S_IWUSR) == 0) d.attr |= dosAttr::kReadOnly;
@@ -265,8 +286,8 @@ std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir) {
     d.size = isDir ? 0 : st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : uint32_t(st.st_size);
     packDosTime(int64_t(st.st_mtime), d.time, d.date);
     bool executable = S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
-    items.push_back({d, false});
-    if (executable && host.find('.') == std::string::npos) {
+    if (wantEntry) items.push_back({d, false});
+    if (executable && wantAlias) {
       d.name += ".EXE";
       items.push_back({d, true});
     }
@@ -286,6 +307,15 @@ std::vector<DosDirEntry> DosFileSystem::list(const std::string& hostDir) {
     if (out.empty() || out.back().name != i.entry.name) out.push_back(i.entry);
   }
   return out;
+}
+
+bool DosFileSystem::folderDenied(const std::string& hostDir) {
+  DIR* dir = opendir(hostDir.c_str());
+  if (dir != nullptr) {
+    closedir(dir);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM;
 }
 
 bool DosFileSystem::matchPattern(std::string_view pattern, std::string_view name) {

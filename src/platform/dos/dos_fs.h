@@ -25,6 +25,11 @@ struct DosPath {
   std::string dirForm() const;
 };
 
+// Applies one DOS path text to a component list, upper case: "." stays,
+// ".." goes up but never above the root, either slash divides. The runtime
+// expands its paths with it too.
+void applyComponents(std::string_view text, std::vector<std::string>& parts);
+
 // The current drive and the per-drive current directories, as the PC image
 // header keeps them.
 struct DosCwd {
@@ -53,11 +58,17 @@ constexpr uint8_t kArchive = 0x20;
 
 // Where a DOS path lies on the host.
 struct HostLookup {
-  uint16_t error = 0;  // 3 when the drive is unmapped or a directory on the way is missing
+  // 3 when the drive is unmapped or a directory on the way is missing, 5 when
+  // one on the way may not be read or searched
+  uint16_t error = 0;
   bool exists = false;
+  // Not found because its folder may not be read: access denied, not missing.
+  bool denied = false;
   bool isDirectory = false;
-  std::string host;        // the host path (for a missing last component: where it would be)
-  std::string hostParent;  // the host folder holding the last component
+  std::string host;  // the host path (for a missing last component: where it would be)
+  // The host folder holding the last component; on an error, the last host
+  // folder reached, in which the next one was looked for.
+  std::string hostParent;
 };
 
 class DosFileSystem {
@@ -82,8 +93,13 @@ class DosFileSystem {
   std::string toDos(std::string_view hostPath) const;
 
   // The entries of a host folder as DOS lists them, sorted by name, one
-  // entry a DOS name, with the .EXE aliases of extensionless executables.
+  // entry a DOS name, with the .EXE aliases of extensionless executables;
+  // or only the names a find-first `pattern` matches.
   static std::vector<DosDirEntry> list(const std::string& hostDir);
+  static std::vector<DosDirEntry> list(const std::string& hostDir, std::string_view pattern);
+  // True when the user may not list a host folder (EACCES, EPERM): a name
+  // not found there is then access denied, not missing.
+  static bool folderDenied(const std::string& hostDir);
 
   // Matches a DOS name against a find-first pattern with * and ?, the 8.3
   // way (name and extension matched apart); names that do not fit 8.3 are
@@ -94,6 +110,8 @@ class DosFileSystem {
   }
 
  private:
+  static std::vector<DosDirEntry> listMatching(const std::string& hostDir,
+                                               const std::string_view* pattern);
   // The host name in `hostDir` that the DOS component `name` stands for;
   // empty when there is none.
   static std::string findEntry(const std::string& hostDir, const std::string& name);

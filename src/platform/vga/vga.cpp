@@ -42,6 +42,7 @@ void Vga::refreshGc(uint8_t i) {
       rotate_ = v & 7;
       function_ = (v >> 3) & 3;
       plainWrite_ = writeMode_ == 0 && function_ == 0;
+      colourWrite_ = writeMode_ == 2 && function_ == 0;
       break;
     case kGcReadMapSelect:
       readShift_ = uint8_t(8 * (v & 3));
@@ -50,6 +51,7 @@ void Vga::refreshGc(uint8_t i) {
       writeMode_ = v & 3;
       readMode1_ = (v & 0x08) != 0;
       plainWrite_ = writeMode_ == 0 && function_ == 0;
+      colourWrite_ = writeMode_ == 2 && function_ == 0;
       break;
     case kGcColourDontCare:
       dontCare32_ = expand(v);
@@ -266,8 +268,7 @@ void Vga::out16(uint16_t port, uint16_t value) {
   // The drawing code sets a Graphics Controller or Sequencer register with
   // one word OUT: index in the low byte, data in the high byte.
   if (port == 0x3CE) {
-    gcIndex_ = value & 0x0F;
-    setGc(gcIndex_, uint8_t(value >> 8));
+    gcWord(value);
   } else if (port == 0x3C4) {
     seqIndex_ = value & 0x07;
     setSeq(seqIndex_, uint8_t(value >> 8));

@@ -87,6 +87,15 @@ enum AcIndex : uint8_t {
   kAcCount
 };
 
+// Bits 3-0 of a plane register as a byte per plane: bit p gives 0xFF in byte p.
+inline constexpr std::array<uint32_t, 16> kPlaneBytes = [] {
+  std::array<uint32_t, 16> t{};
+  for (uint32_t n = 0; n < 16; ++n) {
+    for (uint32_t p = 0; p < 4; ++p) t[n] |= (n >> p & 1) ? 0xFFu << (8 * p) : 0;
+  }
+  return t;
+}();
+
 // How the display is laid out; set by the video BIOS with each mode.
 enum class DisplayKind : uint8_t { ColourText, MonoText, Planar };
 
@@ -111,10 +120,59 @@ class Vga : public PortDevice {
 
   // Write mode 0 with the replace function, which all drawing but copies and
   // XOR outlines uses, is kept inline and small; the rest is a call away.
+  // Write mode 2 with replace, which paints text, is the other inline case.
   void writeWindow(uint16_t offset, uint8_t value) {
-    if (!plainWrite_) return writeThroughAlu(offset, value);
+    if (plainWrite_) {
+      uint32_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7)) * 0x01010101u;
+      store(offset, applyBitMask((v & ~enableSetReset32_) | setReset32_, bitMask32_));
+    } else if (colourWrite_) {
+      store(offset, applyBitMask(kPlaneBytes[value & 15], bitMask32_));
+    } else {
+      writeThroughAlu(offset, value);
+    }
+  }
+
+  // `count` bytes from `offset` on (not past the window's end), each read and
+  // then written with `value`, as a loop of readWindow and writeWindow does:
+  // the middle of every line the drawing code fills.
+  void latchAndWriteRun(uint16_t offset, uint32_t count, uint8_t value) {
+    if (count == 0) return;
+    if (!plainWrite_) {
+      for (uint32_t k = 0; k < count; ++k, ++offset) {
+        latch_ = cells_[offset];
+        writeThroughAlu(offset, value);
+      }
+      return;
+    }
     uint32_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7)) * 0x01010101u;
-    store(offset, applyBitMask((v & ~enableSetReset32_) | setReset32_, bitMask32_));
+    const uint32_t data = ((v & ~enableSetReset32_) | setReset32_) & bitMask32_;
+    const uint32_t keep = ~bitMask32_, planes = mapMask32_;
+    uint32_t* cell = &cells_[offset];
+    uint32_t old = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+      old = cell[k];
+      cell[k] = (old & ~planes) | ((data | (old & keep)) & planes);
+    }
+    latch_ = old;
+    changed_ = true;
+  }
+  // A word OUT to 3CEh: the Graphics Controller's index in the low byte, its
+  // data in the high one. The drawing code sets the bit mask for every line
+  // and every line of a glyph, so that one is kept inline.
+  void gcWord(uint16_t value) {
+    gcIndex_ = value & 0x0F;
+    uint8_t v = uint8_t(value >> 8);
+    if (gcIndex_ == kGcBitMask) {
+      gc_[kGcBitMask] = v;
+      bitMask_ = v;
+      bitMask32_ = v * 0x01010101u;
+    } else if (gcIndex_ == kGcSetReset) {
+      gc_[kGcSetReset] = v;
+      setResetAll32_ = kPlaneBytes[v & 15];
+      setReset32_ = setResetAll32_ & enableSetReset32_;
+    } else {
+      setGc(gcIndex_, v);
+    }
   }
 
   uint8_t in(uint16_t port) override;
@@ -172,10 +230,7 @@ class Vga : public PortDevice {
 
  private:
   // Bits 3-0 of a plane register as a byte per plane: bit p gives 0xFF in byte p.
-  static uint32_t expand(uint8_t nibble) {
-    return (nibble & 1 ? 0xFFu : 0) | (nibble & 2 ? 0xFF00u : 0) | (nibble & 4 ? 0xFF0000u : 0) |
-           (nibble & 8 ? 0xFF000000u : 0);
-  }
+  static uint32_t expand(uint8_t nibble) { return kPlaneBytes[nibble & 15]; }
   uint32_t alu(uint32_t data) const {
     switch (function_) {
       case 1:
@@ -215,7 +270,8 @@ class Vga : public PortDevice {
   uint8_t writeMode_ = 0, rotate_ = 0, function_ = 0, readShift_ = 0;
   uint8_t bitMask_ = 0xFF;
   bool readMode1_ = false;
-  bool plainWrite_ = true;  // write mode 0, function replace
+  bool plainWrite_ = true;    // write mode 0, function replace
+  bool colourWrite_ = false;  // write mode 2, function replace
   uint32_t setReset32_ = 0, setResetAll32_ = 0, enableSetReset32_ = 0, bitMask32_ = ~0u;
   uint32_t mapMask32_ = ~0u;
   uint32_t compare32_ = 0, dontCare32_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bios_data_layout.h"
 #include "platform/bios/mouse.h"
 #include "platform/vga/rom_font.h"
 #include "platform/vga/vga.h"
@@ -29,7 +30,7 @@ struct SpreadTable {
 constexpr SpreadTable kSpread;
 
 uint32_t biosTicks(Pc& pc) {
-  const uint8_t* m = pc.memory() + 0x46C;
+  const uint8_t* m = pc.memory() + bda::kAddress + bda::kTicksLow;
   return uint32_t(m[0]) | uint32_t(m[1]) << 8 | uint32_t(m[2]) << 16 | uint32_t(m[3]) << 24;
 }
 

@@ -40,11 +40,11 @@ VideoBios::VideoBios(Pc& pc) : pc_(pc) {
 }
 
 bool VideoBios::greyScaleSumming() {
-  return (bda8(0x89) & 0x02) != 0;
+  return (bda8(bda::kVgaFlags) & 0x02) != 0;
 }
 
 const VideoMode* VideoBios::currentMode() {
-  return findMode(bda8(0x49));
+  return findMode(bda8(bda::kVideoMode));
 }
 
 void VideoBios::powerOn() {
@@ -52,13 +52,13 @@ void VideoBios::powerOn() {
   pc_.setVector(0x1F, FarPtr{kRomFont8x8UpperOffset, kBiosSegment});
   bool mda = pc_.config().adapter == Adapter::Mda;
   // Equipment word bits 5-4: the initial video mode (10b colour 80x25, 11b mono).
-  uint16_t equipment = bda16(0x10);
-  setBda16(0x10, uint16_t((equipment & ~0x30) | (mda ? 0x30 : 0x20)));
-  setBda8(0x87, 0x60);
-  setBda8(0x88, 0x09);
+  uint16_t equipment = bda16(bda::kEquipment);
+  setBda16(bda::kEquipment, uint16_t((equipment & ~0x30) | (mda ? 0x30 : 0x20)));
+  setBda8(bda::kEgaInfo, 0x60);
+  setBda8(bda::kEgaSwitches, 0x09);
   // A monochrome display on a VGA shows grey: summing starts on.
   bool grey = pc_.config().monoDisplay && pc_.config().adapter == Adapter::Vga;
-  setBda8(0x89, uint8_t(0x11 | (grey ? 0x02 : 0)));
+  setBda8(bda::kVgaFlags, uint8_t(0x11 | (grey ? 0x02 : 0)));
   setMode(mda ? 0x07 : 0x03);
 }
 
@@ -76,11 +76,11 @@ void VideoBios::resume() {
   // Blink or intensity as the last program left it (mode control bit 5).
   uint8_t mc = pc_.vga().ac(kAcModeControl);
   if (m->kind != DisplayKind::Planar)
-    pc_.vga().setAc(kAcModeControl, (bda8(0x65) & 0x20) ? (mc | 0x08) : (mc & ~0x08));
-  uint16_t start = uint16_t(bda16(0x4E) / 2);
+    pc_.vga().setAc(kAcModeControl, (bda8(bda::kModeControl) & 0x20) ? (mc | 0x08) : (mc & ~0x08));
+  uint16_t start = uint16_t(bda16(bda::kPageStart) / 2);
   pc_.vga().setCrtc(kCrtcStartHigh, uint8_t(start >> 8));
   pc_.vga().setCrtc(kCrtcStartLow, uint8_t(start));
-  setCursorShape(bda16(0x60));
+  setCursorShape(bda16(bda::kCursorShape));
   updateCrtcCursor();
 }
 
@@ -117,7 +117,7 @@ void VideoBios::programMode(const VideoMode& m) {
 }
 
 void VideoBios::loadDefaultColours(const VideoMode& m) {
-  if (bda8(0x89) & 0x08) return;  // default palette loading disabled
+  if (bda8(bda::kVgaFlags) & 0x08) return;  // default palette loading disabled
   Vga& vga = pc_.vga();
   vga.out(0x3C6, 0xFF);
   for (int i = 0; i < 256; ++i) {
@@ -141,7 +141,7 @@ void VideoBios::setMode(uint8_t al) {
   const VideoMode* m = findMode(al & 0x7F);
   if (!m) return;  // a mode this adapter does not have: nothing changes
   bool keep = (al & 0x80) != 0;
-  setBda8(0x87, uint8_t((bda8(0x87) & 0x7F) | (keep ? 0x80 : 0)));
+  setBda8(bda::kEgaInfo, uint8_t((bda8(bda::kEgaInfo) & 0x7F) | (keep ? 0x80 : 0)));
   programMode(*m);
   loadDefaultColours(*m);
   if (!keep) {
@@ -156,18 +156,18 @@ void VideoBios::setMode(uint8_t al) {
     }
   }
   bool mono = m->kind == DisplayKind::MonoText;
-  setBda8(0x49, m->number);
-  setBda16(0x4A, m->columns);
-  setBda16(0x4C, m->pageSize);
-  setBda16(0x4E, 0);
-  for (uint16_t p = 0; p < 8; ++p) setBda16(uint16_t(0x50 + 2 * p), 0);
-  setBda8(0x62, 0);
-  setBda16(0x63, mono ? 0x3B4 : 0x3D4);
+  setBda8(bda::kVideoMode, m->number);
+  setBda16(bda::kColumns, m->columns);
+  setBda16(bda::kPageSize, m->pageSize);
+  setBda16(bda::kPageStart, 0);
+  for (uint16_t p = 0; p < 8; ++p) setBda16(bda::cursorPosition(p), 0);
+  setBda8(bda::kActivePage, 0);
+  setBda16(bda::kCrtcPort, mono ? 0x3B4 : 0x3D4);
   static const uint8_t kModeControl[] = {0x2C, 0x28, 0x2D, 0x29, 0, 0, 0, 0x29};
-  setBda8(0x65, m->number <= 7 ? kModeControl[m->number] : 0x29);
-  setBda8(0x66, 0x30);
-  setBda8(0x84, uint8_t(m->rows - 1));
-  setBda16(0x85, m->charHeight);
+  setBda8(bda::kModeControl, m->number <= 7 ? kModeControl[m->number] : 0x29);
+  setBda8(bda::kColourSelect, 0x30);
+  setBda8(bda::kRowsLess1, uint8_t(m->rows - 1));
+  setBda16(bda::kCharHeight, m->charHeight);
   if (m->kind == DisplayKind::Planar) {
     uint16_t font = m->charHeight == 16   ? kRomFont8x16Offset
                     : m->charHeight == 14 ? kRomFont8x14Offset
@@ -181,14 +181,14 @@ void VideoBios::setMode(uint8_t al) {
 }
 
 void VideoBios::setCursorShape(uint16_t cx) {
-  setBda16(0x60, cx);
+  setBda16(bda::kCursorShape, cx);
   uint8_t start = uint8_t(cx >> 8), end = uint8_t(cx & 0x1F);
   uint8_t off = start & 0x60;
   start &= 0x1F;
-  uint8_t height = uint8_t(bda16(0x85));
+  uint8_t height = uint8_t(bda16(bda::kCharHeight));
   // Cursor emulation: a shape given for 8-line cells is moved to the bottom
   // of taller cells, as programs written for the colour adapter expect.
-  if (!(bda8(0x87) & 0x01) && height > 8 && start < 8 && end < 8) {
+  if (!(bda8(bda::kEgaInfo) & 0x01) && height > 8 && start < 8 && end < 8) {
     if (start >= 4 && end >= start) {
       start = uint8_t(start + height - 9);
       end = uint8_t(end + height - 9);
@@ -201,26 +201,26 @@ void VideoBios::setCursorShape(uint16_t cx) {
 }
 
 void VideoBios::updateCrtcCursor() {
-  uint8_t page = bda8(0x62) & 7;
-  uint16_t pos = bda16(uint16_t(0x50 + 2 * page));
-  uint16_t cols = bda16(0x4A);
-  uint16_t at = uint16_t(bda16(0x4E) / 2 + (pos >> 8) * cols + (pos & 0xFF));
+  uint8_t page = bda8(bda::kActivePage) & 7;
+  uint16_t pos = bda16(bda::cursorPosition(page));
+  uint16_t cols = bda16(bda::kColumns);
+  uint16_t at = uint16_t(bda16(bda::kPageStart) / 2 + (pos >> 8) * cols + (pos & 0xFF));
   pc_.vga().setCrtc(kCrtcCursorHigh, uint8_t(at >> 8));
   pc_.vga().setCrtc(kCrtcCursorLow, uint8_t(at));
 }
 
 void VideoBios::setCursorPosition(uint8_t page, uint16_t rowColumn) {
   page &= 7;
-  setBda16(uint16_t(0x50 + 2 * page), rowColumn);
-  if (page == bda8(0x62)) updateCrtcCursor();
+  setBda16(bda::cursorPosition(page), rowColumn);
+  if (page == bda8(bda::kActivePage)) updateCrtcCursor();
 }
 
 void VideoBios::selectPage(uint8_t page) {
   const VideoMode* m = currentMode();
   if (!m || m->kind == DisplayKind::Planar || page > 7) return;
-  setBda8(0x62, page);
+  setBda8(bda::kActivePage, page);
   uint16_t start = uint16_t(page * m->pageSize);
-  setBda16(0x4E, start);
+  setBda16(bda::kPageStart, start);
   pc_.vga().setCrtc(kCrtcStartHigh, uint8_t((start / 2) >> 8));
   pc_.vga().setCrtc(kCrtcStartLow, uint8_t(start / 2));
   updateCrtcCursor();
@@ -238,8 +238,8 @@ void VideoBios::int10(Regs& r) {
       setCursorPosition(r.bh(), r.dx);
       break;
     case 0x03:
-      r.dx = bda16(uint16_t(0x50 + 2 * (r.bh() & 7)));
-      r.cx = bda16(0x60);
+      r.dx = bda16(bda::cursorPosition(r.bh() & 7));
+      r.cx = bda16(bda::kCursorShape);
       break;
     case 0x05:
       selectPage(r.al());
@@ -263,9 +263,9 @@ void VideoBios::int10(Regs& r) {
       teletype(r);
       break;
     case 0x0F:
-      r.setAl(uint8_t(bda8(0x49) | (bda8(0x87) & 0x80)));
-      r.setAh(uint8_t(bda16(0x4A)));
-      r.setBh(bda8(0x62));
+      r.setAl(uint8_t(bda8(bda::kVideoMode) | (bda8(bda::kEgaInfo) & 0x80)));
+      r.setAh(uint8_t(bda16(bda::kColumns)));
+      r.setBh(bda8(bda::kActivePage));
       break;
     case 0x10:
       palette(r);
@@ -291,23 +291,23 @@ void VideoBios::alternateSelect(Regs& r) {
       // EGA information. Without an EGA-class BIOS the registers come back
       // untouched, which is how callers tell.
       if (a != Adapter::Vga && a != Adapter::Ega && a != Adapter::Ega64k) return;
-      r.setBh(pc_.config().monoDisplay || bda8(0x49) == 7 ? 1 : 0);
+      r.setBh(pc_.config().monoDisplay || bda8(bda::kVideoMode) == 7 ? 1 : 0);
       r.setBl(a == Adapter::Ega64k ? 0 : 3);
-      r.cx = uint16_t(bda8(0x88) & 0x0F);  // CH feature bits 0, CL switch settings
+      r.cx = uint16_t(bda8(bda::kEgaSwitches) & 0x0F);  // CH feature bits 0, CL switch settings
       break;
     case 0x31:  // default palette loading: AL=0 on, 1 off
       if (a != Adapter::Vga || r.al() > 1) return;
-      setBda8(0x89, uint8_t((bda8(0x89) & ~0x08) | (r.al() ? 0x08 : 0)));
+      setBda8(bda::kVgaFlags, uint8_t((bda8(bda::kVgaFlags) & ~0x08) | (r.al() ? 0x08 : 0)));
       r.setAl(0x12);
       break;
     case 0x33:  // grey-scale summing: AL=0 on, 1 off
       if (a != Adapter::Vga || r.al() > 1) return;
-      setBda8(0x89, uint8_t((bda8(0x89) & ~0x02) | (r.al() == 0 ? 0x02 : 0)));
+      setBda8(bda::kVgaFlags, uint8_t((bda8(bda::kVgaFlags) & ~0x02) | (r.al() == 0 ? 0x02 : 0)));
       r.setAl(0x12);
       break;
     case 0x34:  // cursor emulation: AL=0 on, 1 off
       if (a != Adapter::Vga || r.al() > 1) return;
-      setBda8(0x87, uint8_t((bda8(0x87) & ~0x01) | r.al()));
+      setBda8(bda::kEgaInfo, uint8_t((bda8(bda::kEgaInfo) & ~0x01) | r.al()));
       r.setAl(0x12);
       break;
     default:

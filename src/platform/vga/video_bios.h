@@ -10,6 +10,7 @@
 //   88 switch settings   89 bit 1 grey-scale summing, bit 3 default palette loading off
 #include <cstdint>
 
+#include "common/bios_data_layout.h"
 #include "platform/pc.h"
 
 namespace platform {
@@ -70,10 +71,10 @@ class VideoBios {
   void alternateSelect(Regs& r);
   void displayCombination(Regs& r);
 
-  uint8_t bda8(uint16_t offset) { return pc_.peek8(0x40, offset); }
-  uint16_t bda16(uint16_t offset) { return pc_.peek16(0x40, offset); }
-  void setBda8(uint16_t offset, uint8_t v) { pc_.poke8(0x40, offset, v); }
-  void setBda16(uint16_t offset, uint16_t v) { pc_.poke16(0x40, offset, v); }
+  uint8_t bda8(uint16_t offset) { return pc_.peek8(bda::kSegment, offset); }
+  uint16_t bda16(uint16_t offset) { return pc_.peek16(bda::kSegment, offset); }
+  void setBda8(uint16_t offset, uint8_t v) { pc_.poke8(bda::kSegment, offset, v); }
+  void setBda16(uint16_t offset, uint16_t v) { pc_.poke16(bda::kSegment, offset, v); }
 
   Pc& pc_;
 };

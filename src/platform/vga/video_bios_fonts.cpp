@@ -20,10 +20,10 @@ void VideoBios::installRomFonts() {
 
 void VideoBios::setGraphicsFont(FarPtr table, uint16_t height, uint8_t bl, uint8_t dl) {
   pc_.setVector(0x43, table);
-  setBda16(0x85, height);
+  setBda16(bda::kCharHeight, height);
   // BL selects the rows: 0 as given in DL, 1 14, 2 25, 3 43. Others keep them.
   static const uint8_t kRows[] = {0, 14, 25, 43};
-  if (bl <= 3) setBda8(0x84, uint8_t((bl == 0 ? dl : kRows[bl]) - 1));
+  if (bl <= 3) setBda8(bda::kRowsLess1, uint8_t((bl == 0 ? dl : kRows[bl]) - 1));
 }
 
 void VideoBios::fonts(Regs& r) {
@@ -70,8 +70,8 @@ void VideoBios::fonts(Regs& r) {
       }
       r.es = p.segment;
       r.bp = p.offset;
-      r.cx = bda16(0x85);
-      r.setDl(bda8(0x84));
+      r.cx = bda16(bda::kCharHeight);
+      r.setDl(bda8(bda::kRowsLess1));
       break;
     }
     default:

@@ -29,7 +29,8 @@ void VideoBios::palette(Regs& r) {
       if (r.bl() > 1) break;
       uint8_t mc = vga.ac(kAcModeControl);
       vga.setAc(kAcModeControl, r.bl() ? uint8_t(mc | 0x08) : uint8_t(mc & ~0x08));
-      setBda8(0x65, r.bl() ? uint8_t(bda8(0x65) | 0x20) : uint8_t(bda8(0x65) & ~0x20));
+      setBda8(bda::kModeControl, r.bl() ? uint8_t(bda8(bda::kModeControl) | 0x20)
+                                        : uint8_t(bda8(bda::kModeControl) & ~0x20));
       break;
     }
     case 0x07:

@@ -23,14 +23,15 @@ uint32_t VideoBios::textCellAddress(uint8_t page, uint8_t column, uint8_t row) {
   uint32_t base = (m && m->kind == DisplayKind::MonoText) ? 0xB0000 : 0xB8000;
   uint16_t pageSize = m ? m->pageSize : 0x1000;
   // Inside the 32 KiB of text memory whatever the page and cell.
-  uint32_t offset = (uint32_t(page & 7) * pageSize + (uint32_t(row) * bda16(0x4A) + column) * 2);
+  uint32_t offset =
+      (uint32_t(page & 7) * pageSize + (uint32_t(row) * bda16(bda::kColumns) + column) * 2);
   return base + (offset & 0x7FFE);
 }
 
 void VideoBios::scroll(Regs& r, bool up) {
   const VideoMode* m = currentMode();
   if (!m) return;
-  uint8_t rows = rowsOf(*m, bda16(0x85));
+  uint8_t rows = rowsOf(*m, bda16(bda::kCharHeight));
   uint8_t cols = m->columns;
   uint8_t top = r.ch(), left = r.cl();
   uint8_t bottom = std::min<uint8_t>(r.dh(), uint8_t(rows - 1));
@@ -44,7 +45,7 @@ void VideoBios::scroll(Regs& r, bool up) {
   int n = r.al();
   if (n == 0 || n > height) n = height;  // AL=0 blanks the window
   uint8_t* mem = pc_.memory();
-  uint8_t page = bda8(0x62);
+  uint8_t page = bda8(bda::kActivePage);
   for (int i = 0; i < height; ++i) {
     int row = up ? top + i : bottom - i;
     int from = up ? row + n : row - n;
@@ -65,7 +66,7 @@ void VideoBios::scroll(Regs& r, bool up) {
 
 void VideoBios::scrollPlanar(Regs& r, bool up, const VideoMode& m) {
   Vga& vga = pc_.vga();
-  int h = std::clamp<int>(bda16(0x85), 1, 32);
+  int h = std::clamp<int>(bda16(bda::kCharHeight), 1, 32);
   int rows = rowsOf(m, uint16_t(h));
   int pitch = m.width / 8;
   int top = r.ch(), left = r.cl();
@@ -91,7 +92,7 @@ void VideoBios::scrollPlanar(Regs& r, bool up, const VideoMode& m) {
 void VideoBios::putGlyph(const VideoMode& m, uint8_t column, uint8_t row, uint8_t ch,
                          uint8_t colour) {
   Vga& vga = pc_.vga();
-  uint16_t h = std::clamp<uint16_t>(bda16(0x85), 1, 32);
+  uint16_t h = std::clamp<uint16_t>(bda16(bda::kCharHeight), 1, 32);
   uint32_t font = pc_.vector(0x43).linear();
   int pitch = m.width / 8;
   for (int k = 0; k < h; ++k) {
@@ -111,7 +112,7 @@ void VideoBios::readCell(Regs& r) {
     r.ax = 0;
     return;
   }
-  uint16_t pos = bda16(uint16_t(0x50 + 2 * (r.bh() & 7)));
+  uint16_t pos = bda16(bda::cursorPosition(r.bh() & 7));
   uint32_t at = textCellAddress(r.bh(), uint8_t(pos), uint8_t(pos >> 8));
   r.setAl(pc_.memory()[at]);
   r.setAh(pc_.memory()[at + 1]);
@@ -121,9 +122,9 @@ void VideoBios::writeCells(Regs& r, bool withAttribute) {
   const VideoMode* m = currentMode();
   if (!m) return;
   uint8_t page = m->kind == DisplayKind::Planar ? 0 : uint8_t(r.bh() & 7);
-  uint16_t pos = bda16(uint16_t(0x50 + 2 * page));
+  uint16_t pos = bda16(bda::cursorPosition(page));
   uint8_t col = uint8_t(pos), row = uint8_t(pos >> 8);
-  uint8_t rows = rowsOf(*m, bda16(0x85));
+  uint8_t rows = rowsOf(*m, bda16(bda::kCharHeight));
   if (row >= rows || col >= m->columns) return;
   // The count stops at the end of the screen (text) or of the row (graphics).
   uint32_t room = m->kind == DisplayKind::Planar ? uint32_t(m->columns - col)
@@ -145,10 +146,10 @@ void VideoBios::teletype(Regs& r) {
   const VideoMode* m = currentMode();
   if (!m) return;
   bool planar = m->kind == DisplayKind::Planar;
-  uint8_t page = planar ? 0 : bda8(0x62);
-  uint16_t pos = bda16(uint16_t(0x50 + 2 * page));
+  uint8_t page = planar ? 0 : bda8(bda::kActivePage);
+  uint16_t pos = bda16(bda::cursorPosition(page));
   int col = pos & 0xFF, row = pos >> 8;
-  int rows = rowsOf(*m, bda16(0x85));
+  int rows = rowsOf(*m, bda16(bda::kCharHeight));
   switch (r.al()) {
     case 0x07:
       return;  // the bell is not sounded

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/bios_data_layout.h"
 #include "platform/bios/timer.h"
 #include "platform/vga/vga.h"
 
@@ -116,13 +117,12 @@ namespace {
 
 // The text screen's character and attribute bytes, columns x rows x 2.
 std::vector<uint8_t> textScreenBytes(Pc& pc) {
-  // BIOS data area: 0049h video mode, 004Ah columns, 0084h rows minus one.
-  uint8_t mode = pc.peek8(0x40, 0x49);
+  uint8_t mode = pc.peek8(bda::kSegment, bda::kVideoMode);
   uint32_t base = mode == 7 ? 0xB0000 : 0xB8000;
   uint32_t columns = 80, rows = 25;
   if (mode <= 3 || mode == 7) {
-    uint16_t biosColumns = pc.peek16(0x40, 0x4A);
-    uint8_t biosRows = pc.peek8(0x40, 0x84);
+    uint16_t biosColumns = pc.peek16(bda::kSegment, bda::kColumns);
+    uint8_t biosRows = pc.peek8(bda::kSegment, bda::kRowsLess1);
     if (biosColumns >= 40 && biosColumns <= 132) columns = biosColumns;
     if (biosRows >= 24 && biosRows < 60) rows = biosRows + 1u;
   }

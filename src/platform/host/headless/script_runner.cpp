@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "platform/bios/mouse.h"
 #include "platform/host/headless/input_tap.h"
 #include "platform/host/headless/screen_dumps.h"
+#include "platform/vga/vga.h"
 
 namespace platform {
 namespace {
@@ -23,6 +25,11 @@ constexpr uint32_t kMaxWaitTicks = 999999999;
 // Ticks between a release and the next press: the program must have seen the
 // button up in every loop that reads it before the next click comes.
 constexpr uint32_t kTicksAfterRelease = 4;
+constexpr uint32_t kMaxPictureWidth = 720;
+constexpr uint32_t kMaxPictureHeight = 480;
+// The mouse driver's positions: 640 wide, and 8 to a character cell.
+constexpr int kGlassWidth = 640;
+constexpr int kDriverCell = 8;
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
@@ -180,9 +187,12 @@ bool ScriptRunner::parseLine(const std::string& line, int number, std::vector<Sc
     }
   };
   auto addMove = [&](const std::string& x, const std::string& y) {
+    // A pixel of the largest picture (720 wide in text modes, 480 high in
+    // the graphics mode); the one shown when it acts is checked then.
     uint32_t vx, vy;
-    if (!parseNumber(x, 639, vx) || !parseNumber(y, 479, vy)) {
-      error = command + ": the position must be X 0-639 and Y 0-479, not \"" + x + " " + y + "\"";
+    if (!parseNumber(x, kMaxPictureWidth - 1, vx) || !parseNumber(y, kMaxPictureHeight - 1, vy)) {
+      error = command + ": the position must be X 0-" + std::to_string(kMaxPictureWidth - 1) +
+              " and Y 0-" + std::to_string(kMaxPictureHeight - 1) + ", not \"" + x + " " + y + "\"";
       return false;
     }
     a.kind = ScriptAction::Kind::Move;
@@ -317,6 +327,7 @@ void ScriptRunner::selectSection(size_t n) {
   next_ = 0;
   waiting_ = false;
   ticksSinceAction_ = 0;
+  restWanted_ = false;
 }
 
 uint32_t ScriptRunner::ticksWanted() const {
@@ -337,7 +348,10 @@ void ScriptRunner::endIfStalled(Pc& pc) {
 }
 
 bool ScriptRunner::step(Pc& pc, bool steady) {
-  if (steady) ticksStalled_ = 0;
+  if (steady) {
+    ticksStalled_ = 0;
+    restWanted_ = false;
+  }
   while (next_ < actions_.size()) {
     if (!steady && nextWantsSteadyPoint()) return false;
     const ScriptAction& a = actions_[next_];
@@ -363,17 +377,26 @@ bool ScriptRunner::step(Pc& pc, bool steady) {
       return false;
     }
     if (a.kind == ScriptAction::Kind::Button && !a.down) ticksSinceRelease_ = 0;
+    // A recording has the moments it had.
+    if (!exact() &&
+        (a.kind == ScriptAction::Kind::Key || (a.kind == ScriptAction::Kind::Button && !a.down))) {
+      restWanted_ = true;
+    }
     ++next_;
     ticksStalled_ = 0;
     ticksSinceAction_ = 0;
     if (act(pc, a)) return true;
   }
-  if (!steady) return false;
+  if (!steady || !endsProcess_) return false;
   if (name_.empty()) {
+    // Not a script that ran out but a start that cannot work: the status of
+    // a failed start, which the launcher ends with too.
     std::fprintf(stderr,
-                 "morvel: no input script (MORVEL_SCRIPT) and no window: ending with "
-                 "status 3\n");
-  } else if (section_ >= sections_.size()) {
+                 "morvel: no window or terminal for the menu, and no input script "
+                 "(MORVEL_SCRIPT) for it to run headless: ending with status 1\n");
+    pc.exitProcess(1);
+  }
+  if (section_ >= sections_.size()) {
     std::fprintf(stderr,
                  "morvel: the input script %s has no run section left for this start (run %zu "
                  "of %zu): ending with status 3\n",
@@ -383,6 +406,38 @@ bool ScriptRunner::step(Pc& pc, bool steady) {
                  name_.c_str());
   }
   pc.exitProcess(3);
+}
+
+bool ScriptRunner::pictureToGlass(Pc& pc, const ScriptAction& a, int& gx, int& gy,
+                                  std::string& error) {
+  Vga& vga = pc.vga();
+  // The picture's size changes only with the mode: render it again then.
+  uint32_t mode = uint32_t(vga.displayKind()) << 24 | uint32_t(vga.crtc(kCrtcOffset)) << 16 |
+                  uint32_t(vga.crtc(kCrtcMaxScanLine)) << 8 | vga.seq(kSeqClocking);
+  if (mode != pictureMode_ || pictureWidth_ <= 0) {
+    Picture picture;
+    vga.render(picture);
+    pictureMode_ = mode;
+    pictureWidth_ = picture.width;
+    pictureHeight_ = picture.height;
+  }
+  if (a.x >= pictureWidth_ || a.y >= pictureHeight_) {
+    error = "move " + std::to_string(a.x) + " " + std::to_string(a.y) + ": the picture shown is " +
+            std::to_string(pictureWidth_) + " x " + std::to_string(pictureHeight_);
+    return false;
+  }
+  if (vga.textMode()) {
+    // The character cell under the pixel, as the driver counts cells.
+    int columns = std::max(1, vga.crtc(kCrtcOffset) * 2);
+    int cellWidth = std::max(1, pictureWidth_ / columns);
+    int cellHeight = (vga.crtc(kCrtcMaxScanLine) & 0x1F) + 1;
+    gx = a.x / cellWidth * kDriverCell;
+    gy = a.y / cellHeight * kDriverCell;
+  } else {
+    gx = a.x * kGlassWidth / pictureWidth_;
+    gy = a.y;
+  }
+  return true;
 }
 
 bool ScriptRunner::act(Pc& pc, const ScriptAction& a) {
@@ -396,10 +451,17 @@ bool ScriptRunner::act(Pc& pc, const ScriptAction& a) {
       for (uint8_t b : a.bytes) pc.keyboardScanCode(b);
       if (InputTap* tap = inputTap()) tap->key(a.bytes, a.character);
       return true;
-    case Kind::Move:
-      pc.mouse().hostMoved(a.x, a.y);
-      if (InputTap* tap = inputTap()) tap->motion(a.x, a.y);
+    case Kind::Move: {
+      // A recording holds the driver's position itself.
+      int gx = a.x, gy = a.y;
+      if (!exact() && !pictureToGlass(pc, a, gx, gy, error)) {
+        std::fprintf(stderr, "morvel: %s line %d: %s\n", name_.c_str(), a.line, error.c_str());
+        pc.exitProcess(2);
+      }
+      pc.mouse().hostMoved(gx, gy);
+      if (InputTap* tap = inputTap()) tap->motion(gx, gy);
       return true;
+    }
     case Kind::Button:
       pc.mouse().hostButton(a.button, a.down);
       if (InputTap* tap = inputTap()) tap->button(a.button, a.down);

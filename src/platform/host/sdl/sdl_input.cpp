@@ -1,6 +1,8 @@
 // The window's keyboard and pointer as the PC's keyboard and mouse.
 #include <cmath>
 
+#include "platform/bios/key_codes.h"
+#include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
 #include "platform/host/sdl/code_page.h"
 #include "platform/host/sdl/scancodes.h"
@@ -159,6 +161,31 @@ void SdlHost::releaseAll(Pc& pc) {
   swallowed_.reset();
   pressQueued_ = false;
   setCaptured(false);
+}
+
+void SdlHost::releaseStaleModifiers(Pc& pc) {
+  // The keyboard is this window's from its start. A modifier the BIOS still
+  // holds was let go where no window of this PC saw it: the Ctrl of Ctrl+X or
+  // the Alt of Alt+F4 released just after the last window closed. Its release
+  // is delivered now; a key really held comes down again with the focus.
+  uint8_t flags = pc.peek8(0x40, kbd::kShiftFlags);
+  struct Held {
+    uint8_t flag;
+    SDL_Scancode keys[2];
+  };
+  static constexpr Held kModifiers[] = {
+      {shiftbit::kLeftShift, {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_UNKNOWN}},
+      {shiftbit::kRightShift, {SDL_SCANCODE_RSHIFT, SDL_SCANCODE_UNKNOWN}},
+      {shiftbit::kCtrl, {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}},
+      {shiftbit::kAlt, {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}},
+  };
+  for (const Held& m : kModifiers) {
+    if (!(flags & m.flag)) continue;
+    for (SDL_Scancode sc : m.keys) {
+      if (sc == SDL_SCANCODE_UNKNOWN) continue;
+      for (uint8_t b : bytesOf(sdl::set1Break(sc))) pc.keyboardScanCode(b);
+    }
+  }
 }
 
 void SdlHost::setCaptured(bool captured) {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #ifdef MORVEL_HAVE_SDL
-#include "platform/host/sdl/sdl_host.h"
-#define MORVEL_OPEN_SDL makeSdlHost
+#include "platform/host/select/sdl_module.h"
+#define MORVEL_OPEN_SDL openSdlHost
 #define MORVEL_OPEN_CONSOLE openConsole
 #else
 #define MORVEL_OPEN_SDL nullptr
@@ -25,7 +25,7 @@ namespace {
 std::unique_ptr<Host> openConsole(Pc& pc, std::string& error) {
   bool chosen = std::getenv("SDL_VIDEODRIVER") == nullptr;
   if (chosen) setenv("SDL_VIDEODRIVER", "kmsdrm", 1);
-  std::unique_ptr<Host> host = makeSdlHost(pc, error);
+  std::unique_ptr<Host> host = openSdlHost(pc, error);
   if (!host && chosen) unsetenv("SDL_VIDEODRIVER");
   return host;
 }

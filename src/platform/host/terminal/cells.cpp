@@ -1,5 +1,6 @@
 #include "platform/host/terminal/cells.h"
 
+#include "common/bios_data_layout.h"
 #include "common/code_page.h"
 #include "platform/bios/mouse.h"
 #include "platform/vga/vga.h"
@@ -84,7 +85,7 @@ void readTextScreen(Pc& pc, Colours colours, TextScreen& out) {
   const uint8_t* text = pc.memory() + (mono ? 0xB0000 : 0xB8000);
   int cols = std::max(1, vga.crtc(kCrtcOffset) * 2);
   cols = std::min(cols, 132);
-  int rows = pc.peek8(0x40, 0x84) + 1;
+  int rows = pc.peek8(bda::kSegment, bda::kRowsLess1) + 1;
   if (rows < 2 || rows > 60) rows = 25;
   bool blink = (vga.ac(kAcModeControl) & 0x08) != 0;
   uint32_t rgb[16];
