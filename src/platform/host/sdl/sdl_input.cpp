@@ -286,7 +286,7 @@ void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
 void SdlHost::requestClose(Pc& pc) {
   // The program decides what a close means (it asks, and a second request
   // saves and ends); the window only reports it.
-  pc.requestClose();
+  core_.input().close(pc);
 }
 
 }  // namespace platform

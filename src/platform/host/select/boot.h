@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/core/recorder.h"
 #include "platform/host/headless/script_runner.h"
 #include "platform/host/host.h"
 #include "platform/image/pc_image.h"
@@ -16,8 +17,9 @@ struct Machine {
   std::unique_ptr<PcImage> image;
   std::unique_ptr<Pc> pc;
   std::unique_ptr<ScriptRunner> script;
-  std::unique_ptr<Host> window;  // the window or terminal front-end, when chosen
-  std::unique_ptr<Host> host;    // what the PC calls
+  std::unique_ptr<Host> window;              // the window or terminal front-end, when chosen
+  std::unique_ptr<Host> host;                // what the PC calls
+  std::unique_ptr<core::Recorder> recorder;  // MORVEL_RECORD's, when recording
   // When booting fails: the status to exit with (1, or 2 for a bad script).
   int failureStatus = 1;
 };

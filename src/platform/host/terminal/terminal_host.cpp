@@ -269,8 +269,8 @@ void TerminalHost::answerHangUp() {
   if (!hangUpAnswered_) {
     hangUpAnswered_ = true;
     hangUpAt_ = now;
-    pc_.requestClose();
-    pc_.requestClose();
+    core_.input().close(pc_);
+    core_.input().close(pc_);
   } else if (now - hangUpAt_ > kHangUpGrace) {
     tty_.close();
     pc_.exitProcess(1);

@@ -49,6 +49,9 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
   void keepTicking() override { core_.keepTicking(); }
+  void playRecording(std::function<bool()> playing) override {
+    core_.playRecording(std::move(playing));
+  }
 
   // For the tests and benchmarks.
   const term::Capabilities& capabilities() const { return caps_; }
