@@ -114,6 +114,25 @@ TEST(FrontEndCore, TicksLeftUnseenReachTheHookEveryOneInOrder) {
   for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen[i - 1] + 1) << i;
 }
 
+// A program that reads the time waits for the count to equal a value, as on
+// the PC: after a stall (a slow frame) the reads still see it move by one.
+TEST(FrontEndCore, ReadsOfTheTimeSeeTheCountMoveByOneAtMost) {
+  Rig rig;
+  rig.face.sleeps = false;
+  rig.idle(Poll::Keyboard, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // about 5 ticks due
+  uint32_t last = rig.pc.timer().tickCount();
+  uint32_t moved = 0;
+  for (int i = 0; i < 20; ++i) {
+    rig.idle(Poll::Clock);
+    const uint32_t now = rig.pc.timer().tickCount();
+    EXPECT_LE(now - last, 1u) << "read " << i;
+    moved += now - last;
+    last = now;
+  }
+  EXPECT_GE(moved, 5u) << "the ticks due were caught up by the reads";
+}
+
 // A key may open a screen whose hook shows on its first tick (a clock):
 // that tick comes on time, the ones after it wait again.
 TEST(FrontEndCore, AfterInputTheHookGetsItsNextTickOnTime) {

@@ -22,11 +22,16 @@ void PcClock::start(Pc& pc, Clock::time_point now) {
   ticks_.start(now);
 }
 
-bool PcClock::raise(Pc& pc, Clock::time_point now, bool missed) {
+bool PcClock::raise(Pc& pc, Clock::time_point now, Poll poll, bool missed) {
   if (!pc.interruptsEnabled()) return false;
-  uint64_t n = !programHooksTimer(pc) ? ticks_.takeAll(now)
-               : missed               ? uint64_t(ticks_.take(now, TickClock::kMaxBacklog))
-                                      : uint64_t(ticks_.take(now, kTickBatch));
+  // A program reading the time waits for the count to reach a value
+  // (equality on the low word, as on the PC, where it never moves by two
+  // between reads): while it reads, the ticks come one a read, late ones
+  // caught up by the reads that follow.
+  uint64_t n = poll == Poll::Clock     ? uint64_t(ticks_.take(now, 1))
+               : !programHooksTimer(pc) ? ticks_.takeAll(now)
+               : missed                 ? uint64_t(ticks_.take(now, TickClock::kMaxBacklog))
+                                        : uint64_t(ticks_.take(now, kTickBatch));
   if (paused_ && n > 0 && paused_()) n = 0;
   for (uint64_t i = 0; i < n; ++i) pc.timerTick();
   if (InputTap* tap = inputTap(); tap && n > 0) tap->ticks(n);
@@ -69,7 +74,7 @@ bool FrontEndCore::handOver(Pc& pc, Poll poll, bool missedTicks) {
   if (tap) tap->handOver(true);
   bool acted = input_.deliver(pc, poll, clock_.raised());
   inputSinceUnseen_ = inputSinceUnseen_ || acted;
-  acted = clock_.raise(pc, Clock::now(), missedTicks) || acted;
+  acted = clock_.raise(pc, Clock::now(), poll, missedTicks) || acted;
   if (tap) tap->handOver(false);
   return acted;
 }

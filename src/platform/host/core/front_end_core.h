@@ -35,7 +35,9 @@ class PcClock {
   // all come at once, so the clock is right when the front-end wakes.
   // `missed`: the front-end let them pass unseen while the program rested;
   // all of them are raised now (as far as a stall allows), in order.
-  bool raise(Pc& pc, Clock::time_point now, bool missed = false);
+  // `poll`: a read of the time gets one tick at most, so that a wait for
+  // the count to reach a value never sees it jump past.
+  bool raise(Pc& pc, Clock::time_point now, Poll poll, bool missed = false);
   Clock::time_point nextDue() const { return ticks_.nextDue(); }
   // While `paused()` no tick is raised; those that fall due are let go, so
   // that no burst follows.
