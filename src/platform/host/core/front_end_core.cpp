@@ -28,7 +28,7 @@ bool PcClock::raise(Pc& pc, Clock::time_point now, Poll poll, bool missed) {
   // (equality on the low word, as on the PC, where it never moves by two
   // between reads): while it reads, the ticks come one a read, late ones
   // caught up by the reads that follow.
-  uint64_t n = poll == Poll::Clock     ? uint64_t(ticks_.take(now, 1))
+  uint64_t n = poll == Poll::Clock      ? uint64_t(ticks_.take(now, 1))
                : !programHooksTimer(pc) ? ticks_.takeAll(now)
                : missed                 ? uint64_t(ticks_.take(now, TickClock::kMaxBacklog))
                                         : uint64_t(ticks_.take(now, kTickBatch));
