@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace platform::core {
 namespace {
 
@@ -110,6 +113,70 @@ TEST(Viewport, GlassCoordinatesOfGraphicsPixelsAndTextCells) {
   glassToPicture(720, 400, true, 640, 200, px, py);
   EXPECT_EQ(px, 719);
   EXPECT_EQ(py, 399);
+}
+
+
+// Area scaling along one axis, from text (720 x 400) and graphics (640 x
+// 480) to window sizes larger, smaller and in between.
+TEST(Viewport, AreaTapsGiveEveryPixelItsShareOfTheOutput) {
+  const struct {
+    int n, m;
+  } cases[] = {{720, 1280}, {720, 960}, {720, 1440}, {400, 960}, {400, 1080}, {720, 640},
+               {400, 300},  {640, 333}, {640, 1280}, {480, 1440}, {7, 1},     {1, 7}};
+  for (const auto& c : cases) {
+    AreaTaps t = areaTaps(c.n, c.m);
+    ASSERT_EQ(t.first.size(), size_t(c.m));
+    std::vector<int> share(size_t(c.n), 0);
+    for (int i = 0; i < c.m; ++i) {
+      int sum = 0;
+      for (uint32_t k = t.at[size_t(i)]; k < t.at[size_t(i) + 1]; ++k) {
+        const int j = t.first[size_t(i)] + int(k - t.at[size_t(i)]);
+        ASSERT_GE(j, 0);
+        ASSERT_LT(j, c.n);
+        share[size_t(j)] += t.weight[k];
+        sum += t.weight[k];
+      }
+      ASSERT_EQ(sum, 256) << c.n << " in " << c.m << " at " << i;
+      // Inside one picture pixel: that pixel alone.
+      const int64_t lo = int64_t(i) * c.n, hi = lo + c.n;
+      if (lo / c.m == (hi - 1) / c.m) {
+        ASSERT_EQ(t.at[size_t(i) + 1] - t.at[size_t(i)], 1u) << c.n << " in " << c.m << " at " << i;
+      }
+    }
+    // Each picture pixel covers m / n output pixels: none lost, none doubled.
+    for (int j = 0; j < c.n; ++j) {
+      EXPECT_LE(std::abs(share[size_t(j)] - 256.0 * c.m / c.n), 2.0)
+          << c.n << " in " << c.m << ": pixel " << j << " has " << share[size_t(j)];
+    }
+  }
+}
+
+TEST(Viewport, ScaleByAreaIsPlainEnlargementAtWholeFactorsAndKeepsEachColumnsInk) {
+  // A whole factor: every pixel repeated, nothing mixed.
+  const uint32_t small[] = {0x112233, 0xFFFFFF, 0x000000, 0x00FF00, 0xA0B0C0, 0x0000FF};
+  std::vector<uint32_t> out;
+  scaleByArea(small, 3, 2, 6, 6, out);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) ASSERT_EQ(out[size_t(y * 6 + x)], small[(y / 3) * 3 + x / 2]);
+  }
+  // One lit column of a text picture, at the sizes a window takes: each row
+  // of the output carries m / n of it, wherever the column lies.
+  const struct {
+    int outW, outH;
+  } sizes[] = {{1280, 960}, {960, 720}, {933, 700}, {1440, 1080}, {640, 480}, {500, 375}};
+  for (const auto& s : sizes) {
+    for (int column : {0, 1, 8, 9, 355, 719}) {
+      std::vector<uint32_t> picture(size_t(720) * 400, 0);
+      for (int y = 0; y < 400; ++y) picture[size_t(y) * 720 + column] = 0xFFFFFF;
+      scaleByArea(picture.data(), 720, 400, s.outW, s.outH, out);
+      for (int y = 0; y < s.outH; y += 37) {
+        double ink = 0;
+        for (int x = 0; x < s.outW; ++x) ink += out[size_t(y) * s.outW + x] & 0xFF;
+        EXPECT_NEAR(ink / 255, double(s.outW) / 720, 0.02)
+            << "column " << column << " in " << s.outW << "x" << s.outH << ", row " << y;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/bios/system_services.h"
 #include "platform/bios/timer.h"
 #include "platform/host/core/tick_clock.h"
+#include "platform/host/core/viewport.h"
 
 namespace platform {
 namespace {
@@ -188,6 +189,84 @@ TEST_F(SdlHostTest, KeysTypeTheCharactersOfTheHostLayout) {
   EXPECT_EQ(nextKey(), 0x1265);
   EXPECT_EQ(nextKey(), 0x3B00);
   EXPECT_EQ(nextKey(), 0);
+}
+
+// What the window shows, read back from its renderer, against the picture
+// the display makes (the headless front-end's shot) scaled by area.
+TEST_F(SdlHostTest, EveryModeKeepsEveryPixelAtEveryWindowSize) {
+  SDL_Renderer* renderer = SDL_GetRenderer(window_);
+  ASSERT_TRUE(renderer);
+  auto readBack = [&](int& w, int& h) {
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    std::vector<uint32_t> shown(size_t(w) * h);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), w * 4),
+              0)
+        << SDL_GetError();
+    return shown;
+  };
+  auto fill = [&](bool text) {
+    Regs r;
+    r.ax = text ? 0x0003 : 0x0012;
+    pc_->interrupt(0x10, r);
+    r.ax = 0x0100;  // no cursor, whose blink would change the picture
+    r.cx = 0x2000;
+    pc_->interrupt(0x10, r);
+    for (int i = 0; i < 80 * 25; ++i) {
+      if (text) {
+        pc_->poke8(0xB800, uint16_t(i * 2), uint8_t("Morvel 1.0 C:\\USR\\BIN il1|"[i % 28]));
+        pc_->poke8(0xB800, uint16_t(i * 2 + 1), uint8_t(0x07 + (i / 80) % 8 * 16));
+      }
+    }
+    if (!text) {
+      for (int i = 0; i < 38400; i += 3) pc_->poke8(0xA000, uint16_t(i), uint8_t(0x5A ^ i));
+    }
+  };
+  const struct {
+    bool text;
+    int w, h;
+  } cases[] = {
+      {true, 1280, 960}, {true, 1000, 700}, {true, 1440, 1080}, {true, 2160, 1620},
+      {true, 640, 480},  {false, 1280, 960}, {false, 1000, 700}, {false, 500, 375},
+  };
+  // The window keeps the size that holds every text column...
+  SDL_SetWindowSize(window_, 500, 375);
+  int minW, minH;
+  SDL_GetWindowSize(window_, &minW, &minH);
+  EXPECT_GE(minW, 720);
+  EXPECT_GE(minH, 540);
+  // ...but a desktop may not ask it: smaller, the picture is averaged.
+  SDL_SetWindowMinimumSize(window_, 1, 1);
+  for (const auto& c : cases) {
+    fill(c.text);
+    SDL_SetWindowSize(window_, c.w, c.h);
+    idle(4);
+    int w, h;
+    std::vector<uint32_t> shown = readBack(w, h);
+    Picture picture;
+    pc_->vga().render(picture);
+    ASSERT_EQ(picture.width, c.text ? 720 : 640);
+    core::Viewport v = core::fitPicture(picture.width, picture.height, w, h);
+    std::vector<uint32_t> scaled;
+    core::scaleByArea(picture.pixels.data(), picture.width, picture.height, v.w, v.h, scaled);
+    int wrong = 0, pure = 0, pureWrong = 0;
+    for (int y = 0; y < v.h; ++y) {
+      for (int x = 0; x < v.w; ++x) {
+        const uint32_t got = shown[size_t(v.y + y) * w + v.x + x] & 0xFFFFFF;
+        wrong += got != scaled[size_t(y) * v.w + x];
+        // An output pixel inside one picture pixel shows that pixel.
+        const int64_t x0 = int64_t(x) * picture.width, y0 = int64_t(y) * picture.height;
+        const int64_t px = x0 / v.w, py = y0 / v.h;
+        if ((x0 + picture.width - 1) / v.w == px && (y0 + picture.height - 1) / v.h == py) {
+          ++pure;
+          pureWrong += got != picture.pixels[size_t(py) * picture.width + px];
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << (c.text ? "text" : "graphics") << " in " << w << "x" << h;
+    EXPECT_EQ(pureWrong, 0) << pure << " pure pixels in " << w << "x" << h;
+    // The bars are black.
+    EXPECT_EQ(shown[0] & 0xFFFFFF, v.x > 0 || v.y > 0 ? 0u : scaled[0]);
+  }
 }
 
 TEST_F(SdlHostTest, HostShortcutsAreNotTheProgramsKeys) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform::core {
 
@@ -101,6 +102,76 @@ void glassToPicture(int picW, int picH, bool textMode, int gx, int gy, int& px, 
   }
   px = clampInt(px, 0, picW - 1);
   py = clampInt(py, 0, picH - 1);
+}
+
+AreaTaps areaTaps(int pictureLength, int outputLength) {
+  AreaTaps t;
+  if (pictureLength <= 0 || outputLength <= 0) return t;
+  const int64_t n = pictureLength, m = outputLength;
+  t.first.resize(size_t(m));
+  t.at.resize(size_t(m) + 1);
+  for (int64_t i = 0; i < m; ++i) {
+    // In units of 1/m of a picture pixel, output pixel i spans [i n, (i + 1) n)
+    // and picture pixel j spans [j m, (j + 1) m). The weights are the running
+    // sum of the overlap rounded to 1/256 of the output pixel, so that they
+    // add up to 256 exactly.
+    const int64_t lo = i * n, hi = lo + n;
+    t.first[size_t(i)] = int(lo / m);
+    t.at[size_t(i)] = uint32_t(t.weight.size());
+    int64_t done = 0;
+    int given = 0;
+    for (int64_t j = lo / m; j * m < hi; ++j) {
+      done += std::min(hi, (j + 1) * m) - std::max(lo, j * m);
+      const int upTo = int((done * 256 + n / 2) / n);
+      t.weight.push_back(uint16_t(upTo - given));
+      given = upTo;
+    }
+  }
+  t.at[size_t(m)] = uint32_t(t.weight.size());
+  return t;
+}
+
+void scaleByArea(const uint32_t* picture, int picW, int picH, int outW, int outH,
+                 std::vector<uint32_t>& out) {
+  out.assign(size_t(std::max(0, outW)) * size_t(std::max(0, outH)), 0);
+  if (!picture || picW <= 0 || picH <= 0 || outW <= 0 || outH <= 0) return;
+  const AreaTaps across = areaTaps(picW, outW), down = areaTaps(picH, outH);
+  // Along the rows first, at 256 times the channel's value, so that only the
+  // last step rounds.
+  std::vector<uint16_t> rows(size_t(picH) * size_t(outW) * 3);
+  for (int y = 0; y < picH; ++y) {
+    const uint32_t* src = picture + size_t(y) * picW;
+    uint16_t* dst = rows.data() + size_t(y) * outW * 3;
+    for (int x = 0; x < outW; ++x) {
+      uint32_t r = 0, g = 0, b = 0;
+      const uint32_t* p = src + across.first[size_t(x)];
+      for (uint32_t k = across.at[size_t(x)]; k < across.at[size_t(x) + 1]; ++k, ++p) {
+        const uint32_t w = across.weight[k];
+        r += w * ((*p >> 16) & 0xFF);
+        g += w * ((*p >> 8) & 0xFF);
+        b += w * (*p & 0xFF);
+      }
+      dst[x * 3] = uint16_t(r);
+      dst[x * 3 + 1] = uint16_t(g);
+      dst[x * 3 + 2] = uint16_t(b);
+    }
+  }
+  for (int y = 0; y < outH; ++y) {
+    uint32_t* dst = out.data() + size_t(y) * outW;
+    const uint32_t from = down.at[size_t(y)], to = down.at[size_t(y) + 1];
+    const uint16_t* firstRow = rows.data() + size_t(down.first[size_t(y)]) * outW * 3;
+    for (int x = 0; x < outW; ++x) {
+      uint32_t r = 0, g = 0, b = 0;
+      const uint16_t* p = firstRow + x * 3;
+      for (uint32_t k = from; k < to; ++k, p += size_t(outW) * 3) {
+        const uint32_t w = down.weight[k];
+        r += w * p[0];
+        g += w * p[1];
+        b += w * p[2];
+      }
+      dst[x] = ((r + 32768) >> 16) << 16 | ((g + 32768) >> 16) << 8 | ((b + 32768) >> 16);
+    }
+  }
 }
 
 }  // namespace platform::core

@@ -13,6 +13,10 @@ namespace {
 
 constexpr const char* kTitle = "Morvel";
 constexpr int kPictureW = 640, kPictureH = 480;
+// The smallest window that shows every mode at 4:3 with every pixel: the 720
+// columns of text. Smaller (fullscreen on a small screen, a desktop that
+// ignores the hint) the picture is averaged, never thinned out.
+constexpr int kMinimumW = 720, kMinimumH = 540;
 
 }  // namespace
 
@@ -51,7 +55,7 @@ bool SdlHost::openWindow(std::string& error) {
         std::clamp(std::min(usable.w * 9 / 10 / kPictureW, usable.h * 9 / 10 / kPictureH), 1, 3);
   }
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-  int w = kPictureW * factor, h = kPictureH * factor;
+  int w = std::max(kPictureW * factor, kMinimumW), h = std::max(kPictureH * factor, kMinimumH);
   bool fullscreen = false;
   placeWindow(x, y, w, h, fullscreen);
   window_ = SDL_CreateWindow(kTitle, x, y, w, h,
@@ -62,7 +66,7 @@ bool SdlHost::openWindow(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kPictureW / 2, kPictureH / 2);
+  SDL_SetWindowMinimumSize(window_, kMinimumW, kMinimumH);
   // No vsync: presenting must never block the emulation; frames are paced
   // here, at most one a refresh.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -200,6 +204,7 @@ void SdlHost::present(Pc& pc, bool changed) {
   if (changed) {
     pc.vga().render(picture_);
     pictureIsText_ = pc.vga().textMode();
+    textureStale_ = true;
   }
   show();
   core_.log().write("frame");
@@ -210,17 +215,35 @@ void SdlHost::show() {
       picture_.pixels.size() < size_t(picture_.width) * picture_.height) {
     return;
   }
-  if (!texture_ || textureW_ != picture_.width || textureH_ != picture_.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 picture_.width, picture_.height);
-    if (!texture_) return;
-    textureW_ = picture_.width;
-    textureH_ = picture_.height;
-  }
-  SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), picture_.width * 4);
+  textureW_ = picture_.width;
+  textureH_ = picture_.height;
   int outW, outH;
   core::Viewport v = viewport(outW, outH);
+  if (v.w <= 0 || v.h <= 0) return;
+  // A whole factor on both axes is plain enlargement, which the renderer does;
+  // any other size (text, which a monitor showed at 4:3, or a window smaller
+  // than the mode) is scaled by area here, so that no column or row is lost
+  // or doubled.
+  const bool whole = v.w % picture_.width == 0 && v.h % picture_.height == 0;
+  const int texW = whole ? picture_.width : v.w, texH = whole ? picture_.height : v.h;
+  if (!texture_ || texturePixelsW_ != texW || texturePixelsH_ != texH) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 texW, texH);
+    if (!texture_) return;
+    texturePixelsW_ = texW;
+    texturePixelsH_ = texH;
+    textureStale_ = true;
+  }
+  if (textureStale_) {
+    if (whole) {
+      SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), picture_.width * 4);
+    } else {
+      core::scaleByArea(picture_.pixels.data(), picture_.width, picture_.height, v.w, v.h, scaled_);
+      SDL_UpdateTexture(texture_, nullptr, scaled_.data(), v.w * 4);
+    }
+    textureStale_ = false;
+  }
   SDL_Rect dst{v.x, v.y, v.w, v.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

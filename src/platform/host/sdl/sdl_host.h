@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/core/front_end_core.h"
 #include "platform/host/core/viewport.h"
@@ -77,7 +78,10 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   Picture picture_;
-  int textureW_ = 0, textureH_ = 0;
+  int textureW_ = 0, textureH_ = 0;            // the picture's size, as shown last
+  int texturePixelsW_ = 0, texturePixelsH_ = 0;  // the texture's: the picture's or scaled
+  bool textureStale_ = true;
+  std::vector<uint32_t> scaled_;
   bool pictureIsText_ = false;
 
   core::FrontEndCore core_;

@@ -135,6 +135,7 @@ bool SdlHost::hostShortcut(Pc& pc, const SDL_KeyboardEvent& k) {
   if (ctrl && !alt && sc == SDL_SCANCODE_F5) {
     // The picture as the user sees it now, not as it was last presented.
     pc.vga().render(picture_);
+    textureStale_ = true;
     std::string error;
     std::string path = sdl::saveScreenshot(picture_, sdl::picturesFolder(), error);
     if (path.empty()) {
