@@ -115,14 +115,13 @@ TEST(Viewport, GlassCoordinatesOfGraphicsPixelsAndTextCells) {
   EXPECT_EQ(py, 399);
 }
 
-
 // Area scaling along one axis, from text (720 x 400) and graphics (640 x
 // 480) to window sizes larger, smaller and in between.
 TEST(Viewport, AreaTapsGiveEveryPixelItsShareOfTheOutput) {
   const struct {
     int n, m;
-  } cases[] = {{720, 1280}, {720, 960}, {720, 1440}, {400, 960}, {400, 1080}, {720, 640},
-               {400, 300},  {640, 333}, {640, 1280}, {480, 1440}, {7, 1},     {1, 7}};
+  } cases[] = {{720, 1280}, {720, 960}, {720, 1440}, {400, 960},  {400, 1080}, {720, 640},
+               {400, 300},  {640, 333}, {640, 1280}, {480, 1440}, {7, 1},      {1, 7}};
   for (const auto& c : cases) {
     AreaTaps t = areaTaps(c.n, c.m);
     ASSERT_EQ(t.first.size(), size_t(c.m));

@@ -225,7 +225,7 @@ TEST_F(SdlHostTest, EveryModeKeepsEveryPixelAtEveryWindowSize) {
     bool text;
     int w, h;
   } cases[] = {
-      {true, 1280, 960}, {true, 1000, 700}, {true, 1440, 1080}, {true, 2160, 1620},
+      {true, 1280, 960}, {true, 1000, 700},  {true, 1440, 1080}, {true, 2160, 1620},
       {true, 640, 480},  {false, 1280, 960}, {false, 1000, 700}, {false, 500, 375},
   };
   // The window keeps the size that holds every text column...

@@ -78,7 +78,7 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   Picture picture_;
-  int textureW_ = 0, textureH_ = 0;            // the picture's size, as shown last
+  int textureW_ = 0, textureH_ = 0;              // the picture's size, as shown last
   int texturePixelsW_ = 0, texturePixelsH_ = 0;  // the texture's: the picture's or scaled
   bool textureStale_ = true;
   std::vector<uint32_t> scaled_;
