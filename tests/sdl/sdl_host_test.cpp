@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/bios/system_services.h"
 #include "platform/bios/timer.h"
@@ -178,17 +179,90 @@ TEST_F(SdlHostTest, KeysTypeTheCharactersOfTheHostLayout) {
   push(SDL_KEYDOWN, SDL_SCANCODE_E);
   pushText("\xE2\x82\xAC");
   push(SDL_KEYUP, SDL_SCANCODE_E);
-  // Text without a key press (an input method's) types nothing.
+  // Text without a key press (an input method's) is typed with Alt and the
+  // keypad's digits; a character code page 437 lacks is not typed.
   pushText("q");
+  pushText("\xE2\x82\xAC");
   // A key without text keeps its scan-code meaning.
   push(SDL_KEYDOWN, SDL_SCANCODE_F1);
   push(SDL_KEYUP, SDL_SCANCODE_F1);
-  idle(12);
+  idle(20);
   EXPECT_EQ(nextKey(), 0x157A);
   EXPECT_EQ(nextKey(), 0x2884);
   EXPECT_EQ(nextKey(), 0x1265);
+  EXPECT_EQ(nextKey(), 0x0071);
   EXPECT_EQ(nextKey(), 0x3B00);
   EXPECT_EQ(nextKey(), 0);
+}
+
+TEST_F(SdlHostTest, DeadKeysInputMethodsAltGrAndAltCommandsOnAnyLayout) {
+  struct Step {
+    Uint32 type;
+    SDL_Scancode key;
+    Uint16 mod;
+    const char* text;  // the text the display sends after the event
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<uint16_t> keys;
+  } cases[] = {
+      {"a dead key types nothing, the next key its composed character",
+       {{SDL_KEYDOWN, SDL_SCANCODE_GRAVE, 0, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_GRAVE, 0, nullptr},
+        {SDL_KEYDOWN, SDL_SCANCODE_E, 0, "\xC3\xAA"},
+        {SDL_KEYUP, SDL_SCANCODE_E, 0, nullptr}},
+       {0x1288}},
+      {"Alt with a letter is its command, whatever text the display adds",
+       {{SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT, nullptr},
+        {SDL_KEYDOWN, SDL_SCANCODE_E, KMOD_LALT, "e"},
+        {SDL_KEYUP, SDL_SCANCODE_E, KMOD_LALT, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_LALT, 0, nullptr}},
+       {0x1200}},
+      {"the right Alt of a US layout is Alt too",
+       {{SDL_KEYDOWN, SDL_SCANCODE_RALT, KMOD_RALT, nullptr},
+        {SDL_KEYDOWN, SDL_SCANCODE_E, KMOD_RALT, "e"},
+        {SDL_KEYUP, SDL_SCANCODE_E, KMOD_RALT, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_RALT, 0, nullptr}},
+       {0x1200}},
+      {"AltGr types the layout's third character",
+       {{SDL_KEYDOWN, SDL_SCANCODE_RALT, KMOD_MODE, nullptr},
+        {SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_MODE, "@"},
+        {SDL_KEYUP, SDL_SCANCODE_Q, KMOD_MODE, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_RALT, 0, nullptr}},
+       {0x1040}},
+      {"an input method's text, one character or several",
+       {{SDL_TEXTINPUT, SDL_SCANCODE_UNKNOWN, 0, "\xC3\xA9"},
+        {SDL_TEXTINPUT, SDL_SCANCODE_UNKNOWN, 0, "ab"}},
+       {0x0082, 0x0061, 0x0062}},
+      {"Ctrl with a letter is its control key",
+       {{SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL, nullptr},
+        {SDL_KEYDOWN, SDL_SCANCODE_S, KMOD_LCTRL, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_S, KMOD_LCTRL, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_LCTRL, 0, nullptr}},
+       {0x1F13}},
+  };
+  // The display has shown that its keys type text.
+  push(SDL_KEYDOWN, SDL_SCANCODE_X);
+  pushText("x");
+  push(SDL_KEYUP, SDL_SCANCODE_X);
+  idle(4);
+  EXPECT_EQ(nextKey(), 0x2D78);
+  for (const auto& c : cases) {
+    for (const Step& s : c.steps) {
+      if (s.type == SDL_TEXTINPUT) {
+        pushText(s.text);
+        continue;
+      }
+      push(s.type, s.key, s.mod);
+      if (s.text) pushText(s.text);
+      idle();
+    }
+    idle(24);
+    for (uint16_t k : c.keys) EXPECT_EQ(nextKey(), k) << c.what;
+    EXPECT_EQ(nextKey(), 0) << c.what;
+    EXPECT_EQ(shiftFlags() & 0x0F, 0) << c.what;
+  }
 }
 
 // What the window shows, read back from its renderer, against the picture

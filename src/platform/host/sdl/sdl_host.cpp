@@ -83,9 +83,10 @@ bool SdlHost::openWindow(std::string& error) {
     core_.frames().setPeriod(std::chrono::microseconds(1000000 / mode.refresh_rate));
   }
   SDL_ShowCursor(SDL_DISABLE);
-  // The layout's characters come as text events beside the key presses.
+  // The layout's characters come as text events beside the key presses
+  // (dead keys, compose and AltGr included) and from input methods.
   SDL_StartTextInput();
-  SDL_StopTextInput();
+  pcKeys_ = sdl::pcKeysByLabel(SDL_GetKeyFromScancode);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);

@@ -9,6 +9,7 @@
 // window benchmark.
 #include <SDL.h>
 
+#include <array>
 #include <bitset>
 #include <chrono>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/host/core/viewport.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/descriptor_waker.h"
+#include "platform/host/sdl/scancodes.h"
 #include "platform/host/sdl/speaker.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
@@ -60,6 +62,10 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   void pumpEvents(Pc& pc);
   void takeEvent(Pc& pc, const SDL_Event& e);
   void onKey(Pc& pc, const SDL_KeyboardEvent& k);
+  void onText(const char* utf8);
+  // The press taken last, until its text came or the read ended without it.
+  void queuePress(uint8_t character);
+  void settlePress();
   bool hostShortcut(Pc& pc, const SDL_KeyboardEvent& k);
   void onMotion(Pc& pc, const SDL_MouseMotionEvent& m);
   void onButton(const SDL_MouseButtonEvent& b);
@@ -86,9 +92,18 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
 
   core::FrontEndCore core_;
 
-  // The key press queued last, whose text (SDL_TEXTINPUT) is to follow.
-  bool pressQueued_ = false;
-  std::bitset<SDL_NUM_SCANCODES> sent_;       // make queued, break owed
+  // A key press waits here for the text the layout made of it, which
+  // follows in the same read. `swallow`: a press the program does not get
+  // (a host shortcut, a dropped repeat), whose text is no one's either.
+  struct Press {
+    bool waiting = false;
+    bool swallow = false;
+    SDL_Scancode host = SDL_SCANCODE_UNKNOWN, pc = SDL_SCANCODE_UNKNOWN;
+  } press_;
+  bool textSeen_ = false;                                 // a key press came with its text
+  sdl::PcKeys pcKeys_{};                                  // the layout's letters by label
+  std::array<SDL_Scancode, SDL_NUM_SCANCODES> sentAs_{};  // the PC key a held key went as
+  std::bitset<SDL_NUM_SCANCODES> sent_;                   // make queued, break owed
   std::bitset<SDL_NUM_SCANCODES> swallowed_;  // a host shortcut: its release is ours too
   bool closeEventLast_ = false;               // the event taken last was the window's close
 

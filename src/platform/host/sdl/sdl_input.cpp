@@ -1,6 +1,10 @@
 // The window's keyboard and pointer as the PC's keyboard and mouse.
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 
+#include "common/code_page.h"
 #include "platform/bios/mouse.h"
 #include "platform/host/sdl/code_page.h"
 #include "platform/host/sdl/scancodes.h"
@@ -27,6 +31,8 @@ void SdlHost::pumpEvents(Pc& pc) {
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) takeEvent(pc, e);
+  // A press whose text did not come with it has none.
+  settlePress();
 }
 
 void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
@@ -35,25 +41,22 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
   bool afterClose = closeEventLast_;
   closeEventLast_ = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE;
   if (e.type == SDL_TEXTINPUT) {
-    // The text a key press typed follows the press, in the same read; it is
-    // kept with its press, and text without one (an input method's) is
-    // not a key.
-    if (pressQueued_) core_.input().typed(sdl::cp437FromText(e.text.text));
-    pressQueued_ = false;
+    onText(e.text.text);
     return;
   }
+  if (e.type == SDL_TEXTEDITING) return;  // an input method composing: its text comes when done
+  settlePress();
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      pressQueued_ = false;
       if (e.type == SDL_KEYDOWN && e.key.repeat && core_.input().size() >= kRepeatQueueLimit) {
+        press_ = {false, true};
         return;
       }
       onKey(pc, e.key);
       return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      pressQueued_ = false;
       onButton(e.button);
       return;
     case SDL_MOUSEMOTION:
@@ -65,6 +68,9 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       if (!afterClose) requestClose(pc);
+      break;
+    case SDL_KEYMAPCHANGED:
+      pcKeys_ = sdl::pcKeysByLabel(SDL_GetKeyFromScancode);
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -101,15 +107,23 @@ void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k) {
   SDL_Scancode sc = k.keysym.scancode;
   if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
   if (k.type == SDL_KEYDOWN) {
-    if (swallowed_[sc]) return;
-    if (!k.repeat && hostShortcut(pc, k)) {
-      swallowed_[sc] = true;
+    if (swallowed_[sc]) {
+      press_ = {false, true};
       return;
     }
-    // A held key repeats as the keyboard's typematic does: make codes again.
-    core_.input().key(bytesOf(sdl::set1Make(sc)), bytesOf(sdl::set1Break(sc)));
-    sent_[sc] = true;
-    pressQueued_ = true;
+    if (!k.repeat && hostShortcut(pc, k)) {
+      swallowed_[sc] = true;
+      press_ = {false, true};
+      return;
+    }
+    // Letters by their label, so that Alt and Ctrl with a letter mean the
+    // letter on the key; a held key goes up as the key it went down as.
+    SDL_Scancode key = sent_[sc] ? sentAs_[sc] : pcKeys_[sc];
+    if (sdl::set1Make(key).count == 0) return;
+    press_ = {true, false, sc, key};
+    // With Ctrl or Alt a key is a command: the layout's text (Alt-a types
+    // "a" on X) is not what it types. AltGr (SDL's Mode) is the layout's.
+    if (SDL_Keymod(k.keysym.mod) & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) queuePress(0);
     return;
   }
   if (swallowed_[sc]) {
@@ -118,7 +132,54 @@ void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k) {
   }
   if (!sent_[sc]) return;
   sent_[sc] = false;
-  core_.input().key(bytesOf(sdl::set1Break(sc)));
+  core_.input().key(bytesOf(sdl::set1Break(sentAs_[sc])));
+}
+
+void SdlHost::queuePress(uint8_t character) {
+  if (!press_.waiting) return;
+  press_.waiting = false;
+  // A held key repeats as the keyboard's typematic does: make codes again.
+  core_.input().key(bytesOf(sdl::set1Make(press_.pc)), bytesOf(sdl::set1Break(press_.pc)));
+  if (character) core_.input().typed(character);
+  sent_[press_.host] = true;
+  sentAs_[press_.host] = press_.pc;
+  press_.swallow = true;  // any further text of this press is its own
+}
+
+void SdlHost::settlePress() {
+  if (press_.waiting) {
+    // A character key that typed nothing on this layout (a dead key, whose
+    // character comes with the next key) is nothing for the program; only
+    // where the keys were seen to type, so that a display that sends no
+    // text still has a keyboard.
+    if (textSeen_ && SDL_IsTextInputActive() && sdl::typingKey(press_.host)) {
+      press_ = {};
+      return;
+    }
+    queuePress(0);
+  }
+  press_ = {};
+}
+
+void SdlHost::onText(const char* utf8) {
+  std::u32string chars;
+  const std::string_view text(utf8, strnlen(utf8, sizeof(SDL_TextInputEvent::text)));
+  char32_t c;
+  for (size_t at = 0; at < text.size() && cp437::nextUtf8(text, at, c);) chars.push_back(c);
+  if (press_.waiting && chars.size() == 1) {
+    textSeen_ = true;
+    queuePress(sdl::cp437FromUnicode(chars[0]));
+    return;
+  }
+  if (press_.swallow) return;
+  // Text that is no single key's (an input method's, a compose sequence's):
+  // each character as a PC user types one the keyboard has no key for.
+  press_ = {};
+  for (char32_t u : chars) {
+    for (const sdl::ScanBytes& b : sdl::altKeypadTransitions(sdl::cp437FromUnicode(u))) {
+      core_.input().key(bytesOf(b));
+    }
+  }
 }
 
 bool SdlHost::hostShortcut(Pc& pc, const SDL_KeyboardEvent& k) {
@@ -158,7 +219,7 @@ void SdlHost::releaseAll(Pc& pc) {
   core_.input().releaseAll(pc);
   sent_.reset();
   swallowed_.reset();
-  pressQueued_ = false;
+  press_ = {};
   setCaptured(false);
 }
 
