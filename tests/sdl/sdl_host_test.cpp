@@ -404,6 +404,106 @@ TEST_F(SdlHostTest, QuickClickIsSeenDownThenUpAndMotionFollowsTheLetterbox) {
   EXPECT_EQ(m.dx, 470);
 }
 
+// SDL's virtual joystick stands for a controller plugged into the machine.
+TEST_F(SdlHostTest, AGamepadIsTheMouseEnterAndEscAndMayComeAndGo) {
+  // The offscreen window never has the focus, without which SDL keeps a
+  // controller's input from it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  Regs r;
+  r.ax = 0x0004;  // the pointer to the middle of the screen
+  r.cx = 320;
+  r.dx = 240;
+  pc_->interrupt(0x33, r);
+  auto plug = [] {
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    EXPECT_TRUE(SDL_IsGameController(index));
+    return index;
+  };
+  auto holdFor = [&](int ms) {
+    auto t0 = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(ms)) idle();
+  };
+  int index = plug();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_TRUE(pad);
+  idle(3);  // the controller is seen
+
+  // A and B are the buttons, Start and Back are Enter and Esc.
+  const struct {
+    SDL_GameControllerButton button;
+    uint16_t mouseButtons, key;
+  } buttons[] = {
+      {SDL_CONTROLLER_BUTTON_A, 1, 0},
+      {SDL_CONTROLLER_BUTTON_B, 2, 0},
+      {SDL_CONTROLLER_BUTTON_START, 0, 0x1C0D},
+      {SDL_CONTROLLER_BUTTON_BACK, 0, 0x011B},
+  };
+  for (const auto& b : buttons) {
+    SDL_JoystickSetVirtualButton(pad, b.button, SDL_PRESSED);
+    idle(3);
+    EXPECT_EQ(mouseState().bx, b.mouseButtons) << "button " << int(b.button);
+    SDL_JoystickSetVirtualButton(pad, b.button, SDL_RELEASED);
+    idle(3);
+    mouseState();  // a quick press is reported down once more
+    EXPECT_EQ(mouseState().bx, 0) << "button " << int(b.button);
+    EXPECT_EQ(nextKey(), b.key) << "button " << int(b.button);
+    EXPECT_EQ(nextKey(), 0) << "button " << int(b.button);
+  }
+
+  // The stick pushed right: the pointer goes right, faster the longer it is held.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  holdFor(200);
+  int first = mouseState().cx - 320;
+  holdFor(200);
+  int second = mouseState().cx - 320 - first;
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  idle(3);
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, first) << "the pointer speeds up";
+  EXPECT_EQ(mouseState().dx, 240) << "straight across";
+  int at = mouseState().cx;
+  holdFor(100);
+  EXPECT_EQ(mouseState().cx, at) << "let go, it stays";
+  // Pushed barely, inside the dead zone: it stays too.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 3000);
+  holdFor(100);
+  EXPECT_EQ(mouseState().dx, 240);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  // The d-pad moves it too, and the pointer stops at the screen's edge.
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_PRESSED);
+  holdFor(200);
+  int up = mouseState().dx;
+  EXPECT_LT(up, 240);
+  holdFor(600);
+  EXPECT_EQ(mouseState().dx, 0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_RELEASED);
+
+  // Unplugged with A held: the button goes up; plugged in again, it works.
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+  idle(3);
+  EXPECT_EQ(mouseState().bx, 1);
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  idle(3);
+  mouseState();
+  EXPECT_EQ(mouseState().bx, 0);
+  index = plug();
+  pad = SDL_JoystickOpen(index);
+  ASSERT_TRUE(pad);
+  idle(3);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);
+  idle(3);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, SDL_RELEASED);
+  idle(3);
+  EXPECT_EQ(nextKey(), 0x1C0D);
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 TEST_F(SdlHostTest, TicksFollowTheClockAndIdleSleepsInsteadOfSpinning) {
   uint32_t start = pc_->timer().tickCount();
   EXPECT_NEAR(double(start), double(kNoonTicks), 2.0) << "the BIOS clock starts at the time of day";

@@ -94,6 +94,7 @@ bool SdlHost::openWindow(std::string& error) {
   const char* mouse = std::getenv("MORVEL_MOUSE");
   captureMode_ = mouse && std::strcmp(mouse, "capture") == 0;
   if (captureMode_) SDL_ShowCursor(SDL_ENABLE);
+  openPads();
   core_.start(pc_);
   return true;
 }
@@ -163,6 +164,7 @@ std::string SdlHost::clipboardText() {
 
 void SdlHost::closeAll() {
   waker_.reset();
+  closePads();
   rememberPlace();
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
   captured_ = false;
@@ -193,10 +195,13 @@ void SdlHost::read(Pc& pc, int timeoutMs) {
     if (SDL_WaitEventTimeout(&e, timeoutMs)) takeEvent(pc, e);
   }
   pumpEvents(pc);
+  stepPad(pc);
 }
 
 core::Clock::time_point SdlHost::wakeBy(bool resting, core::Clock::time_point now) {
   // The sound device closes after a quiet spell.
+  // A controller's stick held moves the pointer a step a frame.
+  if (padPointer_.moving()) return now + std::chrono::milliseconds(16);
   if (resting && speaker_.open()) return now + std::chrono::seconds(1);
   return core::Clock::time_point::max();
 }

@@ -20,6 +20,7 @@
 #include "platform/host/core/viewport.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/descriptor_waker.h"
+#include "platform/host/sdl/gamepad.h"
 #include "platform/host/sdl/scancodes.h"
 #include "platform/host/sdl/speaker.h"
 #include "platform/pc.h"
@@ -70,6 +71,14 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   void onMotion(Pc& pc, const SDL_MouseMotionEvent& m);
   void onButton(const SDL_MouseButtonEvent& b);
   void releaseAll(Pc& pc);
+  // Game controllers: the stick and d-pad as the pointer, A and B as the
+  // buttons, Start and Back as Enter and Esc; plugged in and out at will.
+  void openPads();
+  void closePads();
+  void onPad(Pc& pc, const SDL_Event& e);
+  void padKey(uint8_t make, bool down, bool& held);
+  void releasePad();
+  void stepPad(Pc& pc);
   void setCaptured(bool captured);
   void requestClose(Pc& pc);
 
@@ -114,6 +123,14 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   int warpX_ = 0, warpY_ = 0;
 
   sdl::Speaker speaker_;
+
+  bool padsOpen_ = false;  // the controller subsystem is up
+  std::vector<SDL_GameController*> pads_;
+  sdl::PadPointer padPointer_;
+  core::Clock::time_point padStepAt_{};  // the pointer's last step; none while still
+  bool padButton_[2] = {false, false}, padEnter_ = false, padEsc_ = false;
+  bool glassKnown_ = false;
+  int glassX_ = 0, glassY_ = 0;  // where the pointer was sent last, on the glass
 
   std::unique_ptr<sdl::DescriptorWaker> waker_;
 };

@@ -1,4 +1,5 @@
 // The window's keyboard and pointer as the PC's keyboard and mouse.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -61,6 +62,13 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
       return;
     case SDL_MOUSEMOTION:
       onMotion(pc, e.motion);
+      return;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      onPad(pc, e);
       return;
     default:
       break;
@@ -220,6 +228,9 @@ void SdlHost::releaseAll(Pc& pc) {
   sent_.reset();
   swallowed_.reset();
   press_ = {};
+  padPointer_.reset();
+  padStepAt_ = {};
+  padButton_[0] = padButton_[1] = padEnter_ = padEsc_ = false;
   setCaptured(false);
 }
 
@@ -267,6 +278,9 @@ void SdlHost::onMotion(Pc& pc, const SDL_MouseMotionEvent& m) {
   int gx, gy;
   core::pictureToGlass(w, h, pictureIsText_, px, py, gx, gy);
   core_.input().motion(pc, gx, gy);
+  glassX_ = gx;
+  glassY_ = gy;
+  glassKnown_ = true;
 }
 
 void SdlHost::onButton(const SDL_MouseButtonEvent& b) {
@@ -289,6 +303,9 @@ void SdlHost::onButton(const SDL_MouseButtonEvent& b) {
 
 void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
   if (!window_) return;
+  glassX_ = glassX;
+  glassY_ = glassY;
+  glassKnown_ = true;
   int w = textureW_ > 0 ? textureW_ : 640, h = textureH_ > 0 ? textureH_ : 480;
   int px, py;
   core::glassToPicture(w, h, pictureIsText_, glassX, glassY, px, py);
@@ -316,6 +333,128 @@ void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
   warpY_ = int(std::floor(oy * winH / outH));
   warpPending_ = true;
   SDL_WarpMouseInWindow(window_, warpX_, warpY_);
+}
+
+void SdlHost::openPads() {
+  // Without the subsystem, or without a controller, the window does not miss it.
+  padsOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  // The controllers there now come as added events, like those plugged in later.
+}
+
+void SdlHost::closePads() {
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
+  if (padsOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  padsOpen_ = false;
+}
+
+void SdlHost::onPad(Pc& pc, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end()) pads_.push_back(pad);
+      }
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+          SDL_GameControllerClose(*it);
+          pads_.erase(it);
+          // What it held goes up with it.
+          releasePad();
+          break;
+        }
+      }
+      return;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) padPointer_.axis(0, e.caxis.value);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) padPointer_.axis(1, e.caxis.value);
+      stepPad(pc);
+      return;
+    default:
+      break;
+  }
+  const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+  switch (e.cbutton.button) {
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_B: {
+      const int button = e.cbutton.button == SDL_CONTROLLER_BUTTON_A ? 0 : 1;
+      if (padButton_[button] == down) return;
+      padButton_[button] = down;
+      core_.input().button(button, down);
+      return;
+    }
+    case SDL_CONTROLLER_BUTTON_START:
+      padKey(0x1C, down, padEnter_);
+      return;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      padKey(0x01, down, padEsc_);
+      return;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      padPointer_.dpad(sdl::PadPointer::Left, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      padPointer_.dpad(sdl::PadPointer::Right, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      padPointer_.dpad(sdl::PadPointer::Up, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      padPointer_.dpad(sdl::PadPointer::Down, down);
+      break;
+    default:
+      return;
+  }
+  stepPad(pc);
+}
+
+void SdlHost::padKey(uint8_t make, bool down, bool& held) {
+  if (held == down) return;
+  held = down;
+  if (down) {
+    core_.input().key({make}, {uint8_t(make | 0x80)});
+  } else {
+    core_.input().key({uint8_t(make | 0x80)});
+  }
+}
+
+void SdlHost::releasePad() {
+  for (int b = 0; b < 2; ++b) {
+    if (padButton_[b]) core_.input().button(b, false);
+    padButton_[b] = false;
+  }
+  padKey(0x1C, false, padEnter_);
+  padKey(0x01, false, padEsc_);
+  padPointer_.reset();
+  padStepAt_ = {};
+}
+
+void SdlHost::stepPad(Pc& pc) {
+  if (!padPointer_.moving()) {
+    padStepAt_ = {};
+    return;
+  }
+  const core::Clock::time_point now = core::Clock::now();
+  // The first step of a push is a frame's.
+  const double seconds = padStepAt_ == core::Clock::time_point{}
+                             ? 1.0 / 60
+                             : std::chrono::duration<double>(now - padStepAt_).count();
+  if (padStepAt_ != core::Clock::time_point{} && seconds < 0.004) return;
+  padStepAt_ = now;
+  int dx, dy;
+  padPointer_.step(seconds, dx, dy);
+  if (dx == 0 && dy == 0) return;
+  if (!glassKnown_) {
+    glassX_ = pc.mouse().glassX();
+    glassY_ = pc.mouse().glassY();
+  }
+  const int w = textureW_ > 0 ? textureW_ : 640, h = textureH_ > 0 ? textureH_ : 480;
+  int maxX, maxY;
+  core::pictureToGlass(w, h, pictureIsText_, w - 1, h - 1, maxX, maxY);
+  const int gx = std::clamp(glassX_ + dx, 0, maxX), gy = std::clamp(glassY_ + dy, 0, maxY);
+  core_.input().motion(pc, gx, gy);
+  // The host's pointer goes along, so that the mouse takes over from here.
+  pointerMoved(pc, gx, gy);
 }
 
 void SdlHost::requestClose(Pc& pc) {
