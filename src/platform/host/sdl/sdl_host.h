@@ -1,7 +1,8 @@
 #pragma once
 // The window front-end: the emulated display in a desktop window, the host's
-// keyboard as a PC keyboard, its pointer as the mouse, its sound device as the
-// PC speaker; the clock, the input queue and the rest are the core's.
+// keyboard as a PC keyboard (characters as the user's layout types them), its
+// pointer and any game controller as the mouse, its sound device as the PC
+// speaker; the clock, the input queue and the rest are the core's.
 //
 // Environment: MORVEL_MOUSE=capture asks for a captured (relative) mouse,
 // entered by a click and released with Ctrl+F10; the default follows the host
