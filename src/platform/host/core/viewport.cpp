@@ -131,45 +131,89 @@ AreaTaps areaTaps(int pictureLength, int outputLength) {
   return t;
 }
 
+namespace {
+
+// The weighted sum of pixels, two channels of each at once: red and blue in
+// one word, green in another; the weights sum to 256, so no lane overflows.
+struct Mix {
+  uint32_t rb = 0, g = 0;
+  void add(uint32_t p, uint32_t w) {
+    rb += (p & 0xFF00FF) * w;
+    g += (p & 0x00FF00) * w;
+  }
+  uint32_t pixel() const {
+    return ((rb + 0x800080) >> 8 & 0xFF00FF) | ((g + 0x8000) >> 8 & 0x00FF00);
+  }
+};
+
+}  // namespace
+
 void scaleByArea(const uint32_t* picture, int picW, int picH, int outW, int outH,
                  std::vector<uint32_t>& out) {
   out.assign(size_t(std::max(0, outW)) * size_t(std::max(0, outH)), 0);
   if (!picture || picW <= 0 || picH <= 0 || outW <= 0 || outH <= 0) return;
   const AreaTaps across = areaTaps(picW, outW), down = areaTaps(picH, outH);
-  // Along the rows first, at 256 times the channel's value, so that only the
-  // last step rounds.
-  std::vector<uint16_t> rows(size_t(picH) * size_t(outW) * 3);
+  // Enlarged, an output pixel covers one picture pixel or two neighbours:
+  // two taps each, the second weightless where there is one, in plain
+  // arrays the compiler can vectorise.
+  const bool twoAcross = outW >= picW;
+  std::vector<int> first2(twoAcross ? size_t(outW) : 0);
+  std::vector<uint32_t> w0(first2.size()), w1(first2.size());
+  for (size_t x = 0; x < first2.size(); ++x) {
+    const uint32_t at = across.at[x], n = across.at[x + 1] - at;
+    first2[x] = std::min(across.first[x], picW - 2 < 0 ? 0 : picW - 2);
+    const int shift = across.first[x] - first2[x];  // 1 at the last pixel
+    uint32_t w[2] = {0, 0};
+    for (uint32_t k = 0; k < n && shift + int(k) < 2; ++k) w[shift + k] = across.weight[at + k];
+    w0[x] = w[0];
+    w1[x] = w[1];
+  }
+  // Along the rows first, each picture row once.
+  std::vector<uint32_t> rows(size_t(picH) * size_t(outW));
   for (int y = 0; y < picH; ++y) {
     const uint32_t* src = picture + size_t(y) * picW;
-    uint16_t* dst = rows.data() + size_t(y) * outW * 3;
+    uint32_t* dst = rows.data() + size_t(y) * outW;
+    if (twoAcross && picW >= 2) {
+      for (int x = 0; x < outW; ++x) {
+        Mix m;
+        m.add(src[first2[size_t(x)]], w0[size_t(x)]);
+        m.add(src[first2[size_t(x)] + 1], w1[size_t(x)]);
+        dst[x] = m.pixel();
+      }
+      continue;
+    }
     for (int x = 0; x < outW; ++x) {
-      uint32_t r = 0, g = 0, b = 0;
+      Mix m;
       const uint32_t* p = src + across.first[size_t(x)];
       for (uint32_t k = across.at[size_t(x)]; k < across.at[size_t(x) + 1]; ++k, ++p) {
-        const uint32_t w = across.weight[k];
-        r += w * ((*p >> 16) & 0xFF);
-        g += w * ((*p >> 8) & 0xFF);
-        b += w * (*p & 0xFF);
+        m.add(*p, across.weight[k]);
       }
-      dst[x * 3] = uint16_t(r);
-      dst[x * 3 + 1] = uint16_t(g);
-      dst[x * 3 + 2] = uint16_t(b);
+      dst[x] = m.pixel();
     }
   }
+  // Then down the columns: a row inside one picture row is that row.
   for (int y = 0; y < outH; ++y) {
     uint32_t* dst = out.data() + size_t(y) * outW;
     const uint32_t from = down.at[size_t(y)], to = down.at[size_t(y) + 1];
-    const uint16_t* firstRow = rows.data() + size_t(down.first[size_t(y)]) * outW * 3;
-    for (int x = 0; x < outW; ++x) {
-      uint32_t r = 0, g = 0, b = 0;
-      const uint16_t* p = firstRow + x * 3;
-      for (uint32_t k = from; k < to; ++k, p += size_t(outW) * 3) {
-        const uint32_t w = down.weight[k];
-        r += w * p[0];
-        g += w * p[1];
-        b += w * p[2];
+    const uint32_t* firstRow = rows.data() + size_t(down.first[size_t(y)]) * outW;
+    if (to - from == 1) {
+      std::copy(firstRow, firstRow + outW, dst);
+    } else if (to - from == 2) {
+      const uint32_t a = down.weight[from], b = down.weight[from + 1];
+      const uint32_t* next = firstRow + outW;
+      for (int x = 0; x < outW; ++x) {
+        Mix m;
+        m.add(firstRow[x], a);
+        m.add(next[x], b);
+        dst[x] = m.pixel();
       }
-      dst[x] = ((r + 32768) >> 16) << 16 | ((g + 32768) >> 16) << 8 | ((b + 32768) >> 16);
+    } else {
+      for (int x = 0; x < outW; ++x) {
+        Mix m;
+        const uint32_t* p = firstRow + x;
+        for (uint32_t k = from; k < to; ++k, p += outW) m.add(*p, down.weight[k]);
+        dst[x] = m.pixel();
+      }
     }
   }
 }
