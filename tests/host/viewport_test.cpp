@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace platform::core {
 namespace {
@@ -157,6 +158,33 @@ TEST(Viewport, ScaleByAreaIsPlainEnlargementAtWholeFactorsAndKeepsEachColumnsInk
   scaleByArea(small, 3, 2, 6, 6, out);
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 6; ++x) ASSERT_EQ(out[size_t(y * 6 + x)], small[(y / 3) * 3 + x / 2]);
+  }
+  // Any picture, larger or smaller: each output pixel is the exact average
+  // of what it covers, within the rounding of two passes at 1/256 weights.
+  std::vector<uint32_t> noise(size_t(90) * 50);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  for (const auto& size : {std::pair{160, 111}, std::pair{47, 33}, std::pair{90, 50}}) {
+    const auto [ow, oh] = size;
+    scaleByArea(noise.data(), 90, 50, ow, oh, out);
+    for (int y = 0; y < oh; ++y) {
+      for (int x = 0; x < ow; ++x) {
+        for (int shift : {0, 8, 16}) {
+          double sum = 0;
+          for (int py = 0; py < 50; ++py) {
+            const double cy = std::max(
+                0.0, std::min((y + 1) * 50.0 / oh, py + 1.0) - std::max(y * 50.0 / oh, double(py)));
+            for (int px = 0; cy > 0 && px < 90; ++px) {
+              const double cx = std::max(0.0, std::min((x + 1) * 90.0 / ow, px + 1.0) -
+                                                  std::max(x * 90.0 / ow, double(px)));
+              sum += cx * cy * ((noise[size_t(py) * 90 + px] >> shift) & 0xFF);
+            }
+          }
+          const double want = sum * ow / 90 * oh / 50;
+          ASSERT_NEAR(double((out[size_t(y) * ow + x] >> shift) & 0xFF), want, 1.5)
+              << ow << "x" << oh << " at " << x << "," << y;
+        }
+      }
+    }
   }
   // One lit column of a text picture, at the sizes a window takes: each row
   // of the output carries m / n of it, wherever the column lies.
