@@ -285,9 +285,10 @@ TEST_F(SdlHostTest, EveryModeKeepsEveryPixelAtEveryWindowSize) {
     r.ax = 0x0100;  // no cursor, whose blink would change the picture
     r.cx = 0x2000;
     pc_->interrupt(0x10, r);
+    static const char kText[] = "Morvel 1.0 C:\\USR\\BIN il1|";
     for (int i = 0; i < 80 * 25; ++i) {
       if (text) {
-        pc_->poke8(0xB800, uint16_t(i * 2), uint8_t("Morvel 1.0 C:\\USR\\BIN il1|"[i % 28]));
+        pc_->poke8(0xB800, uint16_t(i * 2), uint8_t(kText[size_t(i) % (sizeof kText - 1)]));
         pc_->poke8(0xB800, uint16_t(i * 2 + 1), uint8_t(0x07 + (i / 80) % 8 * 16));
       }
     }
