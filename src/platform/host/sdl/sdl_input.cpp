@@ -267,6 +267,9 @@ void SdlHost::onMotion(Pc& pc, const SDL_MouseMotionEvent& m) {
     px = int(capturedX_);
     py = int(capturedY_);
   } else {
+    // While a controller moves the pointer, the host's follows it by warps
+    // whose late echoes would pull it back.
+    if (padPointer_.moving()) return;
     // The echo of our own warp: the driver is there already.
     if (warpPending_ && m.x == warpX_ && m.y == warpY_) {
       warpPending_ = false;
