@@ -355,7 +355,12 @@ void SdlHost::onPad(Pc& pc, const SDL_Event& e) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-        if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end()) pads_.push_back(pad);
+        // Told twice of one controller, it is held once.
+        if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end()) {
+          pads_.push_back(pad);
+        } else {
+          SDL_GameControllerClose(pad);
+        }
       }
       return;
     case SDL_CONTROLLERDEVICEREMOVED:
