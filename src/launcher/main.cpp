@@ -40,7 +40,8 @@ std::string selfExecutable() {
 
 // The program directory to work in: the per-user copy when the found one is
 // not writable, since the data file and the settings must be.
-bool programDirectory(const launcher::Options& o, std::string& dir, std::string& error) {
+bool programDirectory(const launcher::Options& o, std::string& dir, std::string& installed,
+                      std::string& error) {
   std::error_code ec;
   dir = std::filesystem::absolute(launcher::locateProgramDir(o.home, selfExecutable()), ec)
             .lexically_normal()
@@ -50,6 +51,7 @@ bool programDirectory(const launcher::Options& o, std::string& dir, std::string&
   if (launcher::isWritableDir(dir)) return true;
   std::string user = launcher::userDataDir();
   if (!launcher::refreshUserCopy(dir, user, error)) return false;
+  installed = dir;
   dir = user;
   return launcher::checkProgramDir(dir, error);
 }
@@ -121,8 +123,8 @@ int main(int argc, char** argv) {
     default:
       break;
   }
-  std::string dir;
-  if (!programDirectory(o, dir, error)) return fail(error);
+  std::string dir, installed;
+  if (!programDirectory(o, dir, installed, error)) return fail(error);
   if (o.command == launcher::Options::Command::Export) {
     return exportEntries(dir, o.file, o.raw ? launcher::TextForm::Raw : launcher::TextForm::Utf8);
   }
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
   launcher::SessionSettings s;
   s.console = console;
   s.programDir = dir;
+  s.installedDir = installed;
   s.pcOptions = pc != nullptr ? pc : "";
   s.mono = o.mono;
   s.assumeVga = o.assumeVga;

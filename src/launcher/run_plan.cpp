@@ -87,12 +87,20 @@ Mapped mapFile(const DosFileSystem& fs, const platform::DosCwd& cwd, const std::
   }
   platform::HostLookup found = fs.lookup(full);
   m.name = full.parts.empty() ? "" : full.parts.back();
-  if (found.error != 0) {
+  // Where the file would be, as the DOS path spells it: what was looked for.
+  std::string wanted = fs.driveRoot(full.drive);
+  for (const std::string& part : full.parts) wanted += (wanted.back() == '/' ? "" : "/") + part;
+  if (found.error == dosError::kAccessDenied || found.denied) {
+    m.error = dosError::kAccessDenied;
+    m.problem = "permission denied: " + found.hostParent + " may not be read to find " + full.str();
+  } else if (found.error != 0) {
     m.error = found.error;
-    m.problem = "the folder of " + full.str() + " does not exist";
+    m.problem = "the folder of " + full.str() + " does not exist: looked for " + wanted +
+                " in any case of its letters";
   } else if (!found.exists) {
     m.error = dosError::kFileNotFound;
-    m.problem = full.str() + " does not exist (" + found.host + ")";
+    m.problem =
+        full.str() + " does not exist: looked for " + found.host + " in any case of its letters";
   } else if (found.isDirectory) {
     m.error = dosError::kAccessDenied;
     m.problem = full.str() + " is a folder, not a program";

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -161,8 +162,12 @@ std::unique_ptr<Session> setUpSession(const SessionSettings& settings) {
   s->tools.commandProcessor = dir + "/COMMAND.COM";
   s->tools.dosRunnerFolder = runtimeDir + "/dos-" + std::to_string(getpid());
   s->menu = dir + "/MV0192.EXE";
-  s->menuEnvironment =
-      environmentWith({"COMSPEC=" + comspec, "MORVEL_PC_IMAGE=" + s->image->path()});
+  std::vector<std::string> menuSettings = {"COMSPEC=" + comspec,
+                                           "MORVEL_PC_IMAGE=" + s->image->path()};
+  if (!settings.installedDir.empty()) {
+    menuSettings.push_back("MORVEL_MODULES=" + settings.installedDir + "/modules");
+  }
+  s->menuEnvironment = environmentWith(menuSettings);
   return s;
 }
 
@@ -219,7 +224,11 @@ void reportEnd(Session& s, const Handover& h, const RunPlan& plan, const ChildRe
                  " before the program's exit code was known");
   } else if (!r.started) {
     runError = startError(r.startErrno);
-    s.report.say(h.programPath + " did not start: " + strerror(r.startErrno) + " (DOS error " +
+    // The host file that would not start, and why, in the middle of a line.
+    std::string why = strerror(r.startErrno);
+    if (!why.empty()) why[0] = char(std::tolower(static_cast<unsigned char>(why[0])));
+    const std::string file = plan.argv.empty() ? std::string() : plan.argv[0] + ": ";
+    s.report.say(h.programPath + " did not start: " + file + why + " (DOS error " +
                  std::to_string(runError) + ")");
   } else {
     s.report.say(h.programPath + " " + howItEnded(r));

@@ -9,7 +9,10 @@ namespace launcher {
 
 struct SessionSettings {
   std::string programDir;  // holds MV0192.EXE and the rest, checked
-  std::string pcOptions;   // MORVEL_PC, for the power-on
+  // The installed program directory a per-user copy was made from, whose
+  // modules/ the copy's menu program loads; empty when programDir is it.
+  std::string installedDir;
+  std::string pcOptions;  // MORVEL_PC, for the power-on
   bool mono = false;
   bool assumeVga = false;
   bool dryRun = false;

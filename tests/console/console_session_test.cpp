@@ -122,6 +122,34 @@ TEST_F(ConsoleSession, ProgramGetsTheTypedLineAndLeavesItsColouredScreenForF5) {
       << row(text, 9, 0, 80);
 }
 
+TEST_F(ConsoleSession, HostileOutputLeavesTheSessionGoingOn) {
+  // Sequences that crash or hang the emulation library on its own, and
+  // queries by the thousand whose answers the program never reads.
+  entryRuns(
+      "p='1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1'\n"
+      "printf \"\\033[${p}m\\033[${p}H\\033[1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1m\"\n"
+      "printf '\\302\\205\\302\\205\\302\\205\\033[2J\\033[H\\033[b\\314\\201\\033[3b'\n"
+      "i=0\n"
+      "while [ $i -lt 3000 ]; do\n"
+      "  printf '\\033[c\\033[6n\\033[>c\\033P$qm\\033\\\\\\033]10;?\\007'\n"
+      "  i=$((i+1))\n"
+      "done\n"
+      "printf '\\033c\\033[3;1Hstill here\\n'\n"
+      "echo done > " +
+      root + "/done\n");
+  std::string out;
+  int status =
+      session("key a\n---\n---\nkey f5\ntext " + root + "/screen\nkey esc\nkey alt+x\n", out);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(readFile(root + "/done"), "done\n") << out;
+  std::string text = readFile(root + "/screen");
+  ASSERT_EQ(text.size(), 4000u) << out;
+  EXPECT_EQ(row(text, 2, 0, 10), "still here");
+  std::string screen;
+  for (int r = 0; r < 25; ++r) screen += row(text, r, 0, 80) + "\n";
+  EXPECT_NE(screen.find("ended with status 0"), std::string::npos) << screen;
+}
+
 TEST_F(ConsoleSession, ClosingTheConsoleHangsTheProgramUpAndTheMenuComesBack) {
   entryRuns("trap 'echo hup > " + root + "/hup; exit 1' HUP\necho waiting\nread line\n");
   std::string out;

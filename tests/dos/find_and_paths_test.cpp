@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -5,7 +6,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "dos/dos_fixture.h"
 #include "support/temp_dir.h"
@@ -119,6 +122,78 @@ TEST_F(FindTest, NothingFound) {
   // A DTA that no search wrote.
   for (int i = 0; i < 21; ++i) pc->poke8(kSeg, uint16_t(kDta + i), 0);
   EXPECT_EQ(error(callRegs(Regs{.ax = 0x4F00})), 18);
+}
+
+// What the user may not read is access denied, not missing: the DOS error
+// of each call, made by a process of a user without the permissions (root
+// becomes nobody for it, as root reads every folder).
+TEST_F(FindTest, AFolderTheUserMayNotReadDeniesAccess) {
+  makeFile("locked/prog.com", "c");
+  makeFile("locked/sub/inner.com", "c");
+  makeFile("unlisted/prog.com", "c");
+  chmod(root.c_str(), 0755);
+  chmod((root + "/sub").c_str(), 0755);
+  chmod((root + "/locked").c_str(), 0);
+  chmod((root + "/unlisted").c_str(), 0111);  // entered, not listed
+  const struct {
+    uint16_t ax;
+    const char* path;
+    uint16_t error;
+  } cases[] = {
+      {0x4E00, "D:\\LOCKED\\PROG.COM", 5},
+      {0x4E00, "D:\\LOCKED\\*.*", 5},
+      {0x4E00, "D:\\LOCKED\\SUB\\*.COM", 5},
+      {0x3D00, "D:\\LOCKED\\PROG.COM", 5},
+      {0x3D00, "D:\\LOCKED\\SUB\\INNER.COM", 5},
+      {0x3B00, "D:\\LOCKED\\SUB", 5},
+      {0x4E00, "D:\\UNLISTED\\*.COM", 5},
+      {0x4E00, "D:\\UNLISTED\\PROG.COM", 5},
+      {0x3D00, "D:\\UNLISTED\\PROG.COM", 5},
+      // Readable folders answer as before.
+      {0x4E00, "D:\\MISSING.EXE", 2},
+      {0x4E00, "D:\\NODIR\\X.EXE", 3},
+      {0x4E00, "D:\\SUB\\*.BAT", 18},
+      {0x3D00, "D:\\SUB\\NONE.COM", 2},
+      {0x4E00, "D:\\SUB\\INNER.COM", 0},
+  };
+  int results[2];
+  ASSERT_EQ(pipe(results), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(results[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                           setresuid(65534, 65534, 65534) != 0)) {
+      _exit(2);
+    }
+    for (const auto& c : cases) {
+      const uint16_t e = error(call(c.ax, c.path, 0x27));
+      if (write(results[1], &e, sizeof e) != sizeof e) _exit(3);
+    }
+    _exit(0);
+  }
+  close(results[1]);
+  std::vector<uint16_t> got(std::size(cases));
+  size_t n = 0;
+  char* into = reinterpret_cast<char*>(got.data());
+  while (n < got.size() * sizeof(uint16_t)) {
+    const ssize_t part = read(results[0], into + n, got.size() * sizeof(uint16_t) - n);
+    if (part <= 0) break;
+    n += size_t(part);
+  }
+  close(results[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child could not become nobody or report: " << status;
+  ASSERT_EQ(n, got.size() * sizeof(uint16_t));
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i], cases[i].error)
+        << std::hex << cases[i].ax << std::dec << " " << cases[i].path;
+  }
+  chmod((root + "/locked").c_str(), 0755);
+  chmod((root + "/unlisted").c_str(), 0755);
 }
 
 TEST_F(FindTest, LookUpIgnoresCaseAndSeesExecutablesAsExe) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -73,14 +74,21 @@ TEST(ScriptRunner, WaitLetsTicksPassOnePerIdle) {
 }
 
 TEST(ScriptRunner, ASecondClickWaitsUntilTheFirstReleaseHasBeenSeen) {
-  ScriptedPc m("click left\nmove 5 5\nclick left\n");
+  ScriptedPc m("click left\nmove 90 48\nclick left\n");
   ASSERT_TRUE(m.pc.mouse().present());
   m.idle(Poll::Mouse);
   EXPECT_EQ(m.pc.mouse().buttons(), 1);
   m.idle(Poll::Mouse);
   EXPECT_EQ(m.pc.mouse().buttons(), 0);
-  m.idle(Poll::Mouse);  // a move may come at once
-  EXPECT_EQ(m.ticks, 0);
+  // The move waits until the program has come to rest after the click: a
+  // move the program's loop saw before the release would cancel the click.
+  const uint16_t x = m.pc.mouse().x();
+  m.idle(Poll::Mouse);
+  EXPECT_EQ(m.pc.mouse().x(), x);
+  EXPECT_EQ(m.ticks, 1);
+  m.idle(Poll::Keyboard);
+  EXPECT_EQ(m.pc.mouse().x(), 80);  // column 10 of the text screen
+  EXPECT_EQ(m.ticks, 1);
   // The press waits while the program may still be in the loop that waits
   // for the release; the ticks pass meanwhile.
   while (m.pc.mouse().buttons() == 0 && m.ticks < 100) m.idle(Poll::Mouse);
@@ -89,6 +97,94 @@ TEST(ScriptRunner, ASecondClickWaitsUntilTheFirstReleaseHasBeenSeen) {
   m.idle(Poll::Mouse);
   EXPECT_EQ(m.pc.mouse().buttons(), 0);
   EXPECT_TRUE(m.script.finished());
+}
+
+// The exit status of a process that plays `text` and calls `drive`; 100
+// when it is still running afterwards. Its messages go nowhere.
+int statusOfRun(const std::string& text, const std::function<void(ScriptedPc&)>& drive) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    std::freopen("/dev/null", "w", stderr);
+    ScriptedPc m(text);
+    drive(m);
+    _exit(100);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// After a key or a click the mouse waits for the program's rest, as quit
+// does: mouse reads alone (the program still busy with what came before)
+// do not take them.
+TEST(ScriptRunner, TheMouseAfterAKeyOrAClickAndQuitWaitForTheProgramsRest) {
+  ScriptedPc m("key a\nmove 90 48\nclick left\nmove 180 96\n");
+  const uint16_t x = m.pc.mouse().x();
+  EXPECT_EQ(m.idle(Poll::Mouse), ScanBytes{0x1E});
+  EXPECT_EQ(m.idle(Poll::Mouse), ScanBytes{0x9E});
+  for (int i = 0; i < 10; ++i) m.idle(Poll::Mouse);
+  EXPECT_EQ(m.pc.mouse().x(), x);
+  m.idle(Poll::Keyboard);
+  EXPECT_EQ(m.pc.mouse().x(), 80);
+  m.idle(Poll::Mouse);
+  m.idle(Poll::Mouse);
+  EXPECT_EQ(m.pc.mouse().buttons(), 0);
+  for (int i = 0; i < 10; ++i) m.idle(Poll::Mouse);
+  EXPECT_EQ(m.pc.mouse().x(), 80);
+  m.idle(Poll::Keyboard);
+  EXPECT_EQ(m.pc.mouse().x(), 160);
+
+  auto mouseReads = [](ScriptedPc& p) {
+    for (int i = 0; i < 100; ++i) p.idle(Poll::Mouse);
+  };
+  EXPECT_EQ(statusOfRun("quit\n", mouseReads), 100);
+  EXPECT_EQ(statusOfRun("quit\n",
+                        [&](ScriptedPc& p) {
+                          mouseReads(p);
+                          p.idle(Poll::Keyboard);
+                        }),
+            3);
+}
+
+// A move names a pixel of the picture a shot shows: in text modes the
+// character cell under it, 8 driver positions to a cell; a pixel off the
+// picture ends the run with status 2.
+TEST(ScriptRunner, AMoveTakesAPixelOfThePictureShown) {
+  const struct {
+    uint8_t mode;
+    int x, y;
+    int driverX, driverY;  // -1: refused
+  } cases[] = {
+      {0x03, 0, 0, 0, 0},         {0x03, 8, 15, 0, 0},        {0x03, 9, 16, 8, 8},
+      {0x03, 719, 399, 632, 192}, {0x03, 100, 400, -1, -1},   {0x01, 359, 399, 312, 192},
+      {0x01, 360, 0, -1, -1},     {0x12, 639, 479, 639, 479}, {0x12, 640, 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    const std::string script = "move " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
+    auto setMode = [&](ScriptedPc& p) {
+      Regs r;
+      r.ax = c.mode;
+      p.pc.interrupt(0x10, r);
+      r.ax = 0;  // the driver's reset: the ranges of the new mode
+      p.pc.interrupt(0x33, r);
+    };
+    if (c.driverX < 0) {
+      EXPECT_EQ(statusOfRun(script,
+                            [&](ScriptedPc& p) {
+                              setMode(p);
+                              p.idle();
+                            }),
+                2)
+          << script << " in mode " << int(c.mode);
+      continue;
+    }
+    ScriptedPc m(script);
+    setMode(m);
+    m.idle();
+    EXPECT_EQ(m.pc.mouse().x(), c.driverX) << script << " in mode " << int(c.mode);
+    EXPECT_EQ(m.pc.mouse().y(), c.driverY) << script << " in mode " << int(c.mode);
+  }
 }
 
 // A window front-end as the script sees it: it may or may not let a tick

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/bios/mouse.h"
 #include "platform/image/pc_image.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Plays `program` on a fresh PC and queue. Commands:
 //   key XX [YY]      a key transition (hex byte), YY its release if a make
+//   stroke XX ...    one key's transitions, "!" when refused
+//   waiting          the number of inputs waiting, as wN
 //   char XX          the layout's character for the key just put in ("!" when refused)
 //   down B / up B    a button change
 //   move X Y         the pointer
@@ -70,6 +73,12 @@ std::string play(const std::string& program, InputQueue::Rules rules = {}) {
       ScanBytes release;
       if (!b.empty()) release.push_back(uint8_t(std::stoi(b, nullptr, 16)));
       queue.key({uint8_t(std::stoi(a, nullptr, 16))}, release);
+    } else if (cmd == "stroke") {
+      std::vector<ScanBytes> t;
+      for (std::string b; words >> b;) t.push_back({uint8_t(std::stoi(b, nullptr, 16))});
+      if (!queue.stroke(t)) trace += "! ";
+    } else if (cmd == "waiting") {
+      trace += "w" + std::to_string(queue.size()) + " ";
     } else if (cmd == "char") {
       std::string c;
       words >> c;
@@ -139,7 +148,7 @@ TEST(InputQueue, OneTransitionAnIdlePointAndOnlyAtTheProgramsInputPolls) {
       {"nor does code with interrupts off", "key 1E; cli; give; sti; give", "|1E |"},
       {"nor while the front-end cannot show it", "key 1E; hold; give; give; free; give", "||1E |"},
       {"a quick click: down, then up", "down 0; up 0; give; give", "b0+ |b0- |"},
-      {"a button already so is no change", "up 1; key 1E; give; give", "|1E |"},
+      {"a button already so is no change", "up 1; key 1E; give; give", "1E ||"},
   };
   check(cases, std::size(cases), {});
 }
@@ -152,7 +161,7 @@ TEST(InputQueue, MotionGoesStraightToTheDriverUnlessInputWaitsBeforeIt) {
       {"a move at the front is that idle point's hand-over", "key 1E; move 5 6; key 9E; give; give",
        "1E m5,6 |9E |"},
       {"only the last of several moves matters, in its place",
-       "key 1E; move 1 1; move 2 2; down 1; give; give", "1E m2,2 |b1+ |"},
+       "key 1E; move 1 1; move 2 2; waiting; down 1; give; give", "w2 1E m2,2 |b1+ |"},
   };
   check(cases, std::size(cases), {});
 }
@@ -191,6 +200,19 @@ TEST(InputQueue, ALostFocusDropsWhatWaitsAndReleasesWhatIsDown) {
       {"what never reached the program is not released", "key 2A AA; down 1; lost; give", "|"},
   };
   check(cases, std::size(cases), {});
+}
+
+TEST(InputQueue, TheTypeAheadDropsWholeKeysAndPressesBeyondIt) {
+  const Case cases[] = {
+      {"a stroke beyond it is dropped whole",
+       "stroke 2A 1E 9E AA; stroke 1E 9E; stroke 30 B0; waiting", "! w6 "},
+      {"its releases and moves still come",
+       "stroke 1E; stroke 30; key 9E; key B0; move 4 4; waiting", "w5 "},
+      {"a press beyond it, and so its release", "stroke 1E; down 0; down 1; up 1; waiting", "w2 "},
+      {"taken keys make room", "stroke 1E; stroke 30; give; stroke 2E; give; give", "1E |30 |2E |"},
+      {"no stroke, no key", "stroke; waiting", "! w0 "},
+  };
+  check(cases, std::size(cases), {.typeAhead = 2});
 }
 
 }  // namespace

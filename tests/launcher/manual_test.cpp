@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "common/entry_record.h"
+#include "editing/entry_form.h"
 #include "launcher/options.h"
 #include "launcher/test_files.h"
 
@@ -86,6 +88,26 @@ TEST(Manual, ResourceToolListsTheCommandsOfItsUsage) {
   const Names commands = matches(usage, R"(morvel-resources ([a-z]+))");
   ASSERT_FALSE(commands.empty()) << usage;
   EXPECT_EQ(listed(section(manual("morvel-resources.1"), "COMMANDS"), "Cm"), commands);
+}
+
+// The File Name's two limits, the entry's and the form's, read the same in
+// the user's manual that F8 shows and in the manual page.
+TEST(Manual, FileNameLimitsAgreeWithTheEntryAndTheForm) {
+  const std::string whole = std::to_string(decltype(MenuEntry::fileName)::capacity);
+  const std::string edited = std::to_string(editing::fieldWidths[2]);
+  std::string doc =
+      launcher_test::readFile(std::string(MORVEL_SOURCE_DIR) + "/assets/doc/MORVEL.DOC.txt");
+  // The user's manual is wrapped: its words, one blank apart.
+  doc = std::regex_replace(doc, std::regex(R"(\s+)"), " ");
+  EXPECT_NE(doc.find("up to " + edited + " characters; an entry imported as text may hold " +
+                     whole + ", of which the form edits the first " + edited),
+            std::string::npos);
+  const std::string page = std::regex_replace(manual("morvel.1"), std::regex(R"(\s+)"), " ");
+  EXPECT_NE(
+      page.find("the file (" + whole + ", of which the entry form edits the first " + edited + ")"),
+      std::string::npos);
+  EXPECT_NE(page.find("longer than the " + edited + " characters the entry form edits"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "launcher/entry_store.h"
 #include "launcher/handover.h"
@@ -98,6 +100,29 @@ TEST_F(MenuSession, EntryRunsInItsFolderThenAltXEndsTheLauncher) {
   EXPECT_EQ(readFile(root + "/out"), work + "\none\ntwo three\n;\nrm\n-rf\n~\n") << out;
   EXPECT_NE(out.find("ended with status 0"), std::string::npos) << out;
   EXPECT_TRUE(fs::is_empty(root + "/run/morvel"));
+}
+
+// Headless without a script there is nothing to show the menu on: the menu
+// program says so with the status it ends with, and the launcher ends with
+// the same, started through it or alone.
+TEST_F(MenuSession, WithoutAScriptTheMenuAndTheLauncherSayTheStatusTheyEndWith) {
+  const std::vector<std::string> commands[] = {
+      {std::string(MORVEL_DIST_DIR) + "/morvel", "--home", home},
+      {home + "/MV0192.EXE", "0"},
+  };
+  for (const auto& argv : commands) {
+    support::ProcessRequest request;
+    request.argv = argv;
+    request.env = {{"MORVEL_HOST", "headless"},
+                   {"MORVEL_SCRIPT", ""},
+                   {"MORVEL_PC_IMAGE", root + "/alone.img"},
+                   {"XDG_RUNTIME_DIR", root + "/run"}};
+    const support::ProcessResult run = support::runProcess(request);
+    EXPECT_EQ(run.status, 1) << argv[0] << ": " << run.err;
+    EXPECT_NE(run.err.find("no input script (MORVEL_SCRIPT)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ending with status 1"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("status 3"), std::string::npos) << run.err;
+  }
 }
 
 // Only F8 reads MORVEL.DOC: without it the launcher still starts the menu,

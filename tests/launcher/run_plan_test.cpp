@@ -1,11 +1,15 @@
 #include "launcher/run_plan.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "support/temp_dir.h"
 
@@ -177,10 +181,73 @@ TEST_F(Plans, PathsThatNameNoProgramAreRefusedWithTheirDosError) {
     EXPECT_EQ(p.error, c.error) << c.path;
     EXPECT_FALSE(p.problem.empty()) << c.path;
   }
+  // What was looked for is named with its host path.
+  EXPECT_NE(
+      plan("C:\\TOOLS\\NOTHERE.EXE", "").problem.find("looked for " + root + "/tools/NOTHERE.EXE"),
+      std::string::npos);
+  EXPECT_NE(plan("C:\\NODIR\\X.EXE", "").problem.find("looked for " + root + "/NODIR/X.EXE"),
+            std::string::npos);
   currentDir("GONE");
   EXPECT_EQ(plan("C:\\TOOLS\\WRITER.EXE", "").error, 3);
   image->header().dosCurrentDrive = 30;
   EXPECT_EQ(plan("C:\\TOOLS\\WRITER.EXE", "").error, 3);
+}
+
+// A program in a folder the user may not read is refused with access
+// denied and the folder named, not as missing; planned by a user without the
+// permissions (root, who reads every folder, becomes nobody for it).
+TEST_F(Plans, AProgramInAFolderTheUserMayNotReadIsAPermissionProblem) {
+  fs::create_directories(root + "/tools/locked/sub");
+  file("tools/locked/prog", "#!/bin/sh\n", 0755);
+  chmod(root.c_str(), 0755);
+  chmod((root + "/tools").c_str(), 0755);
+  chmod((root + "/tools/locked").c_str(), 0);
+  const struct {
+    const char* path;
+    std::string says;
+  } cases[] = {
+      {"C:\\TOOLS\\LOCKED\\PROG",
+       "permission denied: " + root +
+           "/tools/locked may not be read to find C:\\TOOLS\\LOCKED\\PROG"},
+      {"C:\\TOOLS\\LOCKED\\SUB\\X.EXE",
+       "permission denied: " + root + "/tools/locked may not be read"},
+  };
+  int results[2];
+  ASSERT_EQ(pipe(results), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(results[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                           setresuid(65534, 65534, 65534) != 0)) {
+      _exit(2);
+    }
+    std::string said;
+    for (const auto& c : cases) {
+      const RunPlan p = plan(c.path, "");
+      said += std::to_string(p.error) + " " + p.problem + "\n";
+    }
+    _exit(write(results[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 3);
+  }
+  close(results[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = read(results[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, size_t(n));
+  close(results[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child could not become nobody or report: " << status;
+  std::istringstream lines(said);
+  for (const auto& c : cases) {
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, 2), "5 ") << c.path << ": " << line;
+    EXPECT_NE(line.find(c.says), std::string::npos) << c.path << ": " << line;
+  }
+  chmod((root + "/tools/locked").c_str(), 0755);
 }
 
 }  // namespace

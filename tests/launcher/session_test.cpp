@@ -146,6 +146,24 @@ TEST_F(Session, RunsTheRequestInItsFolderAndPassesAFailedStartBack) {
   EXPECT_TRUE(fs::is_empty(root + "/run/morvel"));
 }
 
+// A program that cannot start or be found is named with the host file the
+// launcher looked for, and a permission problem says so.
+TEST_F(Session, AFailedStartNamesTheFileAndItsReason) {
+  writeFile(work + "/noexec", "#!/bin/sh\n", 0644);
+  request(1, dos.toDos(work + "/noexec"), "", workDos());
+  request(2, dos.toDos(work + "/gone") + ".EXE", "", workDos());
+  request(3, "C:\\NODIR\\X.EXE", "", "");
+  exitAt(4);
+  LauncherRun r = launch();
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(readFile(root + "/words"), "32768\n5\n2\n3\n");
+  for (const std::string& said : {work + "/noexec: permission denied (DOS error 5)",
+                                  "GONE.EXE does not exist: looked for " + work + "/GONE.EXE",
+                                  std::string("does not exist: looked for /NODIR/X.EXE")}) {
+    EXPECT_NE(r.out.find(said), std::string::npos) << said << " in " << r.out;
+  }
+}
+
 TEST_F(Session, OptionsSetTheirBitsOnEveryStart) {
   request(1, "C:\\NODIR\\X.EXE", "", "");
   exitAt(2);

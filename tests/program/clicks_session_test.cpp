@@ -14,8 +14,9 @@ constexpr uint32_t kHandover = 0x4F0;
 // with y. A click that the menu swallowed leaves the script waiting (status 3).
 TEST(ClickSession, EveryClickOfAScriptReachesTheMenu) {
   const char* scripts[] = {
-      "click left 110 28\nclick left 505 420\nkey y\n",                // an empty entry first
-      "click left 110 66\nmove 300 300\nclick left 505 420\nkey y\n",  // a named one, moved off
+      "click left 110 28\nclick left 505 420\nkey y\n",  // an empty entry first
+      // A named one without a file, moved off: its error box, closed with Enter.
+      "click left 110 66\nmove 300 300\nkey enter\nclick left 505 420\nkey y\n",
       "move 110 28\nclick left\nmove 505 420\nclick left\nkey y\n",
       "click left 110 440\nclick left 110 28\nclick left 505 420\nkey y\n",  // Menu Two first
   };
@@ -80,6 +81,32 @@ TEST(ClickSession, DumpsWaitUntilTheOperationIsDone) {
   const size_t parameter = 7 * 123 + 92;  // record 8, entry h
   EXPECT_EQ(data.substr(parameter, 6), "\x05Hello");
   EXPECT_GT(Session::read(s.dir / "end.png").size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Each command does what the one before it asked for first: the key before
+// quit is taken, a move after a click leaves the click chosen, and a click
+// after F8 lands in the viewer (its Enter field, bottom left), not on the
+// menu before it. Each script ends through Exit and its question's y.
+TEST(ClickSession, ACommandActsAfterWhatTheOneBeforeAskedFor) {
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"the key before quit", "click left 505 420\nkey y\nquit\n"},
+      {"a move after a click", "click left 505 420\nmove 300 300\nkey y\n"},
+      {"a move after a click and a wait", "click left 505 420\nwait 1\nmove 300 300\nkey y\n"},
+      {"a click after F8", "key f8\nclick left 40 392\nkey alt+x\nkey y\n"},
+      {"a move after F8", "key f8\nmove 40 392\nclick left\nkey alt+x\nkey y\n"},
+      {"a click after F8 and a wait", "key f8\nwait 1\nclick left 40 392\nkey alt+x\nkey y\n"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    EXPECT_EQ(s.run("0", c.script), 0) << c.name;
+  }
 }
 
 }  // namespace

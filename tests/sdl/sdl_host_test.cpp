@@ -1,9 +1,11 @@
 // The window front-end on SDL's offscreen video driver: no display needed.
 #include "platform/host/sdl/sdl_host.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -596,6 +598,92 @@ TEST_F(SdlHostTest, OneClickOnTheCloseButtonIsOneRequestNotTwo) {
   idle(8);
   EXPECT_EQ(closeRequests(), 1);
   EXPECT_EQ(nextKey(), 0);
+}
+
+// A program that writes in many small pieces (a title change each) while the
+// window rests for a key: every piece must wake the window, however the
+// wake-up interleaves with the window's own events, or the reader sleeps
+// with the descriptor unread and the writer blocks for good.
+TEST_F(SdlHostTest, EverySmallWriteOnAWatchedDescriptorWakesTheRestingWindow) {
+  idle(4);  // the first frame
+  pc_->setVector(0x1C, savedTimerHook_);
+  int p[2];
+  ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+  fcntl(p[0], F_SETFL, O_NONBLOCK);
+  host_->watchDescriptor(p[0]);
+  constexpr int kWrites = 20000;
+  std::atomic<bool> done{false}, stuck{false};
+  static const char title[] = "\033]0;x\007";
+  std::thread writer([&] {
+    for (int i = 0; i < kWrites; ++i) {
+      ssize_t unused = write(p[1], title, sizeof title - 1);
+      (void)unused;
+    }
+    close(p[1]);
+  });
+  // A lost wake-up is a hang: past the limit, events unstick the reader so
+  // that the test fails instead of blocking.
+  std::thread watchdog([&] {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!done) stuck = true;
+    while (!done) {
+      SDL_Event e{};
+      e.type = SDL_USEREVENT;
+      SDL_PushEvent(&e);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  size_t total = 0;
+  for (;;) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(p[0], buffer, sizeof buffer)) > 0) total += size_t(n);
+    if (n == 0) break;
+    pc_->idle(Poll::Keyboard);
+  }
+  done = true;
+  writer.join();
+  watchdog.join();
+  host_->watchDescriptor(-1);
+  close(p[0]);
+  EXPECT_FALSE(stuck) << "the window slept with the descriptor unread";
+  EXPECT_EQ(total, size_t(kWrites) * (sizeof title - 1));
+}
+
+// A window that closes with a modifier down (the Ctrl of Ctrl+X ending the
+// console's program, the Alt of Alt+F4 closing the console) hands the PC on
+// with that key up: the next window's keys are plain keys, and a modifier
+// really held comes down again with the new window's events.
+TEST_F(SdlHostTest, AModifierLeftDownByTheLastWindowIsUpWhenTheNextOneStarts) {
+  for (SDL_Scancode sc : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_LCTRL,
+                          SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}) {
+    SCOPED_TRACE(SDL_GetScancodeName(sc));
+    push(SDL_KEYDOWN, sc);
+    idle(2);
+    ASSERT_NE(shiftFlags() & 0x0F, 0);
+    // The window goes before the key's release reaches it.
+    pc_->setHost(nullptr);
+    host_.reset();
+    std::string error;
+    host_ = makeSdlHost(*pc_, error);
+    ASSERT_TRUE(host_) << error;
+    pc_->setHost(host_.get());
+    EXPECT_EQ(shiftFlags() & 0x0F, 0);
+    push(SDL_KEYDOWN, SDL_SCANCODE_A);
+    push(SDL_KEYUP, SDL_SCANCODE_A);
+    idle(4);
+    EXPECT_EQ(nextKey(), 0x1E61);
+    EXPECT_EQ(nextKey(), 0);
+    push(SDL_KEYDOWN, sc);
+    idle(2);
+    EXPECT_NE(shiftFlags() & 0x0F, 0);
+    push(SDL_KEYUP, sc);
+    idle(2);
+    EXPECT_EQ(shiftFlags() & 0x0F, 0);
+  }
 }
 
 }  // namespace

@@ -22,16 +22,25 @@ class FakeTerminal {
     bool kittyKeyboard = false;
     bool pixelMouse = false;
     int cellW = 8, cellH = 16;
+    // The window's pixels as the kernel reports them (-1: the cells' pixels).
+    int windowW = -1, windowH = -1;
+    std::string textAreaReply;  // the answer to CSI 14 t, if any
+    std::string cellReply;      // the answer to CSI 16 t, if not the cell's size
   };
 
-  FakeTerminal(int cols, int rows, Answers answers) : answers_(answers) {
+  // `reading` false: the far end starts reading at startReading() (a
+  // process forked before that has no thread of the test's in its way).
+  FakeTerminal(int cols, int rows, Answers answers, bool reading = true) : answers_(answers) {
     winsize ws{};
     ws.ws_col = uint16_t(cols);
     ws.ws_row = uint16_t(rows);
-    ws.ws_xpixel = uint16_t(cols * answers.cellW);
-    ws.ws_ypixel = uint16_t(rows * answers.cellH);
+    ws.ws_xpixel = uint16_t(answers.windowW >= 0 ? answers.windowW : cols * answers.cellW);
+    ws.ws_ypixel = uint16_t(answers.windowH >= 0 ? answers.windowH : rows * answers.cellH);
     if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
-    reader_ = std::thread([this] { readLoop(); });
+    if (reading) startReading();
+  }
+  void startReading() {
+    if (!reader_.joinable()) reader_ = std::thread([this] { readLoop(); });
   }
   ~FakeTerminal() {
     stop_ = true;
@@ -51,12 +60,12 @@ class FakeTerminal {
   }
   // The window changes size (the kernel tells the foreground with SIGWINCH;
   // here the caller raises it).
-  void resize(int cols, int rows) {
+  void resize(int cols, int rows, int windowW = -1, int windowH = -1) {
     winsize ws{};
     ws.ws_col = uint16_t(cols);
     ws.ws_row = uint16_t(rows);
-    ws.ws_xpixel = uint16_t(cols * answers_.cellW);
-    ws.ws_ypixel = uint16_t(rows * answers_.cellH);
+    ws.ws_xpixel = uint16_t(windowW >= 0 ? windowW : cols * answers_.cellW);
+    ws.ws_ypixel = uint16_t(windowH >= 0 ? windowH : rows * answers_.cellH);
     ioctl(master_, TIOCSWINSZ, &ws);
   }
   // Types bytes as the terminal would send them.
@@ -68,6 +77,14 @@ class FakeTerminal {
   void type(const std::string& bytes) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     (void)n;
+  }
+  // All of `bytes`, however long: waits while the front-end reads.
+  void typeAll(const std::string& bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+      ssize_t n = write(master_, bytes.data() + at, bytes.size() - at);
+      if (n <= 0) return;
+      at += size_t(n);
+    }
   }
   // Waits until the front-end has written nothing for `quiet`.
   std::string drain(std::chrono::milliseconds quiet = std::chrono::milliseconds(60)) {
@@ -113,9 +130,11 @@ class FakeTerminal {
     std::string reply;
     if (asked("\033[?u") && answers_.kittyKeyboard) reply += "\033[?0u";
     if (asked("\033[?1016$p")) reply += answers_.pixelMouse ? "\033[?1016;2$y" : "\033[?1016;0$y";
+    if (asked("\033[14t")) reply += answers_.textAreaReply;
     if (asked("\033[16t")) {
-      reply +=
-          "\033[6;" + std::to_string(answers_.cellH) + ";" + std::to_string(answers_.cellW) + "t";
+      reply += !answers_.cellReply.empty() ? answers_.cellReply
+                                           : "\033[6;" + std::to_string(answers_.cellH) + ";" +
+                                                 std::to_string(answers_.cellW) + "t";
     }
     if (asked("\033[c")) reply += answers_.sixel ? "\033[?62;4;22c" : "\033[?62;22c";
     if (!reply.empty()) type(reply);

@@ -3,12 +3,19 @@
 // become on the PC.
 #include "platform/host/terminal/terminal_host.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sixel/sixel.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <regex>
+#include <stdexcept>
+#include <thread>
 
 #include "platform/bios/mouse.h"
 #include "platform/bios/system_services.h"
@@ -348,6 +355,235 @@ TEST(TerminalSound, WithoutASoundDeviceTheBeepIsTheTerminalsBell) {
   beep();
   EXPECT_EQ(s.terminal.drain(), "\a");
   unsetenv("SDL_AUDIODRIVER");
+}
+
+// Hostile terminals run in a child process: a fault shows as the child's
+// death or its memory, not the suite's.
+struct ChildOutcome {
+  bool signaled = false;
+  int code = 0;  // the exit status, or the signal
+  long peakMb = 0;
+  std::string report;  // what the child found wrong; empty when all was sound
+};
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr unsigned kHangSeconds = 240;
+#else
+constexpr unsigned kHangSeconds = 60;
+#endif
+
+// `started` runs in the parent once the child is on its way.
+template <typename Body>
+ChildOutcome inChild(Body body, std::function<void()> started = {}) {
+  int fds[2];
+  if (pipe(fds) != 0) return {true, 0, 0, "no pipe"};
+  pid_t pid = fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    // A hang ends as a failure; under the sanitizers a megabyte of input
+    // read a terminal's buffer at a time takes a minute on a busy machine.
+    alarm(kHangSeconds);
+#ifndef __SANITIZE_ADDRESS__
+    // The unfixed faults ask for terabytes: refused here, not taken from the machine.
+    rlimit as{size_t(4) << 30, size_t(4) << 30};
+    setrlimit(RLIMIT_AS, &as);
+#endif
+    std::string r;
+    try {
+      r = body();
+    } catch (const std::exception& e) {
+      r = std::string("threw ") + e.what();  // the program would have ended with it
+    }
+    ssize_t unused = write(fds[1], r.data(), r.size());
+    (void)unused;
+    _exit(r.empty() ? 0 : 1);
+  }
+  ::close(fds[1]);
+  if (started) started();
+  ChildOutcome o;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) o.report.append(buf, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
+  o.signaled = WIFSIGNALED(status);
+  o.code = o.signaled ? WTERMSIG(status) : WEXITSTATUS(status);
+  o.peakMb = ru.ru_maxrss / 1024;
+  return o;
+}
+
+// AddressSanitizer keeps freed memory in quarantine (256 MB) and shadows
+// the rest: what the process holds counts that too.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kSanitizerMb = 800;
+#else
+constexpr long kSanitizerMb = 0;
+#endif
+
+long residentMb() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE) / (1 << 20);
+}
+
+test::FakeTerminal::Answers window(int w, int h, std::string textArea = "", std::string cell = "") {
+  test::FakeTerminal::Answers a;
+  a.windowW = w;
+  a.windowH = h;
+  a.textAreaReply = std::move(textArea);
+  a.cellReply = std::move(cell);
+  return a;
+}
+
+TEST(TerminalHostile, SizesNoDisplayHasAreCutToARealOneAndGivenBackWhenTheySettle) {
+  const struct {
+    const char* what;
+    int cols, rows;
+    test::FakeTerminal::Answers answers;
+    int backCols, backRows;  // a size set afterwards, 0: none
+  } cases[] = {
+      {"text area of 100000 x 100000 pixels after a sixel DA1", 100, 40,
+       window(0, 0, "\033[4;100000;100000t", "\033[0t"), 0, 0},
+      {"cells of 100000 x 100000 pixels", 100, 40, window(0, 0, "", "\033[6;100000;100000t"), 0, 0},
+      {"a window of 65535 x 65535 pixels", 100, 40, window(65535, 65535), 0, 0},
+      {"10000 x 10000 cells, then 100 x 40", 10000, 10000, window(0, 0, "", "\033[0t"), 100, 40},
+      {"5000 x 5000 cells of pixels, then 100 x 40", 5000, 5000, window(40000, 60000), 100, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildOutcome o = inChild([&]() -> std::string {
+      Session s(c.cols, c.rows, c.answers);
+      if (!s.host) return "no host";
+      s.setMode(0x12);
+      drawPattern(s.pc.vga());
+      s.host->presentNow(s.pc);
+      s.terminal.drain();
+      // Buffers sized by the picture shown, at most an 8K screen's.
+      if (size_t mb = s.host->encoder().bufferBytes() >> 20; mb > 64) {
+        return "the encoder holds " + std::to_string(mb) + " MB";
+      }
+      if (c.backCols > 0) {
+        s.terminal.resize(c.backCols, c.backRows);
+        raise(SIGWINCH);
+        for (int i = 0; i < 5; ++i) s.host->idle(s.pc, Poll::Keyboard);
+        s.host->presentNow(s.pc);
+        s.terminal.drain();
+        if (size_t kb = s.host->encoder().bufferBytes() >> 10; kb > 4096) {
+          return "the encoder keeps " + std::to_string(kb) + " KB after the size settled";
+        }
+        if (long mb = residentMb(); mb > 200 + kSanitizerMb) {
+          return "holds " + std::to_string(mb) + " MB after the size settled";
+        }
+      }
+      return "";
+    });
+    EXPECT_FALSE(o.signaled) << "signal " << o.code;
+    EXPECT_EQ(o.code, 0) << o.report;
+    EXPECT_LT(o.peakMb, 600 + kSanitizerMb);
+  }
+}
+
+TEST(TerminalHostile, FloodsAndEndlessStringsAreBoundedAndEscStillAnswers) {
+  const std::string mb(1 << 20, 'x');
+  const struct {
+    const char* what;
+    std::string flood;
+    bool keysTyped;  // the flood's own keys reach the program, as it takes them
+  } cases[] = {
+      {"a burst of 1 MB of keys", std::string(1 << 20, 'a'), true},
+      {"an unterminated paste of 1 MB", "\033[200~" + std::string(1 << 20, 'a'), true},
+      {"an unterminated APC of 1 MB", "\033_G" + mb, false},
+      {"an unterminated OSC of 1 MB", "\033]0;" + mb, false},
+      {"an unterminated DCS of 1 MB", "\033P" + mb, false},
+      {"a CSI of 1 MB of parameters", "\033[" + std::string(1 << 20, '1'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildOutcome o = inChild([&]() -> std::string {
+      Session s(100, 40);
+      if (!s.host) return "no host";
+      ScanRecorder rec(s.pc);
+      std::atomic<bool> typed{false};
+      std::thread typer([&] {
+        s.terminal.typeAll(c.flood);
+        typed = true;
+      });
+      auto until = std::chrono::steady_clock::now() + 20s;
+      size_t queued = 0;  // the most transitions waiting for the program
+      while (!typed && std::chrono::steady_clock::now() < until) {
+        s.host->idle(s.pc, Poll::Keyboard);
+        queued = std::max(queued, s.host->queuedInput());
+      }
+      typer.join();
+      // A pause, then Esc.
+      auto pause = std::chrono::steady_clock::now() + 100ms;
+      while (std::chrono::steady_clock::now() < pause) s.host->idle(s.pc, Poll::Keyboard);
+      size_t before = rec.codes.size();
+      s.terminal.type("\033");
+      auto answered = [&] {
+        return std::find(rec.codes.begin() + long(before), rec.codes.end(), 0x81) !=
+               rec.codes.end();
+      };
+      s.idleUntil(answered);
+      s.idleUntil(answered);
+      if (!answered()) return "Esc was not answered";
+      // The type-ahead: 15 keys of two transitions (a stroke of "a").
+      if (queued > 2 * term::kTypeAhead) return std::to_string(queued) + " transitions waited";
+      if (!c.keysTyped && rec.codes.size() > 2) {
+        return std::to_string(rec.codes.size()) + " scan codes of a string reached the program";
+      }
+      return "";
+    });
+    EXPECT_FALSE(o.signaled) << "signal " << o.code;
+    EXPECT_EQ(o.code, 0) << o.report;
+    EXPECT_LT(o.peakMb, 150 + kSanitizerMb);
+  }
+}
+
+// A fatal error in any thread of the front-end ends the program at once:
+// the terminal given back, then one line that says why.
+TEST(TerminalHostile, AFatalErrorInAWorkerEndsTheProgramWithTheTerminalBackAndOneLine) {
+  const struct {
+    const char* what;
+    void (*fault)();
+    const char* cause;
+  } cases[] = {
+      {"a failed allocation", [] { throw std::bad_alloc(); }, "out of memory"},
+      {"an error", [] { throw std::runtime_error("the encoder broke"); }, "the encoder broke"},
+      {"a segmentation fault", [] { raise(SIGSEGV); }, "Segmentation fault"},
+      {"GLib's error, as in libchafa's failed allocation",
+       [] { g_error("failed to allocate 64 bytes"); }, "GLib: failed to allocate 64 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::FakeTerminal terminal(100, 40, {}, false);
+    ASSERT_TRUE(terminal.ok());
+    ChildOutcome o = inChild(
+        [&]() -> std::string {
+          dup2(terminal.slave(), 2);
+          std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
+          Pc pc(*image);
+          TerminalHost::Settings st;
+          st.in = st.out = terminal.slave();
+          st.term = "xterm-256color";
+          std::string error;
+          std::unique_ptr<TerminalHost> host = TerminalHost::open(pc, st, error);
+          if (!host) return "no host: " + error;
+          std::thread(c.fault).join();
+          return "still running after the fault";
+        },
+        [&] { terminal.startReading(); });
+    std::string out = terminal.drain();
+    EXPECT_TRUE(o.signaled || o.code != 0) << o.report;
+    size_t left = out.rfind("\033[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    std::string after = out.substr(left);
+    EXPECT_NE(after.find("morvel: "), std::string::npos) << out.substr(left > 300 ? left - 300 : 0);
+    EXPECT_NE(after.find(c.cause), std::string::npos) << after;
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 1) << after;
+  }
 }
 
 }  // namespace

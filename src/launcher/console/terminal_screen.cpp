@@ -39,7 +39,7 @@ char32_t nextCharacter(std::string_view s, size_t& i) {
 }  // namespace
 
 TerminalScreen::TerminalScreen(int rows, int columns)
-    : rows_(rows), columns_(columns), vt_(vterm_new(rows, columns)) {
+    : rows_(rows), columns_(columns), filter_(columns), vt_(vterm_new(rows, columns)) {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &TerminalScreen::onOutput, this);
   screen_ = vterm_obtain_screen(vt_);
@@ -84,7 +84,15 @@ void TerminalScreen::load(const uint8_t* text, int cursorColumn, int cursorRow) 
 
 void TerminalScreen::write(std::string_view bytes) {
   if (bytes.empty()) return;
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  // In pieces, so that the library's own buffers for one call stay small.
+  constexpr size_t kPiece = 4096;
+  answering_ = true;
+  for (size_t at = 0; at < bytes.size(); at += kPiece) {
+    filtered_.clear();
+    filter_.feed(bytes.substr(at, kPiece), filtered_);
+    if (!filtered_.empty()) vterm_input_write(vt_, filtered_.data(), filtered_.size());
+  }
+  answering_ = false;
   vterm_screen_flush_damage(screen_);
 }
 
@@ -166,7 +174,10 @@ int TerminalScreen::onTermProp(VTermProp prop, VTermValue* val, void* user) {
 }
 
 void TerminalScreen::onOutput(const char* s, size_t len, void* user) {
-  static_cast<TerminalScreen*>(user)->input_.append(s, len);
+  auto* self = static_cast<TerminalScreen*>(user);
+  // An answer goes whole or not at all.
+  if (self->answering_ && self->input_.size() + len > kAnswerLimit) return;
+  self->input_.append(s, len);
 }
 
 }  // namespace launcher::console

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "launcher/console/output_filter.h"
+
 namespace launcher::console {
 
 class TerminalScreen {
@@ -25,7 +27,8 @@ class TerminalScreen {
   // Starts from a text screen (what the launcher wrote there) with the
   // cursor at (column, row), so the program's output follows it.
   void load(const uint8_t* text, int cursorColumn, int cursorRow);
-  // Output of the program.
+  // Output of the program, whatever it is: what the emulation cannot take
+  // safely is left out.
   void write(std::string_view bytes);
   // True when the screen or the cursor changed since the last copy.
   bool changed() const { return changed_; }
@@ -48,6 +51,11 @@ class TerminalScreen {
   void mouseButton(int button, bool pressed, VTermModifier mod);
   std::string& pendingInput() { return input_; }
 
+  // Answers to the program's queries that would take what it has not read
+  // past this are dropped: a program that asks without reading must not
+  // grow the launcher.
+  static constexpr size_t kAnswerLimit = 16 * 1024;
+
  private:
   static int onDamage(VTermRect rect, void* user);
   static int onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void* user);
@@ -55,6 +63,9 @@ class TerminalScreen {
   static void onOutput(const char* s, size_t len, void* user);
 
   int rows_, columns_;
+  OutputFilter filter_;
+  std::string filtered_;
+  bool answering_ = false;  // the library's output now answers the program
   VTerm* vt_;
   VTermScreen* screen_;
   VTermPos cursor_{0, 0};

@@ -95,7 +95,7 @@ bool Dos::resolve(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup
 bool Dos::resolveExisting(uint16_t seg, uint16_t off, Regs& r, DosPath& path, HostLookup& found) {
   if (!resolve(seg, off, r, path, found)) return false;
   if (!found.exists) {
-    fail(r, dosError::kFileNotFound);
+    fail(r, found.denied ? dosError::kAccessDenied : dosError::kFileNotFound);
     return false;
   }
   return true;

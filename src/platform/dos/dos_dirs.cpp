@@ -69,7 +69,7 @@ void Dos::changeDirectory(Regs& r) {
   std::string dir = path.dirForm();
   // The image keeps 63 characters and the terminator.
   if (!found.exists || !found.isDirectory || dir.size() >= kDosPathSize) {
-    fail(r, dosError::kPathNotFound);
+    fail(r, found.denied ? dosError::kAccessDenied : dosError::kPathNotFound);
     return;
   }
   char* slot = pc_.image().header().currentDir[path.drive];
@@ -140,7 +140,8 @@ void Dos::findFirst(Regs& r) {
   }
   HostLookup found = fs_.lookup(dir);
   if (found.error || !found.exists || !found.isDirectory) {
-    fail(r, dosError::kPathNotFound);
+    fail(r, found.error == dosError::kAccessDenied || found.denied ? dosError::kAccessDenied
+                                                                   : dosError::kPathNotFound);
     return;
   }
   // Hidden, system and directory entries only when the mask asks for them.
@@ -151,8 +152,10 @@ void Dos::findFirst(Regs& r) {
     if ((e.attr & hiddenKinds & ~r.cx) == 0) s.matches.push_back(std::move(e));
   }
   if (s.matches.empty()) {
-    fail(r,
-         DosFileSystem::hasWildcards(pattern) ? dosError::kNoMoreFiles : dosError::kFileNotFound);
+    // A folder the user may not list shows nothing: that is access denied.
+    fail(r, DosFileSystem::folderDenied(found.host) ? dosError::kAccessDenied
+            : DosFileSystem::hasWildcards(pattern)  ? dosError::kNoMoreFiles
+                                                    : dosError::kFileNotFound);
     return;
   }
   s.generation = uint16_t(s.generation + 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <tuple>
@@ -197,12 +198,18 @@ HostLookup DosFileSystem::lookup(const DosPath& path) const {
       r.hostParent = cur;
       r.host = next;
       r.exists = !name.empty();
+      r.denied = !r.exists && folderDenied(cur);
       r.isDirectory = r.exists && stat(next.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
       break;
     }
-    if (name.empty() || stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    // A folder on the way that may not be read or entered denies access.
+    bool found = !name.empty() && stat(next.c_str(), &st) == 0;
+    int err = found ? 0 : name.empty() ? (folderDenied(cur) ? EACCES : 0) : errno;
+    if (!found || !S_ISDIR(st.st_mode)) {
       r = HostLookup{};
-      r.error = dosError::kPathNotFound;
+      r.error = dosErrorFromErrno(err) == dosError::kAccessDenied ? dosError::kAccessDenied
+                                                                  : dosError::kPathNotFound;
+      r.hostParent = cur;
       return r;
     }
     cur = next;
@@ -300,6 +307,15 @@ std::vector<DosDirEntry> DosFileSystem::listMatching(const std::string& hostDir,
     if (out.empty() || out.back().name != i.entry.name) out.push_back(i.entry);
   }
   return out;
+}
+
+bool DosFileSystem::folderDenied(const std::string& hostDir) {
+  DIR* dir = opendir(hostDir.c_str());
+  if (dir != nullptr) {
+    closedir(dir);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM;
 }
 
 bool DosFileSystem::matchPattern(std::string_view pattern, std::string_view name) {

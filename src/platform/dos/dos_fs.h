@@ -58,11 +58,17 @@ constexpr uint8_t kArchive = 0x20;
 
 // Where a DOS path lies on the host.
 struct HostLookup {
-  uint16_t error = 0;  // 3 when the drive is unmapped or a directory on the way is missing
+  // 3 when the drive is unmapped or a directory on the way is missing, 5 when
+  // one on the way may not be read or searched
+  uint16_t error = 0;
   bool exists = false;
+  // Not found because its folder may not be read: access denied, not missing.
+  bool denied = false;
   bool isDirectory = false;
-  std::string host;        // the host path (for a missing last component: where it would be)
-  std::string hostParent;  // the host folder holding the last component
+  std::string host;  // the host path (for a missing last component: where it would be)
+  // The host folder holding the last component; on an error, the last host
+  // folder reached, in which the next one was looked for.
+  std::string hostParent;
 };
 
 class DosFileSystem {
@@ -91,6 +97,9 @@ class DosFileSystem {
   // or only the names a find-first `pattern` matches.
   static std::vector<DosDirEntry> list(const std::string& hostDir);
   static std::vector<DosDirEntry> list(const std::string& hostDir, std::string_view pattern);
+  // True when the user may not list a host folder (EACCES, EPERM): a name
+  // not found there is then access denied, not missing.
+  static bool folderDenied(const std::string& hostDir);
 
   // Matches a DOS name against a find-first pattern with * and ?, the 8.3
   // way (name and extension matched apart); names that do not fit 8.3 are

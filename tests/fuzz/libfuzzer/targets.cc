@@ -11,10 +11,12 @@
 
 #include "common/resource_layout.h"
 #include "data/entries.h"
+#include "fuzz/console_output.h"
 #include "launcher/entry_text.h"
 #include "launcher/handover.h"
 #include "launcher/run_plan.h"
 #include "platform/host/headless/script_runner.h"
+#include "platform/host/terminal/input_decoder.h"
 #include "platform/image/pc_image.h"
 #include "resource_file.h"
 #include "rle_codec.h"
@@ -72,6 +74,36 @@ namespace {
   }
 }
 
+// Terminal input, fed in pieces whose sizes the first byte chooses: the
+// decoder holds no more than its limit and hands out well-formed keys.
+[[maybe_unused]] void terminalInput(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  const size_t step = 1 + data[0] % 64 * 97;
+  platform::term::InputDecoder decoder;
+  std::vector<platform::term::InputEvent> events;
+  for (size_t at = 1; at < size; at += step) {
+    decoder.feed(reinterpret_cast<const char*>(data) + at, std::min(step, size - at), events);
+    if (decoder.heldBytes() > platform::term::InputDecoder::kMaxHeld) __builtin_trap();
+  }
+  decoder.flush(events);
+  if (decoder.pending()) __builtin_trap();
+  for (const platform::term::InputEvent& e : events) {
+    for (const platform::ScanBytes& k : platform::term::keyTransitions(e)) {
+      if (!(k.size() == 1 || (k.size() == 2 && k[0] == 0xE0))) __builtin_trap();
+    }
+  }
+}
+
+// The first byte sets how the rest is cut into reads.
+[[maybe_unused]] void consoleOutput(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  const size_t largest = data[0] & 0x80 ? 4096 : 1 + (data[0] & 0x7F);
+  size_t turn = 0;
+  const std::string_view output(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (!fuzz::feedConsole(output, [&] { return 1 + (turn++ * 2654435761u) % largest; }).empty())
+    __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,8 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   importText(text);
 #elif MORVEL_FUZZ_TARGET == 4
   handover(data, size);
-#else
+#elif MORVEL_FUZZ_TARGET == 5
   resourceFile(data, size);
+#elif MORVEL_FUZZ_TARGET == 6
+  terminalInput(data, size);
+#else
+  consoleOutput(data, size);
 #endif
   return 0;
 }

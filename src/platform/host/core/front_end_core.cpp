@@ -79,6 +79,10 @@ void FrontEndCore::idle(Pc& pc, Poll poll) {
     actedLast_ = acted;
     return;
   }
+  if (face_.inputElsewhere()) {
+    actedLast_ = false;
+    return;
+  }
   // At rest (a key awaited, no hook of the program on the timer) only
   // input, a frame due and the front-end's own business wake it.
   bool resting = sleep == RestPolicy::Sleep::UntilInput && input_.empty();

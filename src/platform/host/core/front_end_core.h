@@ -82,6 +82,9 @@ class FrontEndCore {
     }
     // After every sleep.
     virtual void woke() {}
+    // Input that waits for the program outside the queue (a descriptor the
+    // program reads itself): the idle returns instead of sleeping.
+    virtual bool inputElsewhere() { return false; }
   };
 
   struct Options {
@@ -97,6 +100,7 @@ class FrontEndCore {
   void idle(Pc& pc, Poll poll);
 
   InputQueue& input() { return input_; }
+  const InputQueue& input() const { return input_; }
   FramePacer& frames() { return frames_; }
   FrameLog& log() { return log_; }
   PcClock& clock() { return clock_; }

@@ -19,6 +19,32 @@ void InputQueue::key(ScanBytes bytes, ScanBytes release) {
   queue_.push_back(std::move(in));
 }
 
+bool InputQueue::stroke(const std::vector<ScanBytes>& transitions) {
+  if (transitions.empty() || typeAheadFull()) return false;
+  for (const ScanBytes& t : transitions) {
+    if (t.empty()) continue;
+    Input in;
+    in.kind = Input::Kind::Key;
+    in.bytes = t;
+    in.startsKey = &t == &transitions.front();
+    queue_.push_back(std::move(in));
+  }
+  return true;
+}
+
+size_t InputQueue::keysWaiting() const {
+  return size_t(
+      std::count_if(queue_.begin(), queue_.end(), [](const Input& in) { return in.startsKey; }));
+}
+
+bool InputQueue::downOnceTaken(int button) const {
+  if (button < 0 || button > 1) return false;
+  for (auto in = queue_.rbegin(); in != queue_.rend(); ++in) {
+    if (in->kind == Input::Kind::Button && in->button == button) return in->down;
+  }
+  return down_[button];
+}
+
 bool InputQueue::typed(uint8_t character) {
   if (queue_.empty() || !queue_.back().awaitsCharacter) return false;
   queue_.back().awaitsCharacter = false;
@@ -27,17 +53,26 @@ bool InputQueue::typed(uint8_t character) {
 }
 
 void InputQueue::button(int button, bool down) {
-  if (button < 0 || button > 1) return;
+  if (button < 0 || button > 1 || downOnceTaken(button) == down) return;
+  // A press counts as a key of the type-ahead; its release always follows.
+  if (down && typeAheadFull()) return;
   Input in;
   in.kind = Input::Kind::Button;
   in.button = button;
   in.down = down;
+  in.startsKey = down;
   queue_.push_back(in);
 }
 
 void InputQueue::motion(Pc& pc, int glassX, int glassY) {
   if (queue_.empty()) {
     pc.mouse().hostMoved(glassX, glassY);
+    return;
+  }
+  // A move behind a move takes its place: moves alone never fill the queue.
+  if (queue_.back().kind == Input::Kind::Motion) {
+    queue_.back().x = glassX;
+    queue_.back().y = glassY;
     return;
   }
   Input in;

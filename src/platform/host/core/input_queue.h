@@ -30,6 +30,9 @@ class InputQueue {
     // one has: a quick click that comes in one read is still seen by a
     // program that samples the buttons on the clock.
     bool pressLastsATick = false;
+    // At most this many keys (a key's first transition, a button press)
+    // wait for the program; more are dropped whole. 0: no bound.
+    size_t typeAhead = 0;
   };
   InputQueue() = default;
   explicit InputQueue(Rules rules) : rules_(rules) {}
@@ -40,13 +43,20 @@ class InputQueue {
   // (empty: the device keeps its own account); such a make awaits its
   // character (typed).
   void key(ScanBytes bytes, ScanBytes release = {});
+  // One key's transitions (a stroke, or a press alone), counted as one key
+  // of the type-ahead: false, and nothing queued, when there are none or
+  // the type-ahead is full.
+  bool stroke(const std::vector<ScanBytes>& transitions);
   // The character the user's layout typed with the key just put in (code
   // page 437): the BIOS keeps it for that key. False, and nothing kept, when
   // the last input is no make that awaits one.
   bool typed(uint8_t character);
+  // A change of a button; one that changes nothing once the queue has been
+  // taken is none, and a press beyond the type-ahead is dropped.
   void button(int button, bool down);
   // The pointer moved: straight to the driver while nothing waits, else in
-  // its place behind what waits, which it must not overtake.
+  // its place behind what waits, which it must not overtake (a move right
+  // behind another replaces it).
   void motion(Pc& pc, int glassX, int glassY);
 
   // While held (the front-end cannot show what input would do) nothing is
@@ -61,7 +71,10 @@ class InputQueue {
   // The device lost the keyboard and pointer: what waits is dropped, and
   // what the program was given down is released at once.
   void releaseAll(Pc& pc);
-  bool buttonDown(int button) const { return button >= 0 && button < 2 && down_[button]; }
+  // Whether a button is down once the queue has been taken.
+  bool downOnceTaken(int button) const;
+  // The keys waiting, as the type-ahead counts them.
+  size_t keysWaiting() const;
 
   bool empty() const { return queue_.empty(); }
   size_t size() const { return queue_.size(); }
@@ -72,11 +85,13 @@ class InputQueue {
     ScanBytes bytes, release;  // Key
     uint8_t character = 0;     // Key: the layout's character, 0 for none
     bool awaitsCharacter = false;
-    int button = 0;  // Button
+    bool startsKey = false;  // counts as a key of the type-ahead
+    int button = 0;          // Button
     bool down = false;
     int x = 0, y = 0;  // Motion
   };
   void apply(Pc& pc, Input& in, uint64_t ticks);
+  bool typeAheadFull() const { return rules_.typeAhead > 0 && keysWaiting() >= rules_.typeAhead; }
   bool releaseWaitsForATick(const Input& in, uint64_t ticks) const;
 
   Rules rules_;

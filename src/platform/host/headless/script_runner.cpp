@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "common/printable.h"
 #include "platform/bios/mouse.h"
 #include "platform/host/headless/screen_dumps.h"
+#include "platform/vga/vga.h"
 
 namespace platform {
 namespace {
@@ -20,6 +22,11 @@ constexpr uint32_t kMaxWaitTicks = 999999999;
 // Ticks between a release and the next press: the program must have seen the
 // button up in every loop that reads it before the next click comes.
 constexpr uint32_t kTicksAfterRelease = 4;
+constexpr uint32_t kMaxPictureWidth = 720;
+constexpr uint32_t kMaxPictureHeight = 480;
+// The mouse driver's positions: 640 wide, and 8 to a character cell.
+constexpr int kGlassWidth = 640;
+constexpr int kDriverCell = 8;
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
@@ -156,9 +163,12 @@ bool ScriptRunner::parseLine(const std::string& line, int number, std::vector<Sc
     }
   };
   auto addMove = [&](const std::string& x, const std::string& y) {
+    // A pixel of the largest picture (720 wide in text modes, 480 high in
+    // the graphics mode); the one shown when it acts is checked then.
     uint32_t vx, vy;
-    if (!parseNumber(x, 639, vx) || !parseNumber(y, 479, vy)) {
-      error = command + ": the position must be X 0-639 and Y 0-479, not \"" + x + " " + y + "\"";
+    if (!parseNumber(x, kMaxPictureWidth - 1, vx) || !parseNumber(y, kMaxPictureHeight - 1, vy)) {
+      error = command + ": the position must be X 0-" + std::to_string(kMaxPictureWidth - 1) +
+              " and Y 0-" + std::to_string(kMaxPictureHeight - 1) + ", not \"" + x + " " + y + "\"";
       return false;
     }
     a.kind = ScriptAction::Kind::Move;
@@ -248,6 +258,7 @@ void ScriptRunner::selectSection(size_t n) {
   actions_ = n < sections_.size() ? sections_[n] : std::vector<ScriptAction>{};
   next_ = 0;
   waiting_ = false;
+  restWanted_ = false;
 }
 
 void ScriptRunner::endIfStalled(Pc& pc) {
@@ -262,7 +273,10 @@ void ScriptRunner::endIfStalled(Pc& pc) {
 }
 
 bool ScriptRunner::step(Pc& pc, bool steady) {
-  if (steady) ticksStalled_ = 0;
+  if (steady) {
+    ticksStalled_ = 0;
+    restWanted_ = false;
+  }
   while (next_ < actions_.size()) {
     if (!steady && nextWantsSteadyPoint()) return false;
     const ScriptAction& a = actions_[next_];
@@ -283,16 +297,23 @@ bool ScriptRunner::step(Pc& pc, bool steady) {
       return false;
     }
     if (a.kind == ScriptAction::Kind::Button && !a.down) ticksSinceRelease_ = 0;
+    if (a.kind == ScriptAction::Kind::Key || (a.kind == ScriptAction::Kind::Button && !a.down)) {
+      restWanted_ = true;
+    }
     ++next_;
     ticksStalled_ = 0;
     if (act(pc, a)) return true;
   }
   if (!steady || !endsProcess_) return false;
   if (name_.empty()) {
+    // Not a script that ran out but a start that cannot work: the status of
+    // a failed start, which the launcher ends with too.
     std::fprintf(stderr,
-                 "morvel: no input script (MORVEL_SCRIPT) and no window: ending with "
-                 "status 3\n");
-  } else if (section_ >= sections_.size()) {
+                 "morvel: no window or terminal for the menu, and no input script "
+                 "(MORVEL_SCRIPT) for it to run headless: ending with status 1\n");
+    pc.exitProcess(1);
+  }
+  if (section_ >= sections_.size()) {
     std::fprintf(stderr,
                  "morvel: the input script %s has no run section left for this start (run %zu "
                  "of %zu): ending with status 3\n",
@@ -304,6 +325,38 @@ bool ScriptRunner::step(Pc& pc, bool steady) {
   pc.exitProcess(3);
 }
 
+bool ScriptRunner::pictureToGlass(Pc& pc, const ScriptAction& a, int& gx, int& gy,
+                                  std::string& error) {
+  Vga& vga = pc.vga();
+  // The picture's size changes only with the mode: render it again then.
+  uint32_t mode = uint32_t(vga.displayKind()) << 24 | uint32_t(vga.crtc(kCrtcOffset)) << 16 |
+                  uint32_t(vga.crtc(kCrtcMaxScanLine)) << 8 | vga.seq(kSeqClocking);
+  if (mode != pictureMode_ || pictureWidth_ <= 0) {
+    Picture picture;
+    vga.render(picture);
+    pictureMode_ = mode;
+    pictureWidth_ = picture.width;
+    pictureHeight_ = picture.height;
+  }
+  if (a.x >= pictureWidth_ || a.y >= pictureHeight_) {
+    error = "move " + std::to_string(a.x) + " " + std::to_string(a.y) + ": the picture shown is " +
+            std::to_string(pictureWidth_) + " x " + std::to_string(pictureHeight_);
+    return false;
+  }
+  if (vga.textMode()) {
+    // The character cell under the pixel, as the driver counts cells.
+    int columns = std::max(1, vga.crtc(kCrtcOffset) * 2);
+    int cellWidth = std::max(1, pictureWidth_ / columns);
+    int cellHeight = (vga.crtc(kCrtcMaxScanLine) & 0x1F) + 1;
+    gx = a.x / cellWidth * kDriverCell;
+    gy = a.y / cellHeight * kDriverCell;
+  } else {
+    gx = a.x * kGlassWidth / pictureWidth_;
+    gy = a.y;
+  }
+  return true;
+}
+
 bool ScriptRunner::act(Pc& pc, const ScriptAction& a) {
   using Kind = ScriptAction::Kind;
   std::string error;
@@ -312,9 +365,15 @@ bool ScriptRunner::act(Pc& pc, const ScriptAction& a) {
     case Kind::Key:
       for (uint8_t b : a.bytes) pc.keyboardScanCode(b);
       return true;
-    case Kind::Move:
-      pc.mouse().hostMoved(a.x, a.y);
+    case Kind::Move: {
+      int gx = 0, gy = 0;
+      if (!pictureToGlass(pc, a, gx, gy, error)) {
+        std::fprintf(stderr, "morvel: %s line %d: %s\n", name_.c_str(), a.line, error.c_str());
+        pc.exitProcess(2);
+      }
+      pc.mouse().hostMoved(gx, gy);
       return true;
+    }
     case Kind::Button:
       pc.mouse().hostButton(a.button, a.down);
       return true;

@@ -49,7 +49,8 @@ class ScriptRunner {
   // false while a wait is under way, so that the host lets time pass.
   // When the script has run out, ends the process with status 3 (unless
   // the section's end is left to the caller); when a file cannot be
-  // written, with status 2.
+  // written or a move is off the picture, with status 2; with no script at
+  // all, with status 1.
   // `steady`: the program is at rest, waiting for a key with nothing
   // pending. Otherwise (a read of the mouse, a first check of the keyboard)
   // input events act but dumps and the end of the script wait for a steady
@@ -72,18 +73,26 @@ class ScriptRunner {
   // True once every action of the section has been done.
   bool finished() const { return next_ >= actions_.size(); }
   // True when what comes next should happen while the program waits for a
-  // key, not in passing: a screen or sound dump, or the end of the script.
+  // key, not in passing: a screen or sound dump, quit or the end of the
+  // script; and the mouse after a key or a release (see restWanted_).
   bool nextWantsSteadyPoint() const {
     if (finished()) return true;
     ScriptAction::Kind k = actions_[next_].kind;
+    if (restWanted_ && (k == ScriptAction::Kind::Move || k == ScriptAction::Kind::Button)) {
+      return true;
+    }
     return k == ScriptAction::Kind::Shot || k == ScriptAction::Kind::Canvas ||
-           k == ScriptAction::Kind::Text || k == ScriptAction::Kind::Sounds;
+           k == ScriptAction::Kind::Text || k == ScriptAction::Kind::Sounds ||
+           k == ScriptAction::Kind::Quit;
   }
 
  private:
   bool parseLine(const std::string& line, int number, std::vector<ScriptAction>& out,
                  std::string& error);
   bool act(Pc& pc, const ScriptAction& a);
+  // The driver's position of a Move's pixel of the picture shown; false
+  // with the reason when the pixel lies outside it.
+  bool pictureToGlass(Pc& pc, const ScriptAction& a, int& gx, int& gy, std::string& error);
 
   std::string name_;
   std::vector<std::vector<ScriptAction>> sections_;
@@ -95,6 +104,15 @@ class ScriptRunner {
   uint32_t ticksWaited_ = 0;
   uint32_t ticksSinceRelease_ = ~0u;
   uint32_t ticksStalled_ = 0;
+  // A key waits in the BIOS buffer until the program takes it, but the mouse
+  // changes the driver's state at once: after a key or a button's release,
+  // the pointer stays until the program has done what they asked and come to
+  // rest, or the move lands on the screen before (and is lost with it) or
+  // moves the release off the button it was made on.
+  bool restWanted_ = false;
+  // The size of the picture shown, and the display registers it was taken at.
+  uint32_t pictureMode_ = 0;
+  int pictureWidth_ = 0, pictureHeight_ = 0;
 };
 
 }  // namespace platform

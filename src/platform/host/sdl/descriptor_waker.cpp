@@ -49,6 +49,11 @@ void DescriptorWaker::rearm() {
   poke();
 }
 
+bool DescriptorWaker::hasInput() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return fd_ >= 0 && !armed_;
+}
+
 void DescriptorWaker::run() {
   for (;;) {
     int fd;

@@ -3,6 +3,10 @@
 // the descriptor and pushes an SDL event, then waits until the owner has
 // read what came (rearm) before it polls again, so that unread input does
 // not keep the thread, and the owner, spinning.
+//
+// The event only interrupts a wait; any pump of the queue may take it. What
+// counts is the state: the owner asks hasInput() right before it waits, so
+// that input seen before the wait is never slept through.
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -21,6 +25,9 @@ class DescriptorWaker {
   void watch(int fd);
   // The owner is about to wait again: the input that woke it has been read.
   void rearm();
+  // The descriptor had input since the last rearm (its event may have been
+  // taken already).
+  bool hasInput();
 
  private:
   void run();

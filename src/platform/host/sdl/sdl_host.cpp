@@ -18,6 +18,21 @@ constexpr int kPictureW = 640, kPictureH = 480;
 // ignores the hint) the picture is averaged, never thinned out.
 constexpr int kMinimumW = 720, kMinimumH = 540;
 
+std::string environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Why no window could open, naming where one was looked for.
+std::string noDisplay() {
+  std::string x = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+  if (x.empty() && wayland.empty()) return "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+  std::string where;
+  if (!wayland.empty()) where = "WAYLAND_DISPLAY=" + wayland;
+  if (!x.empty()) where += (where.empty() ? "DISPLAY=" : " or DISPLAY=") + x;
+  return "no display answers at " + where;
+}
+
 }  // namespace
 
 std::unique_ptr<Host> makeSdlHost(Pc& pc, std::string& error) {
@@ -43,8 +58,28 @@ bool SdlHost::openWindow(std::string& error) {
   // window's close button asks the program to exit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+  // Without a display server's address only the console's display (KMS) is
+  // left to try; asking the others would only have them complain.
+  bool asked = !environment("SDL_VIDEODRIVER").empty();
+  bool addressed = !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty();
+  if (!asked && !addressed)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "kmsdrm", SDL_HINT_OVERRIDE);
+  int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (failed != 0) {
+    error = "cannot open a window: ";
+    if (!asked && !addressed) error += noDisplay() + ", and none on the console: ";
+    error += SDL_GetError();
+    return false;
+  }
+  // Where no display answers SDL falls back to a driver that shows nothing:
+  // a window nobody sees would wait for keys for ever. Only a driver asked
+  // for by name (the tests' offscreen one) may be invisible.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!asked && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    error = "cannot open a window: " + noDisplay();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   // Twice the picture when the desktop has room for it, so that it is not tiny.
@@ -96,6 +131,7 @@ bool SdlHost::openWindow(std::string& error) {
   if (captureMode_) SDL_ShowCursor(SDL_ENABLE);
   openPads();
   core_.start(pc_);
+  releaseStaleModifiers(pc_);
   return true;
 }
 
@@ -185,6 +221,12 @@ void SdlHost::idle(Pc& pc, Poll poll) {
   if (!window_) return;
   if (waker_) waker_->rearm();
   core_.idle(pc, poll);
+}
+
+bool SdlHost::inputElsewhere() {
+  // The watched descriptor's input, seen before the wait (its event taken by
+  // a pump), is the caller's to read now: no wait may sleep through it.
+  return waker_ && waker_->hasInput();
 }
 
 void SdlHost::read(Pc& pc, int timeoutMs) {

@@ -58,6 +58,7 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   void present(Pc& pc, bool changed) override;
   core::Clock::time_point wakeBy(bool resting, core::Clock::time_point now) override;
   void woke() override { speaker_.closeWhenQuiet(); }
+  bool inputElsewhere() override;
 
   // Events: window events at once; the keyboard's and the pointer's as the
   // PC's input into the core's queue.
@@ -72,6 +73,7 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   void onMotion(Pc& pc, const SDL_MouseMotionEvent& m);
   void onButton(const SDL_MouseButtonEvent& b);
   void releaseAll(Pc& pc);
+  void releaseStaleModifiers(Pc& pc);
   // Game controllers: the stick and d-pad as the pointer, A and B as the
   // buttons, Start and Back as Enter and Esc; plugged in and out at will.
   void openPads();

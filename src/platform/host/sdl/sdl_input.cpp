@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "common/code_page.h"
+#include "platform/bios/key_codes.h"
+#include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
 #include "platform/host/sdl/code_page.h"
 #include "platform/host/sdl/scancodes.h"
@@ -184,9 +186,11 @@ void SdlHost::onText(const char* utf8) {
   // each character as a PC user types one the keyboard has no key for.
   press_ = {};
   for (char32_t u : chars) {
+    std::vector<core::ScanBytes> stroke;
     for (const sdl::ScanBytes& b : sdl::altKeypadTransitions(sdl::cp437FromUnicode(u))) {
-      core_.input().key(bytesOf(b));
+      stroke.push_back(bytesOf(b));
     }
+    core_.input().stroke(stroke);
   }
 }
 
@@ -232,6 +236,31 @@ void SdlHost::releaseAll(Pc& pc) {
   padStepAt_ = {};
   padButton_[0] = padButton_[1] = padEnter_ = padEsc_ = false;
   setCaptured(false);
+}
+
+void SdlHost::releaseStaleModifiers(Pc& pc) {
+  // The keyboard is this window's from its start. A modifier the BIOS still
+  // holds was let go where no window of this PC saw it: the Ctrl of Ctrl+X or
+  // the Alt of Alt+F4 released just after the last window closed. Its release
+  // is delivered now; a key really held comes down again with the focus.
+  uint8_t flags = pc.peek8(0x40, kbd::kShiftFlags);
+  struct Held {
+    uint8_t flag;
+    SDL_Scancode keys[2];
+  };
+  static constexpr Held kModifiers[] = {
+      {shiftbit::kLeftShift, {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_UNKNOWN}},
+      {shiftbit::kRightShift, {SDL_SCANCODE_RSHIFT, SDL_SCANCODE_UNKNOWN}},
+      {shiftbit::kCtrl, {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}},
+      {shiftbit::kAlt, {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}},
+  };
+  for (const Held& m : kModifiers) {
+    if (!(flags & m.flag)) continue;
+    for (SDL_Scancode sc : m.keys) {
+      if (sc == SDL_SCANCODE_UNKNOWN) continue;
+      for (uint8_t b : bytesOf(sdl::set1Break(sc))) pc.keyboardScanCode(b);
+    }
+  }
 }
 
 void SdlHost::setCaptured(bool captured) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/host/sdl/speaker.h"
 
@@ -31,11 +33,16 @@ Loaded loadModule() {
   Loaded r;
   std::string folder = ownFolder();
   // The menu program stands in the program directory; the installed launcher
-  // finds it from its own folder.
-  std::string candidates[] = {folder + "/" + kFileName,
-                              folder + "/" MORVEL_SDL_MODULE_FROM_BIN "/" + kFileName};
+  // finds it from its own folder; a menu program in a user's own copy of the
+  // program directory (made where the installed one cannot be written) is
+  // told by its launcher where the installed modules are.
+  const char* modules = std::getenv("MORVEL_MODULES");
+  std::string candidates[] = {
+      folder + "/" + kFileName, folder + "/" MORVEL_SDL_MODULE_FROM_BIN "/" + kFileName,
+      modules != nullptr && modules[0] == '/' ? std::string(modules) + std::strchr(kFileName, '/')
+                                              : std::string()};
   for (const std::string& path : candidates) {
-    if (access(path.c_str(), F_OK) != 0) continue;
+    if (path.empty() || access(path.c_str(), F_OK) != 0) continue;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       r.error = dlerror();

@@ -1,5 +1,6 @@
 #include "platform/host/terminal/input_decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +8,7 @@ namespace platform::term {
 namespace {
 
 using Ev = InputEvent;
+constexpr int kMaxMouse = 65535;
 
 Ev keyEvent(const char* name, uint8_t m, Ev::Action a = Ev::Action::Stroke) {
   Ev e;
@@ -236,7 +238,7 @@ int param(const std::vector<std::vector<int>>& p, size_t i, size_t sub = 0, int 
 
 // The length of one UTF-8 character at s, 0 when it is not valid UTF-8
 // (then a byte with bit 7 is the 8-bit meta form of Alt), -1 when cut off.
-int utf8Length(const std::string& s, size_t at) {
+int utf8Length(std::string_view s, size_t at) {
   unsigned char b = s[at];
   int n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
   if (b >= 0xF5 || n == 0) return 0;
@@ -250,37 +252,112 @@ int utf8Length(const std::string& s, size_t at) {
 }  // namespace
 
 void InputDecoder::feed(const char* data, size_t n, std::vector<InputEvent>& out) {
-  buffer_.append(data, n);
-  // A runaway sequence (garbage, a hostile paste) cannot grow without end.
-  if (buffer_.size() > 65536) buffer_.clear();
-  while (!buffer_.empty()) {
-    size_t used = decodeOne(false, out);
-    if (used == 0) break;
-    buffer_.erase(0, used);
+  size_t i = 0;
+  while (i < n) {
+    if (skip_ != Skip::None) {
+      i += skip(data + i, n - i);
+      continue;
+    }
+    // A piece at a time, so that what waits is cut at its limit before it
+    // grows past it.
+    size_t take = std::min(n - i, kMaxSequence);
+    buffer_.append(data + i, take);
+    i += take;
+    decodeBuffered(false, out);
+    if (buffer_.size() < 2 || buffer_[0] != 0x1B) continue;
+    char kind = buffer_[1];
+    bool string = kind == 'P' || kind == '_' || kind == ']' || kind == '^' || kind == 'X';
+    // A string's last ESC may begin its ST.
+    size_t length = buffer_.size() - 2 - (string && buffer_.back() == 0x1B ? 1 : 0);
+    if (length > (string ? kMaxString : kMaxSequence)) {
+      if (string) {
+        skip_ = buffer_.back() == 0x1B ? Skip::StringEsc : Skip::String;
+      } else {
+        bool inter = std::any_of(buffer_.begin() + 2, buffer_.end(),
+                                 [](char c) { return c >= 0x20 && c <= 0x2F; });
+        skip_ = inter ? Skip::CsiIntermediates : Skip::Csi;
+      }
+      buffer_.clear();
+    }
   }
 }
 
 void InputDecoder::flush(std::vector<InputEvent>& out) {
-  while (!buffer_.empty()) {
-    size_t used = decodeOne(true, out);
-    if (used == 0) used = buffer_.size();
-    buffer_.erase(0, used);
+  // The pause came inside a string: an ESC not yet followed by its
+  // backslash was the Esc key.
+  if (skip_ == Skip::StringEsc) out.push_back(keyEvent("esc", 0));
+  skip_ = Skip::None;
+  decodeBuffered(true, out);
+}
+
+void InputDecoder::decodeBuffered(bool final, std::vector<InputEvent>& out) {
+  const std::string_view all(buffer_);
+  size_t at = 0;
+  while (at < all.size()) {
+    in_ = all.substr(at);
+    size_t used = decodeOne(final, out);
+    if (used == 0) {
+      if (!final) break;
+      used = in_.size();
+    }
+    at += used;
   }
+  in_ = {};
+  buffer_.erase(0, at);
+}
+
+size_t InputDecoder::skip(const char* data, size_t n) {
+  size_t i = 0;
+  while (i < n && skip_ != Skip::None) {
+    unsigned char b = static_cast<unsigned char>(data[i]);
+    switch (skip_) {
+      case Skip::Csi:
+      case Skip::CsiIntermediates:
+        // Parameters, intermediates, up to the final byte, as a CSI is
+        // decoded; an ESC starts afresh, a stray byte ends it.
+        if (b == 0x1B) {
+          skip_ = Skip::None;
+          return i;
+        }
+        if (b >= 0x20 && b <= 0x2F) {
+          skip_ = Skip::CsiIntermediates;
+        } else if (b < 0x30 || b > 0x3F || skip_ == Skip::CsiIntermediates) {
+          skip_ = Skip::None;
+        }
+        break;
+      case Skip::String:
+        if (b == 0x07) skip_ = Skip::None;
+        if (b == 0x1B) skip_ = Skip::StringEsc;
+        break;
+      case Skip::StringEsc:
+        skip_ = Skip::None;
+        if (b != '\\') {
+          // Not ST: the string ends here and the ESC begins what follows.
+          buffer_ = "\033";
+          return i;
+        }
+        break;
+      case Skip::None:
+        break;
+    }
+    ++i;
+  }
+  return i;
 }
 
 size_t InputDecoder::decodeOne(bool final, std::vector<InputEvent>& out) {
-  unsigned char b = buffer_[0];
+  unsigned char b = in_[0];
   if (b == 0x1B) return decodeEscape(final, out);
   Ev e;
   if (b < 0x80) {
     if (byteKey(b, 0, e)) out.push_back(e);
     return 1;
   }
-  int n = utf8Length(buffer_, 0);
-  if (n < 0) return final ? buffer_.size() : 0;
+  int n = utf8Length(in_, 0);
+  if (n < 0) return final ? in_.size() : 0;
   if (n > 0) {
     Ev t;
-    t.text = buffer_.substr(0, size_t(n));
+    t.text = std::string(in_.substr(0, size_t(n)));
     out.push_back(t);
     return size_t(n);
   }
@@ -289,12 +366,12 @@ size_t InputDecoder::decodeOne(bool final, std::vector<InputEvent>& out) {
 }
 
 size_t InputDecoder::decodeEscape(bool final, std::vector<InputEvent>& out) {
-  if (buffer_.size() == 1) {
+  if (in_.size() == 1) {
     if (!final) return 0;
     out.push_back(keyEvent("esc", 0));
     return 1;
   }
-  char c = buffer_[1];
+  char c = in_[1];
   if (c == '[') {
     size_t used = decodeCsi(2, 0, out);
     if (used == 0 && final) {
@@ -304,17 +381,17 @@ size_t InputDecoder::decodeEscape(bool final, std::vector<InputEvent>& out) {
     return used;
   }
   if (c == 'O') {
-    if (buffer_.size() < 3) {
+    if (in_.size() < 3) {
       if (!final) return 0;
       out.push_back(charEvent('O', mods::kAlt | mods::kShift));
       return 2;
     }
-    if (const char* k = letterKey(buffer_[2])) out.push_back(keyEvent(k, 0));
+    if (const char* k = letterKey(in_[2])) out.push_back(keyEvent(k, 0));
     return 3;
   }
   if (c == 'P' || c == '_' || c == ']' || c == '^' || c == 'X') {
     size_t used = decodeString(2, out);
-    if (used == 0 && final) return buffer_.size();
+    if (used == 0 && final) return in_.size();
     return used;
   }
   if (c == 0x1B) {
@@ -331,23 +408,25 @@ size_t InputDecoder::decodeEscape(bool final, std::vector<InputEvent>& out) {
 size_t InputDecoder::decodeCsi(size_t start, uint8_t extraMods, std::vector<InputEvent>& out) {
   size_t i = start;
   std::string prefix, params, inter;
-  if (i < buffer_.size() &&
-      (buffer_[i] == '<' || buffer_[i] == '?' || buffer_[i] == '>' || buffer_[i] == '=')) {
-    prefix = buffer_[i++];
+  if (i < in_.size() && (in_[i] == '<' || in_[i] == '?' || in_[i] == '>' || in_[i] == '=')) {
+    prefix = in_[i++];
   }
-  while (i < buffer_.size() && buffer_[i] >= 0x30 && buffer_[i] <= 0x3F) params += buffer_[i++];
-  while (i < buffer_.size() && buffer_[i] >= 0x20 && buffer_[i] <= 0x2F) inter += buffer_[i++];
-  if (i >= buffer_.size()) return 0;
-  char fin = buffer_[i];
+  while (i < in_.size() && in_[i] >= 0x30 && in_[i] <= 0x3F) params += in_[i++];
+  while (i < in_.size() && in_[i] >= 0x20 && in_[i] <= 0x2F) inter += in_[i++];
+  if (i >= in_.size()) return 0;
+  char fin = in_[i];
   size_t used = i + 1;
+  if (fin == 0x1B) return i;                  // cut off by an ESC, which starts afresh
   if (fin < 0x40 || fin > 0x7E) return used;  // malformed: dropped
+  if (i - start > kMaxSequence) return used;  // too long to be one of ours, as if cut
   auto p = parseParams(params);
   Ev e;
   if (prefix == "<" && (fin == 'M' || fin == 'm')) {
     int b = param(p, 0);
     e.kind = Ev::Kind::Mouse;
-    e.x = param(p, 1);
-    e.y = param(p, 2);
+    // No screen has more pixels than this: a larger report is its edge.
+    e.x = std::min(param(p, 1), kMaxMouse);
+    e.y = std::min(param(p, 2), kMaxMouse);
     e.motion = (b & 32) != 0;
     if (b & 64) return used;  // the wheel
     int low = b & 3;
@@ -409,17 +488,20 @@ size_t InputDecoder::decodeCsi(size_t start, uint8_t extraMods, std::vector<Inpu
 
 size_t InputDecoder::decodeString(size_t start, std::vector<InputEvent>& out) {
   // Up to ST (ESC \) or, for OSC, BEL.
-  for (size_t i = start; i < buffer_.size(); ++i) {
-    bool bel = buffer_[i] == 0x07;
-    bool st = buffer_[i] == 0x1B && i + 1 < buffer_.size() && buffer_[i + 1] == '\\';
-    if (buffer_[i] == 0x1B && i + 1 >= buffer_.size()) return 0;
+  for (size_t i = start; i < in_.size(); ++i) {
+    bool bel = in_[i] == 0x07;
+    bool st = in_[i] == 0x1B && i + 1 < in_.size() && in_[i + 1] == '\\';
+    if (in_[i] == 0x1B && i + 1 >= in_.size()) return 0;
+    // An ESC that is not ST ends the string, dropped, and begins what follows.
+    if (in_[i] == 0x1B && !st) return i;
     if (!bel && !st) continue;
-    std::string body = buffer_.substr(start, i - start);
-    if (buffer_[1] == '_' && !body.empty() && body[0] == 'G') {
+    std::string_view body = in_.substr(start, i - start);
+    if (body.size() > kMaxString) return i + (st ? 2 : 1);
+    if (in_[1] == '_' && !body.empty() && body[0] == 'G') {
       Ev e;
       e.kind = Ev::Kind::Reply;
       e.reply = Ev::Reply::KittyGraphics;
-      e.ok = body.find(";OK") != std::string::npos;
+      e.ok = body.find(";OK") != std::string_view::npos;
       out.push_back(e);
     }
     return i + (st ? 2 : 1);

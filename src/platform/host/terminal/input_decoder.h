@@ -5,6 +5,7 @@
 // queries. Pure: fed bytes, it hands out events, so it can be replayed.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/headless/key_names.h"
@@ -50,27 +51,53 @@ struct InputEvent {
   bool ok = false;  // KittyGraphics: OK
 };
 
+// The PC's keyboard buffer holds 15 keys: keys beyond what the program has
+// taken are dropped, as the BIOS drops them, not queued.
+constexpr size_t kTypeAhead = 15;
+
 class InputDecoder {
  public:
+  // The longest escape sequence and the longest string (OSC, DCS, APC, PM,
+  // SOS) kept whole: anything a terminal answers fits; what is longer is
+  // dropped up to its end, whatever its length.
+  static constexpr size_t kMaxSequence = 256;
+  static constexpr size_t kMaxString = 4096;
+  // What the decoder holds at most: a string at its limit (its ESC and
+  // introducer, the ESC of its ST) and a piece.
+  static constexpr size_t kMaxHeld = kMaxString + 3 + kMaxSequence;
+
+  InputDecoder() { buffer_.reserve(kMaxHeld); }
+
   // Decodes what can be decoded; an incomplete sequence (a lone ESC among
   // them) waits for more bytes or for flush().
   void feed(const char* data, size_t n, std::vector<InputEvent>& out);
   // True while bytes wait: the caller calls flush() after a short pause.
-  bool pending() const { return !buffer_.empty(); }
+  bool pending() const { return !buffer_.empty() || skip_ != Skip::None; }
   // The pause came: a lone ESC is the Esc key; a cut-off sequence is dropped.
   void flush(std::vector<InputEvent>& out);
   // With the kitty keyboard protocol on, a key sequence without an event
   // type is a press (its release follows by itself).
   void setKittyKeys(bool on) { kitty_ = on; }
+  // The bytes held for a sequence not yet complete (for the tests).
+  size_t heldBytes() const { return buffer_.capacity(); }
 
  private:
-  // Decodes one item at the front of buffer_; returns the bytes used, 0 when
+  // What is dropped up to its end: an overlong sequence or string, and a
+  // string's ESC that may be the start of its ST.
+  enum class Skip : uint8_t { None, Csi, CsiIntermediates, String, StringEsc };
+  // Decodes what buffer_ holds; what waits stays.
+  void decodeBuffered(bool final, std::vector<InputEvent>& out);
+  // Drops bytes of the item being skipped; returns how many it took.
+  size_t skip(const char* data, size_t n);
+  // Decodes one item at the front of in_; returns the bytes used, 0 when
   // more are needed.
   size_t decodeOne(bool final, std::vector<InputEvent>& out);
   size_t decodeEscape(bool final, std::vector<InputEvent>& out);
   size_t decodeCsi(size_t start, uint8_t extraMods, std::vector<InputEvent>& out);
   size_t decodeString(size_t start, std::vector<InputEvent>& out);
   std::string buffer_;
+  std::string_view in_;  // the part of buffer_ being decoded
+  Skip skip_ = Skip::None;
   bool kitty_ = false;
 };
 

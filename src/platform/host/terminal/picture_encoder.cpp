@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/host/terminal/tty.h"
+
 namespace platform::term {
 namespace {
 
@@ -15,13 +17,35 @@ namespace {
 constexpr int kTileMinW = 64, kTileMinH = 24;
 constexpr int kMaxImageW = 1000;
 
+// GLib's fatal errors (libchafa's failed allocations among them) end the
+// program as any fatal error does: the terminal back first, then the line.
+void onGlibLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+  if (level & (G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL)) {
+    std::string cause = std::string(domain ? domain : "GLib") + ": " + (message ? message : "");
+    fatal(cause.c_str());
+  }
+  g_log_default_handler(domain, level, message, data);
+}
+
 void moveTo(int row, int col, std::string& out) {
   out += "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
 }
 
 }  // namespace
 
+TermSize withinDisplay(TermSize s) {
+  const DisplayLimits& l = kLargestDisplay;
+  s.cols = std::clamp(s.cols, 1, l.cols);
+  s.rows = std::clamp(s.rows, 1, l.rows);
+  if (s.cellW > 0) s.cellW = std::clamp(s.cellW, 1, std::min(l.cellW, l.widthPx / s.cols));
+  if (s.cellH > 0) s.cellH = std::clamp(s.cellH, 1, std::min(l.cellH, l.heightPx / s.rows));
+  if (s.cellW <= 0 || s.cellH <= 0) s.cellW = s.cellH = 0;
+  return s;
+}
+
 PictureEncoder::PictureEncoder() {
+  static std::once_flag glibLog;
+  std::call_once(glibLog, [] { g_log_set_default_handler(onGlibLog, nullptr); });
   // The fallback description knows every graphics protocol's sequences;
   // which one is used is our choice, made from the terminal's answers.
   termInfo_ = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
@@ -36,12 +60,17 @@ void PictureEncoder::configure(Graphics g, const TermSize& size, Colours colours
   fewSymbols_ = fewSymbols;
   for (auto& [key, canvas] : canvases_) chafa_canvas_unref(canvas);
   canvases_.clear();
+  // What an earlier, larger terminal needed is given back.
+  for (std::vector<uint8_t>& b : rowBuffers_) std::vector<uint8_t>().swap(b);
+  std::vector<uint8_t>().swap(dirty_);
+  last_ = Picture{};
   graphics_ = g;
   colours_ = colours;
-  size_ = size;
+  size_ = withinDisplay(size);
   size_.rows = std::max(2, size_.rows);
-  size_.cols = std::max(1, size_.cols);
-  if (g != Graphics::Symbols && (size.cellW <= 0 || size.cellH <= 0)) graphics_ = Graphics::Symbols;
+  if (g != Graphics::Symbols && (size_.cellW <= 0 || size_.cellH <= 0)) {
+    graphics_ = Graphics::Symbols;
+  }
   if (graphics_ == Graphics::Symbols) {
     layoutSymbols(size_);
   } else {
@@ -55,9 +84,12 @@ void PictureEncoder::layoutSymbols(const TermSize& size) {
   double aspect = size.cellW > 0 && size.cellH > 0 ? double(size.cellH) / size.cellW : 2.0;
   int usable = size.rows - 1;
   prows_ = usable;
+  // Symbols show at most two of the picture's pixels a cell across and
+  // down: more cells add nothing but the canvas's size.
+  prows_ = std::min(prows_, srcH_ / 2);
   pcols_ = int(prows_ * aspect * srcW_ / srcH_ + 0.5);
-  if (pcols_ > size.cols) {
-    pcols_ = size.cols;
+  if (pcols_ > std::min(size.cols, srcW_ / 2)) {
+    pcols_ = std::min(size.cols, srcW_ / 2);
     prows_ = std::max(1, int(pcols_ * srcH_ / (aspect * srcW_) + 0.5));
   }
   factor_ = 0;
@@ -100,7 +132,7 @@ void PictureEncoder::layoutPixels(const TermSize& size) {
   tilesY_ = (prows_ + tileRows_ - 1) / tileRows_;
   bufW_ = pcols_ * cw;
   bufH_ = tilesY_ * tileRows_ * ch;
-  buffer_.assign(size_t(bufW_) * bufH_ * 4, 0);
+  for (std::vector<uint8_t>& b : rowBuffers_) b.assign(size_t(bufW_) * tileRows_ * ch * 4, 0);
   // Where the scaled picture ends inside the buffer (the rest stays black).
   imgW_ = imgW;
   imgH_ = imgH;
@@ -163,7 +195,7 @@ void PictureEncoder::encodeSymbols(const Picture& pic, std::string& out) {
   writeCells(grid, shownCells_, row0_, col0_, colours_, out);
 }
 
-void PictureEncoder::scaleTile(const Picture& pic, int tc, int tr) {
+void PictureEncoder::scaleTile(const Picture& pic, int tc, int tr, uint8_t* rows) {
   int x0 = tc * tileCols_ * size_.cellW, y0 = tr * tileRows_ * size_.cellH;
   int x1 = std::min(bufW_, x0 + tileCols_ * size_.cellW);
   int y1 = std::min(bufH_, y0 + tileRows_ * size_.cellH);
@@ -171,7 +203,7 @@ void PictureEncoder::scaleTile(const Picture& pic, int tc, int tr) {
   for (int y = y0; y < y1; ++y) {
     // Outside the picture the pixels stay transparent, so the padding up
     // to whole cells shows the terminal's own background.
-    uint8_t* row = &buffer_[(size_t(y) * bufW_ + x0) * 4];
+    uint8_t* row = rows + (size_t(y - y0) * bufW_ + x0) * 4;
     if (y >= imgH) {
       std::memset(row, 0, size_t(x1 - x0) * 4);
       continue;
@@ -214,13 +246,15 @@ void PictureEncoder::encodePixels(const Picture& pic, std::string& out) {
     if (changedLines * 4 >= pic.height) workers = kWorkers;
   }
   if (workers <= 1) {
-    for (int tr = 0; tr < tilesY_; ++tr) encodeRow(pic, tr, sameSize, sixel_[0], rows[size_t(tr)]);
+    for (int tr = 0; tr < tilesY_; ++tr) {
+      encodeRow(pic, tr, sameSize, sixel_[0], rowBuffers_[0], rows[size_t(tr)]);
+    }
   } else {
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
       threads.emplace_back([&, w] {
         for (int tr = w; tr < tilesY_; tr += workers) {
-          encodeRow(pic, tr, sameSize, sixel_[size_t(w)], rows[size_t(tr)]);
+          encodeRow(pic, tr, sameSize, sixel_[size_t(w)], rowBuffers_[size_t(w)], rows[size_t(tr)]);
         }
       });
     }
@@ -231,7 +265,7 @@ void PictureEncoder::encodePixels(const Picture& pic, std::string& out) {
 }
 
 void PictureEncoder::encodeRow(const Picture& pic, int tr, bool sameSize, SixelWriter& sixel,
-                               std::string& out) {
+                               std::vector<uint8_t>& row, std::string& out) {
   int imgW = imgW_, imgH = imgH_;
   uint8_t* dirty = &dirty_[size_t(tr) * tilesX_];
   for (int tc = 0; tc < tilesX_; ++tc) {
@@ -253,7 +287,7 @@ void PictureEncoder::encodeRow(const Picture& pic, int tr, bool sameSize, SixelW
       }
     }
     dirty[tc] = changed;
-    if (changed) scaleTile(pic, tc, tr);
+    if (changed) scaleTile(pic, tc, tr, row.data());
   }
   int tc = 0;
   while (tc < tilesX_) {
@@ -271,7 +305,7 @@ void PictureEncoder::encodeRow(const Picture& pic, int tr, bool sameSize, SixelW
       int most = std::max(1, kMaxImageW / (tileCols_ * size_.cellW));
       while (end < tilesX_ && end - tc < most && dirty[end]) ++end;
     }
-    emitSpan(tr, tc, end, sixel, out);
+    emitSpan(tr, tc, end, sixel, row.data(), out);
     tc = end;
   }
 }
@@ -319,7 +353,8 @@ ChafaCanvas* PictureEncoder::canvasFor(int cellCols, int cellRows) {
   return canvas;
 }
 
-void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, std::string& out) {
+void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, const uint8_t* row,
+                              std::string& out) {
   int cellC0 = c0 * tileCols_;
   int cellC1 = std::min(pcols_, c1 * tileCols_);
   int cols = cellC1 - cellC0;
@@ -335,7 +370,7 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, std::s
     int w = std::min(cols * size_.cellW, imgW_ - x0);
     int h = std::min(rows * size_.cellH, imgH_ - y0);
     if (w <= 0 || h <= 0) return;
-    if (sixel.encode(&buffer_[(size_t(y0) * bufW_ + x0) * 4], w, h, bufW_ * 4, image)) {
+    if (sixel.encode(row + size_t(x0) * 4, w, h, bufW_ * 4, image)) {
       moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);
       out += image;
       return;
@@ -346,9 +381,8 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, std::s
   std::lock_guard<std::mutex> lock(chafaMutex_);
   ChafaCanvas* canvas = canvasFor(cols, rows);
   if (!canvas) return;
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
-                               &buffer_[(size_t(y0) * bufW_ + x0) * 4], cols * size_.cellW,
-                               rows * size_.cellH, bufW_ * 4);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, row + size_t(x0) * 4,
+                               cols * size_.cellW, rows * size_.cellH, bufW_ * 4);
   GString* s = chafa_canvas_print(canvas, termInfo_);
   if (!s) return;
   moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);
@@ -364,21 +398,32 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, std::s
   out += image;
 }
 
+size_t PictureEncoder::bufferBytes() const {
+  size_t n = dirty_.capacity() + last_.pixels.capacity() * sizeof(uint32_t) +
+             shownCells_.cells.capacity() * sizeof(Cell);
+  for (const std::vector<uint8_t>& b : rowBuffers_) n += b.capacity();
+  // A canvas holds 8 x 8 work pixels of 4 bytes a cell.
+  for (const auto& [key, canvas] : canvases_) n += size_t(key.first) * key.second * 256;
+  return n;
+}
+
 void PictureEncoder::cellToPicture(int col, int row, int& px, int& py) const {
-  double cx = (col - 1 - col0_) + 0.5, cy = (row - 1 - row0_) + 0.5;
+  double cx = (double(col) - 1 - col0_) + 0.5, cy = (double(row) - 1 - row0_) + 0.5;
+  double fx, fy;
   if (graphics_ == Graphics::Symbols || factor_ == 0) {
-    px = int(cx * srcW_ / std::max(1, pcols_));
-    py = int(cy * srcH_ / std::max(1, prows_));
+    fx = cx * srcW_ / std::max(1, pcols_);
+    fy = cy * srcH_ / std::max(1, prows_);
     if (graphics_ != Graphics::Symbols) {
-      px = int(cx * size_.cellW * srcW_ / std::max(1, imgW_));
-      py = int(cy * size_.cellH * srcH_ / std::max(1, imgH_));
+      fx = cx * size_.cellW * srcW_ / std::max(1, imgW_);
+      fy = cy * size_.cellH * srcH_ / std::max(1, imgH_);
     }
   } else {
-    px = int(cx * size_.cellW / factor_);
-    py = int(cy * size_.cellH / factor_);
+    fx = cx * size_.cellW / factor_;
+    fy = cy * size_.cellH / factor_;
   }
-  px = std::clamp(px, 0, srcW_ - 1);
-  py = std::clamp(py, 0, srcH_ - 1);
+  // Reports far off the picture (any number a terminal may send) land on its edge.
+  px = int(std::clamp(fx, 0.0, double(srcW_ - 1)));
+  py = int(std::clamp(fy, 0.0, double(srcH_ - 1)));
 }
 
 void PictureEncoder::pixelToPicture(int x, int y, int& px, int& py) const {
@@ -387,9 +432,9 @@ void PictureEncoder::pixelToPicture(int x, int y, int& px, int& py) const {
                   px, py);
     return;
   }
-  int ox = x - 1 - col0_ * size_.cellW, oy = y - 1 - row0_ * size_.cellH;
-  px = std::clamp(int(int64_t(ox) * srcW_ / std::max(1, imgW_)), 0, srcW_ - 1);
-  py = std::clamp(int(int64_t(oy) * srcH_ / std::max(1, imgH_)), 0, srcH_ - 1);
+  int64_t ox = int64_t(x) - 1 - col0_ * size_.cellW, oy = int64_t(y) - 1 - row0_ * size_.cellH;
+  px = int(std::clamp<int64_t>(ox * srcW_ / std::max(1, imgW_), 0, srcW_ - 1));
+  py = int(std::clamp<int64_t>(oy * srcH_ / std::max(1, imgH_), 0, srcH_ - 1));
 }
 
 }  // namespace platform::term

@@ -29,6 +29,19 @@ struct TermSize {
   int cellW = 0, cellH = 0;
 };
 
+// The largest terminal a real display holds: an 8K screen (7680 x 4320
+// pixels) in a font of 7 x 8 pixels, or in one of 64 x 128. A terminal that
+// reports more (a fault, or a lie) is taken at these sizes.
+struct DisplayLimits {
+  int cols, rows;         // cells
+  int widthPx, heightPx;  // the text area in pixels
+  int cellW, cellH;       // one cell in pixels
+};
+inline constexpr DisplayLimits kLargestDisplay{1100, 540, 7680, 4320, 64, 128};
+// `s` within kLargestDisplay: at least one cell, at most the limits, and no
+// cell larger than the text area allows (an unknown cell size stays 0).
+TermSize withinDisplay(TermSize s);
+
 class PictureEncoder {
  public:
   PictureEncoder();
@@ -53,6 +66,9 @@ class PictureEncoder {
   int row0() const { return row0_; }
   int cols() const { return pcols_; }
   int rows() const { return prows_; }
+  // The bytes the encoder holds for its pictures (its buffers and chafa's
+  // canvases), for the tests: bounded by what is shown, not by the terminal.
+  size_t bufferBytes() const;
   // A mouse report to the picture pixel under it: by the cell (1-based, as
   // reported; the cell's centre) or by the pixel (1016 reports, 1-based).
   void cellToPicture(int col, int row, int& px, int& py) const;
@@ -63,12 +79,14 @@ class PictureEncoder {
   void layoutSymbols(const TermSize& size);
   void encodeSymbols(const Picture& pic, std::string& out);
   void encodePixels(const Picture& pic, std::string& out);
-  // Scales the source rectangle of a tile into the output buffer.
-  void scaleTile(const Picture& pic, int tc, int tr);
-  // Finds the changed tiles of tile row `tr`, scales them and appends
-  // their images.
-  void encodeRow(const Picture& pic, int tr, bool sameSize, SixelWriter& sixel, std::string& out);
-  void emitSpan(int tr, int c0, int c1, SixelWriter& sixel, std::string& out);
+  // Scales the source rectangle of a tile into `row`, the buffer of its
+  // row of tiles.
+  void scaleTile(const Picture& pic, int tc, int tr, uint8_t* row);
+  // Finds the changed tiles of tile row `tr`, scales them into `row` and
+  // appends their images.
+  void encodeRow(const Picture& pic, int tr, bool sameSize, SixelWriter& sixel,
+                 std::vector<uint8_t>& row, std::string& out);
+  void emitSpan(int tr, int c0, int c1, SixelWriter& sixel, const uint8_t* row, std::string& out);
   ChafaCanvas* canvasFor(int cellCols, int cellRows);
 
   Graphics graphics_ = Graphics::Symbols;
@@ -79,10 +97,10 @@ class PictureEncoder {
   int factor_ = 1;
   int col0_ = 0, row0_ = 0, pcols_ = 0, prows_ = 0;
   int srcW_ = 640, srcH_ = 480;
-  // Pixel modes: the scaled picture, tiles of tileCols x tileRows cells.
+  // Pixel modes: the scaled picture, tiles of tileCols x tileRows cells,
+  // scaled one row of tiles at a time into the buffer of a worker (RGBA).
   int bufW_ = 0, bufH_ = 0;
-  int imgW_ = 0, imgH_ = 0;      // the scaled picture inside the buffer
-  std::vector<uint8_t> buffer_;  // RGBA
+  int imgW_ = 0, imgH_ = 0;  // the scaled picture inside the whole cells
   int tileCols_ = 8, tileRows_ = 3, tilesX_ = 0, tilesY_ = 0;
   std::vector<uint8_t> dirty_;
   Picture last_;
@@ -91,6 +109,7 @@ class PictureEncoder {
   std::mutex chafaMutex_;
   static constexpr int kWorkers = 4;
   SixelWriter sixel_[kWorkers];
+  std::vector<uint8_t> rowBuffers_[kWorkers];
   // Symbols: the last grid written.
   CellGrid shownCells_;
 };

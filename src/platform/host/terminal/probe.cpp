@@ -1,5 +1,7 @@
 #include "platform/host/terminal/probe.h"
 
+#include <algorithm>
+
 namespace platform::term {
 
 std::string probeQueries(bool multiplexer) {
@@ -32,15 +34,16 @@ bool takeReply(const InputEvent& e, Capabilities& caps) {
       }
       break;
     case InputEvent::Reply::TextAreaPixels:
+      // Sizes no display has are taken as the largest one.
       if (e.params.size() >= 2) {
-        caps.textAreaH = e.params[0];
-        caps.textAreaW = e.params[1];
+        caps.textAreaH = std::clamp(e.params[0], 0, kLargestDisplay.heightPx);
+        caps.textAreaW = std::clamp(e.params[1], 0, kLargestDisplay.widthPx);
       }
       break;
     case InputEvent::Reply::CellPixels:
       if (e.params.size() >= 2) {
-        caps.cellH = e.params[0];
-        caps.cellW = e.params[1];
+        caps.cellH = std::clamp(e.params[0], 0, kLargestDisplay.cellH);
+        caps.cellW = std::clamp(e.params[1], 0, kLargestDisplay.cellW);
       }
       break;
     case InputEvent::Reply::Other:

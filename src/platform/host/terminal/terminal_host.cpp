@@ -47,7 +47,8 @@ std::unique_ptr<Host> makeTerminalHost(Pc& pc, std::string& error) {
 
 // A quick click comes in one read; the program sees a button as pressed
 // only when a tick passes while it is down, as with a real hand.
-TerminalHost::TerminalHost(Pc& pc) : pc_(pc), core_(*this, {{.pressLastsATick = true}, true}) {}
+TerminalHost::TerminalHost(Pc& pc)
+    : pc_(pc), core_(*this, {{.pressLastsATick = true, .typeAhead = term::kTypeAhead}, true}) {}
 
 std::unique_ptr<TerminalHost> TerminalHost::open(Pc& pc, const Settings& s, std::string& error) {
   std::unique_ptr<TerminalHost> host(new TerminalHost(pc));
@@ -107,7 +108,9 @@ void TerminalHost::probe(int timeoutMs) {
     decoder_.feed(buf, size_t(n), got);
     for (const term::InputEvent& e : got) {
       if (term::takeReply(e, caps_)) done = true;
-      if (e.kind != term::InputEvent::Kind::Reply) keep.push_back(e);
+      if (e.kind != term::InputEvent::Kind::Reply && keep.size() < term::kTypeAhead) {
+        keep.push_back(e);
+      }
     }
   }
   // Keys typed while we asked are the user's.
@@ -130,6 +133,7 @@ void TerminalHost::layout() {
     size_.cellW = caps_.textAreaW / size_.cols;
     size_.cellH = caps_.textAreaH / size_.rows;
   }
+  size_ = term::withinDisplay(size_);
   encoder_.configure(graphics_, size_, colours_, settings_.term == "linux");
   redraw();
   noteShown_ = false;
@@ -180,15 +184,21 @@ void TerminalHost::takeEvents() {
         } else {
           t = term::keyTransitions(e);
         }
-        for (const ScanBytes& b : t) {
-          core_.input().key(b);
-          // A kitty press is owed its release should the focus go.
-          if (e.action == term::InputEvent::Action::Press) {
-            held_.push_back(b);
-          } else if (e.action == term::InputEvent::Action::Release) {
+        if (e.action == term::InputEvent::Action::Release) {
+          // Only the release of a press that was queued: a dropped press
+          // leaves nothing to let go.
+          for (const ScanBytes& b : t) {
             ScanBytes make = b;
             make.back() &= 0x7F;
-            std::erase(held_, make);
+            if (std::erase(held_, make) > 0) core_.input().key(b);
+          }
+          break;
+        }
+        if (!core_.input().stroke(t)) break;
+        // A kitty press is owed its release should the focus go.
+        if (e.action == term::InputEvent::Action::Press) {
+          for (const ScanBytes& b : t) {
+            if (std::find(held_.begin(), held_.end(), b) == held_.end()) held_.push_back(b);
           }
         }
         break;
@@ -243,7 +253,7 @@ void TerminalHost::releaseHeld() {
   }
   held_.clear();
   for (int b = 0; b < 2; ++b) {
-    if (core_.input().buttonDown(b)) core_.input().button(b, false);
+    if (core_.input().downOnceTaken(b)) core_.input().button(b, false);
   }
 }
 

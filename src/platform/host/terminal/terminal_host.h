@@ -53,6 +53,7 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   uint64_t bytesWritten() const { return bytesWritten_; }
   size_t lastFrameBytes() const { return lastFrameBytes_; }
   uint64_t wakeUps() const { return wakeUps_; }
+  size_t queuedInput() const { return core_.input().size(); }
   // Draws the display now if it changed, ignoring the frame pacing.
   void presentNow(Pc& pc);
 
@@ -88,7 +89,7 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   term::TermSize size_;
   bool kittyKeys_ = false;
 
-  // Input.
+  // Input: a type-ahead of kTypeAhead keys.
   core::FrontEndCore core_;
   Clock::time_point escapeSince_{};
   std::vector<ScanBytes> held_;  // kitty presses whose release is owed

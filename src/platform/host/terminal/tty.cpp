@@ -5,8 +5,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "common/terminal_modes.h"
 
@@ -27,6 +31,7 @@ struct SavedState {
   int wakeRead = -1, wakeWrite = -1;
   volatile sig_atomic_t redraw = 0;
   volatile sig_atomic_t hungUp = 0;
+  volatile sig_atomic_t told = 0;  // the line naming a fatal error is written
 };
 SavedState g;
 
@@ -65,10 +70,31 @@ void wake() {
   }
 }
 
+// The faults among the fatal signals, whose cause is told; the others are
+// requests to end (Ctrl-\\, kill), which end quietly.
+bool isFault(int sig) {
+  return sig == SIGILL || sig == SIGTRAP || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE ||
+         sig == SIGSEGV || sig == SIGXCPU || sig == SIGXFSZ;
+}
+
+// Async-signal-safe: "morvel: fatal error: CAUSE", once, after the terminal is back.
+void tell(const char* cause) {
+  if (g.told) return;
+  g.told = 1;
+  static const char kPrefix[] = "morvel: fatal error: ";
+  writeAll(STDERR_FILENO, kPrefix, sizeof kPrefix - 1);
+  writeAll(STDERR_FILENO, cause, strlen(cause));
+  writeAll(STDERR_FILENO, "\n", 1);
+}
+
 void onFatal(int sig) {
   int saved = errno;
   giveBack();
   g.active = 0;
+  if (isFault(sig)) {
+    const char* what = sigdescr_np(sig);
+    tell(what ? what : "a fatal signal");
+  }
   // Ends the process the way the signal would have.
   signal(sig, SIG_DFL);
   sigset_t set;
@@ -130,7 +156,42 @@ void copyInto(char* dest, size_t cap, size_t& length, const std::string& s) {
   std::memcpy(dest, s.data(), length);
 }
 
+// An exception nobody caught, in any thread.
+[[noreturn]] void onTerminate() {
+  const char* cause = "an unknown error";
+  std::string what;
+  if (std::exception_ptr e = std::current_exception()) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+      cause = "out of memory";
+    } catch (const std::exception& x) {
+      what = x.what();
+      cause = what.c_str();
+    } catch (...) {
+    }
+  }
+  fatal(cause);
+}
+
 }  // namespace
+
+void fatal(const char* cause) {
+  // A second thread that fails meanwhile waits for the first to end it all.
+  static std::atomic<bool> ending{false};
+  if (ending.exchange(true)) {
+    for (;;) pause();
+  }
+  sigset_t all;
+  sigfillset(&all);
+  sigdelset(&all, SIGABRT);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  giveBack();
+  g.active = 0;
+  tell(cause);
+  signal(SIGABRT, SIG_DFL);
+  std::abort();
+}
 
 const char* resetSequence() {
   return terminal_modes::kReset;
@@ -164,6 +225,7 @@ bool Tty::open(int in, int out, std::string& error) {
       g.wakeWrite = fds[1];
     }
   }
+  std::set_terminate(onTerminate);
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = onFatal;

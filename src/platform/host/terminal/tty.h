@@ -13,6 +13,12 @@ namespace platform::term {
 // never saw them.
 const char* resetSequence();
 
+// A fatal error (out of memory, a fault in any thread): the terminal is
+// given back, one line names the cause on standard error, and the program
+// ends at once with SIGABRT, which the launcher reports. Uncaught exceptions
+// come here too, and fatal signals give the terminal back before that line.
+[[noreturn]] void fatal(const char* cause);
+
 class Tty {
  public:
   // Takes over the terminal on `in` / `out` (raw, no echo) and installs the
