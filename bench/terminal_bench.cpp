@@ -2,7 +2,8 @@
 // that answers as a sixel terminal (or as one without pixels): the bytes a
 // frame costs (the whole menu, a pointer move, a button pressed), the time
 // to draw and encode the whole menu, key to first byte of the changed
-// frame, and the wake-ups a second at rest on the main screen.
+// frame, and the wake-ups a second at rest on the main screen, the
+// documentation and the task screen.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>

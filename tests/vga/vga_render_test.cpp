@@ -153,6 +153,35 @@ TEST_F(VgaRender, GenerationFollowsTextMemoryAndBlinkPhase) {
   EXPECT_NE(pc.vga().displayGeneration(), g2);
 }
 
+TEST_F(VgaRender, NextBlinkPhaseIsWhereTheGenerationMoves) {
+  const struct {
+    const char* what;
+    bool cursor, blink;
+    uint32_t ticks, next;
+  } cases[] = {
+      {"the cursor's phase, 4 ticks", true, true, 0, 4},
+      {"the cursor's phase from within", true, false, 7, 1},
+      {"blinking characters alone, 8 ticks", false, true, 3, 5},
+      {"nothing blinks", false, false, 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int10(0x0003);
+    int10(0x0100, 0, c.cursor ? 0x0D0E : 0x2000);
+    int10(0x1003, c.blink ? 1 : 0);
+    setTicks(c.ticks);
+    ASSERT_EQ(pc.vga().ticksToNextBlinkPhase(), c.next);
+    if (c.next == 0) continue;
+    uint64_t g = pc.vga().displayGeneration();
+    setTicks(c.ticks + c.next - 1);
+    EXPECT_EQ(pc.vga().displayGeneration(), g) << "no phase before it";
+    setTicks(c.ticks + c.next);
+    EXPECT_NE(pc.vga().displayGeneration(), g) << "the phase on it";
+  }
+  int10(0x0012);
+  EXPECT_EQ(pc.vga().ticksToNextBlinkPhase(), 0u);
+}
+
 }  // namespace
 
 // The mouse driver's software text cursor is drawn into the cell under the

@@ -206,6 +206,9 @@ class Vga : public PortDevice {
   // Changes whenever something that may change the picture happens (a write
   // to video memory, a register, the DAC, the blink phase).
   uint64_t displayGeneration() const;
+  // Ticks of the BIOS count until the text cursor or blinking characters
+  // next change phase; 0 when no phase shows (graphics, neither shown).
+  uint32_t ticksToNextBlinkPhase() const;
   // First canvas line of the display (CRTC start address / bytes per line).
   uint16_t displayStartLine() const;
   bool textMode() const { return kind_ != DisplayKind::Planar; }

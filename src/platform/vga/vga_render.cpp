@@ -36,11 +36,13 @@ uint32_t biosTicks(Pc& pc) {
 
 // Blink phases from the BIOS tick count: the cursor is on for 4 ticks and off
 // for 4; blinking characters are shown for 8 and hidden for 8.
+constexpr uint32_t kCursorPhaseTicks = 4;
+constexpr uint32_t kBlinkPhaseTicks = 8;
 bool cursorPhaseOn(uint32_t ticks) {
-  return ((ticks >> 2) & 1) == 0;
+  return (ticks / kCursorPhaseTicks & 1) == 0;
 }
 bool blinkPhaseOn(uint32_t ticks) {
-  return ((ticks >> 3) & 1) == 0;
+  return (ticks / kBlinkPhaseTicks & 1) == 0;
 }
 
 }  // namespace
@@ -185,6 +187,15 @@ int Vga::textMouseCell() const {
   uint16_t start = uint16_t(crtc_[kCrtcStartHigh] << 8 | crtc_[kCrtcStartLow]);
   // The driver counts 8 of its pixels to a text cell either way.
   return uint16_t(start + (m.y() / 8) * cols + m.x() / 8);
+}
+
+uint32_t Vga::ticksToNextBlinkPhase() const {
+  if (kind_ == DisplayKind::Planar) return 0;
+  bool cursorOn = !(crtc_[kCrtcCursorStart] & 0x20) &&
+                  (crtc_[kCrtcCursorStart] & 0x1F) <= (crtc_[kCrtcCursorEnd] & 0x1F);
+  bool blinking = (ac_[kAcModeControl] & 0x08) != 0;
+  uint32_t period = cursorOn ? kCursorPhaseTicks : blinking ? kBlinkPhaseTicks : 0;
+  return period == 0 ? 0 : period - biosTicks(pc_) % period;
 }
 
 uint64_t Vga::displayGeneration() const {

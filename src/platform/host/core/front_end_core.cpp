@@ -12,6 +12,8 @@ namespace {
 // Ticks raised at one idle point at most while a hook of the program runs
 // on them.
 constexpr int kTickBatch = 3;
+// How long a hook of the program may go unseen.
+constexpr auto kUnseenAtMost = std::chrono::seconds(1);
 }  // namespace
 
 void PcClock::start(Pc& pc, Clock::time_point now) {
@@ -19,9 +21,11 @@ void PcClock::start(Pc& pc, Clock::time_point now) {
   ticks_.start(now);
 }
 
-bool PcClock::raise(Pc& pc, Clock::time_point now) {
+bool PcClock::raise(Pc& pc, Clock::time_point now, bool missed) {
   if (!pc.interruptsEnabled()) return false;
-  uint64_t n = programHooksTimer(pc) ? uint64_t(ticks_.take(now, kTickBatch)) : ticks_.takeAll(now);
+  uint64_t n = !programHooksTimer(pc) ? ticks_.takeAll(now)
+               : missed               ? uint64_t(ticks_.take(now, TickClock::kMaxBacklog))
+                                      : uint64_t(ticks_.take(now, kTickBatch));
   for (uint64_t i = 0; i < n; ++i) pc.timerTick();
   return n > 0;
 }
@@ -45,7 +49,10 @@ void FramePacer::shown(uint64_t generation) {
 }
 
 FrontEndCore::FrontEndCore(Face& face, Options options)
-    : face_(face), input_(options.input), detailedLog_(options.detailedLog) {
+    : face_(face),
+      input_(options.input),
+      detailedLog_(options.detailedLog),
+      drawsBlink_(options.drawsBlink) {
   input_.setLog(&log_);
 }
 
@@ -54,9 +61,24 @@ void FrontEndCore::start(Pc& pc) {
   clock_.start(pc, Clock::now());
 }
 
-bool FrontEndCore::handOver(Pc& pc, Poll poll) {
+bool FrontEndCore::handOver(Pc& pc, Poll poll, bool missedTicks) {
   bool acted = input_.deliver(pc, poll, clock_.raised());
-  return clock_.raise(pc, Clock::now()) || acted;
+  inputSinceUnseen_ = inputSinceUnseen_ || acted;
+  return clock_.raise(pc, Clock::now(), missedTicks) || acted;
+}
+
+Clock::time_point FrontEndCore::unseenUntil(Pc& pc, Clock::time_point now) {
+  // What the user did may have set the hook going (a screen with a clock
+  // opened): its first tick comes on time.
+  if (inputSinceUnseen_) {
+    inputSinceUnseen_ = false;
+    return clock_.nextDue();
+  }
+  Clock::time_point until = now + kUnseenAtMost;
+  // The BIOS count moves with the ticks raised, and the phases with it.
+  uint32_t phase = drawsBlink_ ? pc.vga().ticksToNextBlinkPhase() : 0;
+  if (phase != 0) until = std::min(until, clock_.dueIn(phase));
+  return until;
 }
 
 void FrontEndCore::presentIfDue(Pc& pc, Clock::time_point now) {
@@ -85,9 +107,14 @@ void FrontEndCore::idle(Pc& pc, Poll poll) {
   }
   // At rest (a key awaited, no hook of the program on the timer) only
   // input, a frame due and the front-end's own business wake it.
-  bool resting = sleep == RestPolicy::Sleep::UntilInput && input_.empty();
+  // With a hook on the timer that shows nothing on most ticks, the ticks
+  // wait until something may show.
+  bool unseen = sleep == RestPolicy::Sleep::UntilChange && input_.empty();
+  bool resting = (sleep == RestPolicy::Sleep::UntilInput && input_.empty()) || unseen;
   Clock::time_point now = Clock::now();
-  Clock::time_point wake = resting ? Clock::time_point::max() : clock_.nextDue();
+  Clock::time_point wake = unseen    ? unseenUntil(pc, now)
+                           : resting ? Clock::time_point::max()
+                                     : clock_.nextDue();
   wake = std::min({wake, frames_.next(pc), face_.wakeBy(resting, now)});
   int timeoutMs = -1;
   if (wake != Clock::time_point::max()) {
@@ -97,7 +124,7 @@ void FrontEndCore::idle(Pc& pc, Poll poll) {
     timeoutMs = int(std::clamp<int64_t>((us + 999) / 1000, 0, 1000));
   }
   face_.read(pc, timeoutMs);
-  acted = handOver(pc, poll);
+  acted = handOver(pc, poll, unseen);
   presentIfDue(pc, Clock::now());
   face_.woke();
   actedLast_ = acted;

@@ -32,8 +32,12 @@ class PcClock {
   // the program runs on every tick, so a stall is caught up a few at a time
   // and a long one dropped; with none, nobody but the BIOS counts them, and
   // all come at once, so the clock is right when the front-end wakes.
-  bool raise(Pc& pc, Clock::time_point now);
+  // `missed`: the front-end let them pass unseen while the program rested;
+  // all of them are raised now (as far as a stall allows), in order.
+  bool raise(Pc& pc, Clock::time_point now, bool missed = false);
   Clock::time_point nextDue() const { return ticks_.nextDue(); }
+  // When the n-th tick from now falls due.
+  Clock::time_point dueIn(uint64_t n) const { return ticks_.dueIn(n); }
   uint64_t raised() const { return ticks_.raised(); }
 
  private:
@@ -90,6 +94,9 @@ class FrontEndCore {
   struct Options {
     InputQueue::Rules input;
     bool detailedLog = false;
+    // The front-end draws the text cursor and blinking characters in the
+    // phases of the tick count (a terminal blinks them by itself).
+    bool drawsBlink = false;
   };
   FrontEndCore(Face& face, Options options);
   FrontEndCore(const FrontEndCore&) = delete;
@@ -107,7 +114,9 @@ class FrontEndCore {
   void keepTicking() { rest_.keepTicking(); }
 
  private:
-  bool handOver(Pc& pc, Poll poll);
+  bool handOver(Pc& pc, Poll poll, bool missedTicks = false);
+  // When a sleep that lets the ticks pass unseen ends at the latest.
+  Clock::time_point unseenUntil(Pc& pc, Clock::time_point now);
   void presentIfDue(Pc& pc, Clock::time_point now);
 
   Face& face_;
@@ -117,7 +126,9 @@ class FrontEndCore {
   PcClock clock_;
   RestPolicy rest_;
   bool detailedLog_;
+  bool drawsBlink_;
   bool actedLast_ = false;
+  bool inputSinceUnseen_ = false;  // input handed over since ticks last went unseen
 };
 
 }  // namespace platform::core

@@ -16,7 +16,8 @@ RestPolicy::Sleep RestPolicy::decide(Pc& pc, Poll poll) {
   switch (poll) {
     case Poll::Keyboard:
       mouseReads_ = 0;
-      return keepTicking_ || programHooksTimer(pc) ? Sleep::UntilTick : Sleep::UntilInput;
+      if (keepTicking_) return Sleep::UntilTick;
+      return programHooksTimer(pc) ? Sleep::UntilChange : Sleep::UntilInput;
     case Poll::Mouse:
       // The menu's wait reads the mouse twice for each read of the
       // keyboard; a longer run of mouse reads is a loop of its own.

@@ -3,6 +3,9 @@
 // waits for a key and no hook of its own (int 08h, int 1Ch) counts the
 // ticks: nothing changes until the user acts, so no tick needs raising on
 // time; the ticks missed are raised when it wakes, so the clock stays right.
+// With a hook that counts them (a clock in a corner of the screen) most
+// ticks change nothing either: they may pass unseen for a while and reach
+// the hook together, every one and in order, when the front-end wakes.
 #include "platform/host/host.h"
 #include "platform/pc.h"
 
@@ -14,9 +17,13 @@ bool programHooksTimer(Pc& pc);
 class RestPolicy {
  public:
   enum class Sleep : uint8_t {
-    None,       // return at once: another idle of the same wait sleeps
-    UntilTick,  // the program may be waiting on the time
-    UntilInput  // at rest
+    None,        // return at once: another idle of the same wait sleeps
+    UntilTick,   // the program may be waiting on the time
+    UntilInput,  // at rest
+    // A key awaited while a hook counts the ticks: until input, a blink
+    // phase shown or a second on at the latest, so that what the hook
+    // writes shows within a second; the ticks missed are raised on waking.
+    UntilChange
   };
   // What an idle with nothing to do may do. A read of the mouse between two
   // reads of the keyboard is part of the keyboard's wait; reads of the mouse

@@ -57,8 +57,8 @@ int TickClock::take(Clock::time_point now, int maxBatch) {
   return int(n);
 }
 
-TickClock::Clock::time_point TickClock::nextDue() const {
-  return origin_ + std::chrono::nanoseconds(dueNanos(raised_ + 1));
+TickClock::Clock::time_point TickClock::dueIn(uint64_t n) const {
+  return origin_ + std::chrono::nanoseconds(dueNanos(raised_ + n));
 }
 
 uint32_t ticksSinceMidnight(int hour, int minute, int second, int64_t nanoseconds) {

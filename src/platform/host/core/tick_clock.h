@@ -21,7 +21,9 @@ class TickClock {
   // nobody but the BIOS counts, which may have slept.
   uint64_t takeAll(Clock::time_point now);
   // When the next tick falls due.
-  Clock::time_point nextDue() const;
+  Clock::time_point nextDue() const { return dueIn(1); }
+  // When the n-th tick from those handed out so far falls due.
+  Clock::time_point dueIn(uint64_t n) const;
   // The ticks handed out since the start (a count that only grows).
   uint64_t raised() const { return raised_; }
 

@@ -39,7 +39,7 @@ std::unique_ptr<Host> makeSdlHost(Pc& pc, std::string& error) {
   return SdlHost::open(pc, error);
 }
 
-SdlHost::SdlHost(Pc& pc) : pc_(pc), core_(*this, {}) {}
+SdlHost::SdlHost(Pc& pc) : pc_(pc), core_(*this, {.input = {}, .drawsBlink = true}) {}
 
 std::unique_ptr<SdlHost> SdlHost::open(Pc& pc, std::string& error) {
   std::unique_ptr<SdlHost> host(new SdlHost(pc));
@@ -230,6 +230,9 @@ bool SdlHost::inputElsewhere() {
 }
 
 void SdlHost::read(Pc& pc, int timeoutMs) {
+  // The watched descriptor's input, seen before the wait (its event taken by
+  // a pump), is the caller's to read now: no wait may sleep through it.
+  if (waker_ && waker_->hasInput()) timeoutMs = 0;
   SDL_Event e;
   if (timeoutMs < 0) {
     if (SDL_WaitEvent(&e)) takeEvent(pc, e);
