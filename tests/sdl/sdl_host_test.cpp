@@ -198,6 +198,8 @@ TEST_F(SdlHostTest, KeysTypeTheCharactersOfTheHostLayout) {
 }
 
 TEST_F(SdlHostTest, DeadKeysInputMethodsAltGrAndAltCommandsOnAnyLayout) {
+  // Each idle a tick long at most, not until input.
+  host_->keepTicking();
   struct Step {
     Uint32 type;
     SDL_Scancode key;
@@ -270,6 +272,8 @@ TEST_F(SdlHostTest, DeadKeysInputMethodsAltGrAndAltCommandsOnAnyLayout) {
 // What the window shows, read back from its renderer, against the picture
 // the display makes (the headless front-end's shot) scaled by area.
 TEST_F(SdlHostTest, EveryModeKeepsEveryPixelAtEveryWindowSize) {
+  // Each idle a tick long at most, not until input.
+  host_->keepTicking();
   SDL_Renderer* renderer = SDL_GetRenderer(window_);
   ASSERT_TRUE(renderer);
   auto readBack = [&](int& w, int& h) {
@@ -409,6 +413,8 @@ TEST_F(SdlHostTest, QuickClickIsSeenDownThenUpAndMotionFollowsTheLetterbox) {
 
 // SDL's virtual joystick stands for a controller plugged into the machine.
 TEST_F(SdlHostTest, AGamepadIsTheMouseEnterAndEscAndMayComeAndGo) {
+  // Each idle a tick long at most, not until input.
+  host_->keepTicking();
   // The offscreen window never has the focus, without which SDL keeps a
   // controller's input from it.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
