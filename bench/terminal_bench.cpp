@@ -32,7 +32,8 @@ struct Frame {
 
 class MenuInPty {
  public:
-  MenuInPty(int cols, int rows, bool sixel) : terminal_(cols, rows, answers(sixel)) {
+  MenuInPty(int cols, int rows, bool sixel, const char* graphics = nullptr)
+      : terminal_(cols, rows, answers(sixel, graphics)) {
     char dir[] = "/tmp/morvel-bench-XXXXXX";
     dir_ = mkdtemp(dir);
     log_ = dir_ + "/frames.log";
@@ -55,6 +56,7 @@ class MenuInPty {
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       unsetenv("TMUX");
+      if (graphics) setenv("MORVEL_GRAPHICS", graphics, 1);
       setenv("MORVEL_HOME", home_.c_str(), 1);
       std::string exe = home_ + "/MV0192.EXE";
       execl(exe.c_str(), exe.c_str(), "0", static_cast<char*>(nullptr));
@@ -124,9 +126,16 @@ class MenuInPty {
       std::fprintf(stderr, "terminal_bench: no full data file\n");
     return home;
   }
-  static platform::test::FakeTerminal::Answers answers(bool sixel) {
+  static platform::test::FakeTerminal::Answers answers(bool sixel, const char* graphics) {
     platform::test::FakeTerminal::Answers a;
     a.sixel = sixel;
+    // The terminal that speaks the protocol, so that it is chosen.
+    if (graphics && std::string(graphics) == "kitty") {
+      a.version = "kitty(0.32.2)";
+      a.kittyGraphics = true;
+    } else if (graphics && std::string(graphics) == "iterm2") {
+      a.version = "iTerm2 3.5.0";
+    }
     return a;
   }
   std::vector<Frame> frames() const {
@@ -162,11 +171,12 @@ size_t total(const std::vector<Frame>& f) {
   return n;
 }
 
-// One run of the menu: every figure as a counter.
-void menuFigures(benchmark::State& state, bool sixel) {
+// One run of the menu: every figure as a counter. `graphics`: a pixel
+// protocol forced beside sixel (kitty, iterm2), drawn at the same size.
+void menuFigures(benchmark::State& state, bool sixel, const char* graphics = nullptr) {
   for (auto _ : state) {
     // Sixel: 170 x 62 cells of 8 x 16 pixels, the picture at twice its size.
-    MenuInPty menu(sixel ? 170 : 120, sixel ? 62 : 40, sixel);
+    MenuInPty menu(sixel ? 170 : 120, sixel ? 62 : 40, sixel, graphics);
     // Tab redraws the whole menu (the other one); its biggest frame counts.
     std::vector<Frame> full = menu.send("\t");
     Frame biggest{};
@@ -207,13 +217,47 @@ void menuFigures(benchmark::State& state, bool sixel) {
   }
 }
 
+// The whole menu at four times its size (322 x 124 cells of 8 x 16).
+void fullFrameAtFour(benchmark::State& state, const char* graphics) {
+  for (auto _ : state) {
+    MenuInPty menu(322, 124, true, graphics);
+    Frame biggest{};
+    for (const Frame& f : menu.send("\t")) {
+      if (f.bytes > biggest.bytes) biggest = f;
+    }
+    menu.send("\t");
+    state.counters["full_menu_bytes"] = double(biggest.bytes);
+    state.counters["full_menu_encode_ms"] = double(biggest.encodeNs) / 1e6;
+  }
+}
+void BM_TerminalMenuAtFourSixel(benchmark::State& state) {
+  fullFrameAtFour(state, nullptr);
+}
+void BM_TerminalMenuAtFourKitty(benchmark::State& state) {
+  fullFrameAtFour(state, "kitty");
+}
+void BM_TerminalMenuAtFourIterm2(benchmark::State& state) {
+  fullFrameAtFour(state, "iterm2");
+}
+
 void BM_TerminalMenuSixel(benchmark::State& state) {
   menuFigures(state, true);
 }
 void BM_TerminalMenuSymbols(benchmark::State& state) {
   menuFigures(state, false);
 }
+void BM_TerminalMenuKitty(benchmark::State& state) {
+  menuFigures(state, true, "kitty");
+}
+void BM_TerminalMenuIterm2(benchmark::State& state) {
+  menuFigures(state, true, "iterm2");
+}
 BENCHMARK(BM_TerminalMenuSixel)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuSymbols)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuKitty)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuIterm2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuAtFourSixel)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuAtFourKitty)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuAtFourIterm2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,12 +39,13 @@ inline constexpr Mode kModes[] = {
     // Disambiguated keys, with releases, every key as an escape code: real
     // presses and releases of Shift, Ctrl and Alt.
     {"\033[>11u", "\033[<u", When::KittyKeys},
-    // Focus reports, and the mouse: in pixels where offered, SGR reports,
-    // every motion (off: every kind there is).
+    // Focus reports, and the mouse: every motion, SGR reports, in pixels
+    // where offered. 1006 and 1016 are one setting of the report's form in
+    // xterm: the one set last wins, so pixels come after SGR.
     {"\033[?1004h", "\033[?1004l"},
-    {"\033[?1016h", "\033[?1016l", When::PixelMouse},
-    {"\033[?1006h", "\033[?1006l"},
     {"\033[?1003h", "\033[?1003l\033[?1002l\033[?1000l"},
+    {"\033[?1006h", "\033[?1006l"},
+    {"\033[?1016h", "\033[?1016l", When::PixelMouse},
 };
 
 namespace detail {

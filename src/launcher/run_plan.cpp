@@ -1,7 +1,10 @@
 #include "launcher/run_plan.h"
 
 #include <dirent.h>
+#include <glob.h>
+#include <linux/kd.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +49,22 @@ std::string magic(const std::string& hostPath) {
   char bytes[4] = {};
   in.read(bytes, sizeof bytes);
   return std::string(bytes, size_t(in.gcount()));
+}
+
+// The Linux console (it answers the console's own ioctl) with a DRM device
+// this user may open: where DOSBox draws full-screen without a display.
+bool consoleWithDrm() {
+  int mode = 0;
+  if (!isatty(STDIN_FILENO) || ioctl(STDIN_FILENO, KDGETMODE, &mode) != 0) return false;
+  glob_t g{};
+  bool usable = false;
+  if (glob("/dev/dri/card*", 0, nullptr, &g) == 0) {
+    for (size_t i = 0; i < g.gl_pathc && !usable; ++i) {
+      usable = access(g.gl_pathv[i], R_OK | W_OK) == 0;
+    }
+  }
+  globfree(&g);
+  return usable;
 }
 
 }  // namespace
@@ -176,6 +195,12 @@ RunPlan planDos(const Mapped& program, const std::string& tail, const HostTools&
     return refused(dosError::kInvalidFormat,
                    program.name + " is a DOS program, and dosbox is not installed to run it");
   }
+  if (!tools.display) {
+    return refused(dosError::kInvalidFormat,
+                   program.name +
+                       " is a DOS program: DOSBox needs a display (DISPLAY or "
+                       "WAYLAND_DISPLAY), or the Linux console");
+  }
   std::string folder = program.host.substr(0, program.host.rfind('/'));
   if (folder.empty()) folder = "/";
   for (const std::string& f : {folder, tools.dosRunnerFolder}) {
@@ -257,6 +282,13 @@ HostTools findHostTools() {
   t.shell = shell != nullptr && shell[0] == '/' && isExecutable(shell) ? shell : "/bin/sh";
   const char* path = std::getenv("PATH");
   t.dosbox = findOnPath("dosbox", path != nullptr ? path : "/usr/bin:/bin");
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  // SDL_VIDEODRIVER set: the user chose where DOSBox draws.
+  t.display =
+      set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER") || consoleWithDrm();
   return t;
 }
 

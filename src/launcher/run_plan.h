@@ -22,8 +22,12 @@ struct RunPlan {
 };
 
 struct HostTools {
-  std::string shell;             // the interactive shell: $SHELL, else /bin/sh
-  std::string dosbox;            // empty when dosbox is not installed
+  std::string shell;   // the interactive shell: $SHELL, else /bin/sh
+  std::string dosbox;  // empty when dosbox is not installed
+  // A screen DOSBox can open on: a display (DISPLAY, WAYLAND_DISPLAY), the
+  // Linux console with a DRM device, or the one SDL_VIDEODRIVER names. Without one DOSBox falls
+  // back to character art in the terminal, unreadable, with the sound system's complaints over it.
+  bool display = true;
   std::string commandProcessor;  // Morvel's COMMAND.COM, which starts the shell
   std::string dosRunnerFolder;   // where RUN.COM goes for a DOS program (mounted as Y:)
   // Where a program from a system folder runs: the folder morvel was started

@@ -19,6 +19,15 @@
 
 namespace {
 
+launcher::HostTools fuzzTools() {
+  launcher::HostTools t;
+  t.shell = "/bin/sh";
+  t.dosbox = "/usr/bin/dosbox";
+  t.commandProcessor = "/usr/lib/morvel/COMMAND.COM";
+  t.dosRunnerFolder = "/run/user/1/morvel/dos-1";
+  return t;
+}
+
 namespace fs = std::filesystem;
 
 struct Folder {
@@ -38,8 +47,7 @@ TEST(FuzzPcImage, DamagedHeadersAreRefusedOrReadWithinBounds) {
     ASSERT_EQ(::ftruncate(fd, off_t(kImageFileSize)), 0);
     ::close(fd);
   }
-  const launcher::HostTools tools{"/bin/sh", "/usr/bin/dosbox", "/usr/lib/morvel/COMMAND.COM",
-                                  "/run/user/1/morvel/dos-1", ""};
+  const launcher::HostTools tools = fuzzTools();
   fuzz::Mutator m(21);
   for (int i = 0; i < fuzz::iterations(3000); ++i) {
     fuzz::Bytes header = headers[m.below(uint32_t(headers.size()))];
@@ -127,8 +135,7 @@ TEST_F(FuzzHandover, MutatedRequestsAreReadWithinTheImageAndPlanned) {
       {"D:\\GAME.COM", "/?"},
       {"..\\TOOLS\\WRITER", ""},
   };
-  const launcher::HostTools tools{"/bin/sh", "/usr/bin/dosbox", "/usr/lib/morvel/COMMAND.COM",
-                                  "/run/user/1/morvel/dos-1", ""};
+  const launcher::HostTools tools = fuzzTools();
   fuzz::Mutator m(22);
   int requests = 0;
   for (int i = 0; i < fuzz::iterations(1000); ++i) {

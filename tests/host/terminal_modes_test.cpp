@@ -15,6 +15,10 @@ TEST(TerminalModes, EveryModeEnteredIsGivenBackAndTheScreenLast) {
       SCOPED_TRACE(std::to_string(pixelMouse) + std::to_string(kittyKeys));
       std::string enter = terminal_modes::enterSequence(pixelMouse, kittyKeys);
       EXPECT_EQ(enter.find("\033[?1016h") != std::string::npos, pixelMouse);
+      // The report's form set last wins in xterm: pixels after SGR cells.
+      if (pixelMouse) {
+        EXPECT_LT(enter.find("\033[?1006h"), enter.find("\033[?1016h"));
+      }
       EXPECT_EQ(enter.find("\033[>11u") != std::string::npos, kittyKeys);
       // Private modes turned on (h) or off (l) are turned back, or restored
       // from their save (r).

@@ -107,6 +107,16 @@ TEST_F(Plans, DosProgramsGoToDosboxOrFailWithFormatError) {
   }
   tools.dosbox = "/usr/bin/dosbox";
   tools.dosRunnerFolder = "/run/user/1/morvel/dos-1";
+  // In a terminal with no display DOSBox would draw character art: refused
+  // before it starts, the entry untried.
+  tools.display = false;
+  for (const char* path : {"C:\\TOOLS\\DOSPROG.EXE", "C:\\TOOLS\\GAME.COM"}) {
+    RunPlan none = plan(path, "");
+    EXPECT_EQ(none.kind, RunPlan::Kind::Refused) << path;
+    EXPECT_EQ(none.error, 11) << path;
+    EXPECT_NE(none.problem.find("is a DOS program: DOSBox needs a display"), std::string::npos);
+  }
+  tools.display = true;
   // The program's folder is C:, the runner's Y:; the tail goes to RUN.COM as it stands.
   // Nothing of it is echoed: the screen is the program's when it starts.
   const Args mounts = {"-c", "@ECHO OFF",

@@ -1,7 +1,8 @@
 #pragma once
 // A terminal for the front-end to drive: a pseudo-terminal whose far end
-// answers the front-end's queries as a sixel terminal (or a plain one) does
-// and keeps everything else the front-end writes.
+// answers the front-end's queries as a sixel terminal (or a plain one, or
+// kitty, iTerm2, tmux...) does and keeps everything else the front-end
+// writes.
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -24,8 +25,15 @@ class FakeTerminal {
     int cellW = 8, cellH = 16;
     // The window's pixels as the kernel reports them (-1: the cells' pixels).
     int windowW = -1, windowH = -1;
-    std::string textAreaReply;  // the answer to CSI 14 t, if any
-    std::string cellReply;      // the answer to CSI 16 t, if not the cell's size
+    std::string textAreaReply;   // the answer to CSI 14 t, if any
+    std::string cellReply;       // the answer to CSI 16 t, if not the cell's size
+    bool kittyGraphics = false;  // acknowledges the kitty graphics query
+    std::string version;         // the answer to XTVERSION ("" none)
+    std::string secondary;       // the secondary device attributes ("" none)
+    // tmux: what comes through its passthrough, answered by the terminal
+    // outside it a little later, as a real one does.
+    bool tmux = false, passthrough = false;
+    bool outerSixel = false, outerKitty = false;
   };
 
   // `reading` false: the far end starts reading at startReading() (a
@@ -117,7 +125,7 @@ class FakeTerminal {
       }
       pending += got;
       answer(pending);
-      if (pending.size() > 64) pending.erase(0, pending.size() - 64);
+      if (pending.size() > 512) pending.erase(0, pending.size() - 512);
     }
   }
   void answer(std::string& pending) {
@@ -127,7 +135,31 @@ class FakeTerminal {
       pending.erase(0, at + std::string(q).size());
       return true;
     };
-    std::string reply;
+    std::string reply, outer;
+    // tmux's passthrough: the sequence inside, its ESCs doubled, is for the
+    // terminal outside; dropped where tmux does not allow it.
+    for (size_t at; (at = pending.find("\033Ptmux;")) != std::string::npos;) {
+      size_t end = at + 7;
+      std::string inner;
+      while (end + 1 < pending.size() && !(pending[end] == '\033' && pending[end + 1] == '\\')) {
+        if (pending[end] == '\033') ++end;  // the doubled ESC
+        inner += pending[end++];
+      }
+      if (end + 1 >= pending.size()) break;
+      pending.erase(at, end + 2 - at);
+      if (!answers_.tmux || !answers_.passthrough) continue;
+      if (inner.find("\033_Gi=32,") != std::string::npos && answers_.outerKitty) {
+        outer += "\033_Gi=32;OK\033\\";
+      }
+      if (inner.find("\033[?1;1;0S") != std::string::npos && answers_.outerSixel) {
+        outer += "\033[?1;0;256S";
+      }
+    }
+    // In the order they are sent: each match drops what precedes it.
+    if (asked("\033[>q") && !answers_.version.empty()) {
+      reply += "\033P>|" + answers_.version + "\033\\";
+    }
+    if (asked("\033_Gi=31,") && answers_.kittyGraphics) reply += "\033_Gi=31;OK\033\\";
     if (asked("\033[?u") && answers_.kittyKeyboard) reply += "\033[?0u";
     if (asked("\033[?1016$p")) reply += answers_.pixelMouse ? "\033[?1016;2$y" : "\033[?1016;0$y";
     if (asked("\033[14t")) reply += answers_.textAreaReply;
@@ -136,8 +168,15 @@ class FakeTerminal {
                                            : "\033[6;" + std::to_string(answers_.cellH) + ";" +
                                                  std::to_string(answers_.cellW) + "t";
     }
+    if (asked("\033[>c") && !answers_.secondary.empty()) {
+      reply += "\033[>" + answers_.secondary + "c";
+    }
     if (asked("\033[c")) reply += answers_.sixel ? "\033[?62;4;22c" : "\033[?62;22c";
     if (!reply.empty()) type(reply);
+    if (!outer.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      type(outer);
+    }
   }
 
   Answers answers_;

@@ -21,6 +21,13 @@ cp "$dist"/MV0192.EXE "$dist"/MV0192.OVL "$dist"/MORVEL.DOC "$dist"/COMMAND.COM 
 printf 'Pager test page\nsecond line of the page\n' > "$work/p.txt"
 printf 'one upper a | Pager | C:%s | %s\n' "$(echo /usr/bin/less | tr a-z/ A-Z\\\\)" \
   "$work/p.txt" > "$work/entries.txt"
+# Entry b a DOS program, and a dosbox on PATH that says it ran.
+mkdir "$work/bin"
+printf 'MZ\0\0' > "$work/DOSPROG.EXE"
+printf '#!/bin/sh\ntouch %s/dosbox-ran\n' "$work" > "$work/bin/dosbox"
+chmod +x "$work/bin/dosbox"
+printf 'one upper b | Dos program | C:%s | \n' "$(echo "$work/DOSPROG.EXE" | tr a-z/ A-Z\\\\)" \
+  >> "$work/entries.txt"
 "$dist/morvel" --home "$work/home" entries import "$work/entries.txt"
 
 screen() { tm capture-pane -p -t t; }
@@ -107,6 +114,32 @@ if printf '%s' "${after#"$before"}" | grep -v -e '^morvel: ' -e '^\$' -e 'after-
   echo "unexpected lines after the menu"
   exit 1
 fi
+
+# Forced kitty images in tmux: one line says what is drawn instead, the
+# pane's title stays, the menu is there in symbols. The DOS program is
+# refused with one line, DOSBox never started, as there is no display.
+title=$(tm display -p -t t '#{pane_title}')
+tm send-keys -t t "clear; PATH='$work/bin':\$PATH MORVEL_GRAPHICS=kitty '$dist/morvel' --home '$work/home'; echo after-kitty" Enter
+await "MORVEL_GRAPHICS=kitty: tmux does not show kitty images; drawn in symbols"
+[ "$(tm display -p -t t '#{pane_title}')" = "$title" ] || {
+  echo "the pane's title became $(tm display -p -t t '#{pane_title}')"; exit 1; }
+tm send-keys -t t Enter  # past the opening screen
+sleep 1
+menu=$(screen)
+tm send-keys -t t b  # asks "Run Dos program ?"
+settled "$menu" || { echo "the letter asked nothing"; exit 1; }
+tm send-keys -t t Enter
+await "DOSBox needs a display"
+sleep 1
+[ ! -e "$work/dosbox-ran" ] || { echo "dosbox was started without a display"; exit 1; }
+box=$(screen)
+tm send-keys -t t Enter  # the menu's box of the error
+settled "$box" || { echo "no box of the error"; screen; exit 1; }
+menu=$(screen)
+tm send-keys -t t M-x
+settled "$menu" || { echo "Alt-X asked nothing"; exit 1; }
+tm send-keys -t t Enter
+await after-kitty
 
 # A menu killed outright leaves the terminal to the launcher, which restores it.
 tm send-keys -t t "clear; '$dist/morvel' --home '$work/home'; stty -a > stty-killed; echo after-the-kill" Enter

@@ -51,6 +51,11 @@ bool drmDeviceUsable() {
 }  // namespace
 
 std::string chooseHost(const BootSettings& s, std::string& error) {
+  if (!s.graphics.empty() && s.graphics != "sixel" && s.graphics != "kitty" &&
+      s.graphics != "iterm2" && s.graphics != "symbols") {
+    error = "MORVEL_GRAPHICS must be sixel, kitty, iterm2 or symbols, not \"" + s.graphics + "\"";
+    return "";
+  }
   const FrontEndEntry* named = findFrontEnd(s.host);
   if (s.host == "headless" || (named && !named->automaticOnly)) return s.host;
   if (!s.host.empty()) {
@@ -74,6 +79,7 @@ BootSettings bootSettingsFromEnvironment() {
   s.script = environment("MORVEL_SCRIPT");
   s.imagePath = environment("MORVEL_PC_IMAGE");
   s.pcOptions = environment("MORVEL_PC");
+  s.graphics = environment("MORVEL_GRAPHICS");
   s.displayAvailable = !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty();
   s.terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   s.virtualConsole = s.terminal && !s.displayAvailable && onVirtualConsole(STDIN_FILENO);

@@ -32,6 +32,7 @@ struct BootSettings {
   std::string script;             // MORVEL_SCRIPT
   std::string imagePath;          // MORVEL_PC_IMAGE
   std::string pcOptions;          // MORVEL_PC
+  std::string graphics;           // MORVEL_GRAPHICS
   bool displayAvailable = false;  // DISPLAY or WAYLAND_DISPLAY set
   bool virtualConsole = false;    // standard input is a Linux virtual console
   bool drmAccess = false;         // a DRM device may be opened for reading and writing
@@ -40,7 +41,8 @@ struct BootSettings {
 
 // The front-end MORVEL_HOST names, or the one chosen when it is unset: a
 // display window, else the console full-screen through KMS/DRM, else the
-// terminal, else headless. "" with the reason in `error` for a bad name.
+// terminal, else headless. "" with the reason in `error` for a bad name
+// (of MORVEL_GRAPHICS too, whatever the front-end).
 std::string chooseHost(const BootSettings& settings, std::string& error);
 BootSettings bootSettingsFromEnvironment();
 bool bootMachine(Machine& m, const BootSettings& settings, std::string& error);

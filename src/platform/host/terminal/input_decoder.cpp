@@ -445,7 +445,16 @@ size_t InputDecoder::decodeCsi(size_t start, uint8_t extraMods, std::vector<Inpu
       e.reply = Ev::Reply::KittyKeyboard;
     } else if (fin == 'y' && inter == "$") {
       e.reply = Ev::Reply::ModeReport;
+    } else if (fin == 'S') {
+      e.reply = Ev::Reply::GraphicsAttributes;
     }
+    out.push_back(e);
+    return used;
+  }
+  if (prefix == ">" && fin == 'c') {
+    e.kind = Ev::Kind::Reply;
+    e.reply = Ev::Reply::SecondaryAttributes;
+    for (const auto& v : p) e.params.push_back(v.empty() ? 0 : v[0]);
     out.push_back(e);
     return used;
   }
@@ -502,6 +511,24 @@ size_t InputDecoder::decodeString(size_t start, std::vector<InputEvent>& out) {
       e.kind = Ev::Kind::Reply;
       e.reply = Ev::Reply::KittyGraphics;
       e.ok = body.find(";OK") != std::string_view::npos;
+      size_t id = body.find("i=");
+      if (id != std::string_view::npos && id < body.find(';')) {
+        int n = 0;
+        for (size_t k = id + 2; k < body.size() && k < id + 8 && body[k] >= '0' && body[k] <= '9';
+             ++k) {
+          n = n * 10 + (body[k] - '0');
+        }
+        e.params.push_back(n);
+      }
+      out.push_back(e);
+    } else if (in_[1] == 'P' && body.size() >= 2 && body[0] == '>' && body[1] == '|') {
+      Ev e;
+      e.kind = Ev::Kind::Reply;
+      e.reply = Ev::Reply::Version;
+      // Printable ASCII only: it is matched against names, never shown raw.
+      for (char c : body.substr(2)) {
+        if (c >= 0x20 && c < 0x7F) e.text += c;
+      }
       out.push_back(e);
     }
     return i + (st ? 2 : 1);

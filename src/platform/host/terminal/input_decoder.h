@@ -20,12 +20,15 @@ struct InputEvent {
   enum class Kind : uint8_t { Key, Mouse, Focus, Reply };
   enum class Action : uint8_t { Stroke, Press, Release };
   enum class Reply : uint8_t {
-    DeviceAttributes,  // CSI ? params c
-    KittyKeyboard,     // CSI ? flags u
-    TextAreaPixels,    // CSI 4 ; height ; width t
-    CellPixels,        // CSI 6 ; height ; width t
-    ModeReport,        // CSI ? mode ; value $ y
-    KittyGraphics,     // APC G ... ; OK / error
+    DeviceAttributes,     // CSI ? params c
+    KittyKeyboard,        // CSI ? flags u
+    TextAreaPixels,       // CSI 4 ; height ; width t
+    CellPixels,           // CSI 6 ; height ; width t
+    ModeReport,           // CSI ? mode ; value $ y
+    KittyGraphics,        // APC G i=id ; OK / error (params: the id)
+    SecondaryAttributes,  // CSI > params c
+    Version,              // DCS > | text ST (text: the name and version)
+    GraphicsAttributes,   // CSI ? item ; status ; value S
     Other
   };
   Kind kind = Kind::Key;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/host/terminal/png_writer.h"
 #include "platform/host/terminal/tty.h"
 
 namespace platform::term {
@@ -15,6 +16,10 @@ namespace {
 // Tiles are at least this many pixels wide and high, so that a pointer move
 // sends a small tile and a full frame not too many.
 constexpr int kTileMinW = 64, kTileMinH = 24;
+// The kitty and iTerm2 images are PNG files, each with its own header and
+// placement: blocks larger than sixel's tiles, which cost little more to
+// change since flat colour deflates to next to nothing.
+constexpr int kBlockMinW = 192, kBlockMinH = 48;
 constexpr int kMaxImageW = 1000;
 
 // GLib's fatal errors (libchafa's failed allocations among them) end the
@@ -102,9 +107,11 @@ void PictureEncoder::layoutPixels(const TermSize& size) {
   int cw = size.cellW, ch = size.cellH;
   // Tiles a whole number of sixel bands (6 pixels) high, so that no band
   // is squeezed.
+  bool sixel = graphics_ == Graphics::Sixel;
+  int minW = sixel ? kTileMinW : kBlockMinW, minH = sixel ? kTileMinH : kBlockMinH;
   tileRows_ = 1;
-  while ((tileRows_ * ch) % 6 != 0 || tileRows_ * ch < kTileMinH) ++tileRows_;
-  tileCols_ = std::max(1, (kTileMinW + cw - 1) / cw);
+  while ((sixel && (tileRows_ * ch) % 6 != 0) || tileRows_ * ch < minH) ++tileRows_;
+  tileCols_ = std::max(1, (minW + cw - 1) / cw);
   int usable = size.rows - 1;
   int imgW = 0, imgH = 0;
   factor_ = 0;
@@ -228,11 +235,10 @@ void PictureEncoder::encodePixels(const Picture& pic, std::string& out) {
   bool sameSize = last_.width == pic.width && last_.height == pic.height &&
                   last_.pixels.size() == pic.pixels.size() && valid_;
   std::vector<std::string> rows(static_cast<size_t>(tilesY_));
-  // Sixel rows are independent: a frame that changed much is encoded on a
-  // few threads, each with its own writer. chafa's canvases are shared, so
-  // the other protocols go one row after the other.
+  // Rows of tiles are independent: a frame that changed much is encoded on
+  // a few threads, each with its own writer.
   int workers = 1;
-  if (graphics_ == Graphics::Sixel && tilesY_ >= 2 * kWorkers) {
+  if (tilesY_ >= 2 * kWorkers) {
     // Worth the threads when much changed: a quarter of the lines or more.
     int changedLines = pic.height;
     if (sameSize) {
@@ -247,14 +253,14 @@ void PictureEncoder::encodePixels(const Picture& pic, std::string& out) {
   }
   if (workers <= 1) {
     for (int tr = 0; tr < tilesY_; ++tr) {
-      encodeRow(pic, tr, sameSize, sixel_[0], rowBuffers_[0], rows[size_t(tr)]);
+      encodeRow(pic, tr, sameSize, 0, rowBuffers_[0], rows[size_t(tr)]);
     }
   } else {
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
       threads.emplace_back([&, w] {
         for (int tr = w; tr < tilesY_; tr += workers) {
-          encodeRow(pic, tr, sameSize, sixel_[size_t(w)], rowBuffers_[size_t(w)], rows[size_t(tr)]);
+          encodeRow(pic, tr, sameSize, w, rowBuffers_[size_t(w)], rows[size_t(tr)]);
         }
       });
     }
@@ -264,7 +270,7 @@ void PictureEncoder::encodePixels(const Picture& pic, std::string& out) {
   for (const std::string& r : rows) out += r;
 }
 
-void PictureEncoder::encodeRow(const Picture& pic, int tr, bool sameSize, SixelWriter& sixel,
+void PictureEncoder::encodeRow(const Picture& pic, int tr, bool sameSize, int worker,
                                std::vector<uint8_t>& row, std::string& out) {
   int imgW = imgW_, imgH = imgH_;
   uint8_t* dirty = &dirty_[size_t(tr) * tilesX_];
@@ -296,16 +302,18 @@ void PictureEncoder::encodeRow(const Picture& pic, int tr, bool sameSize, SixelW
       continue;
     }
     int end = tc;
-    // Kitty places each tile under its own image number, which replaces
-    // the tile's last image; the others send runs of tiles as one image.
-    if (graphics_ == Graphics::Kitty) {
+    // Kitty places each block under its own image number, which replaces
+    // the block's last image; iTerm2's images replace those of the cells
+    // they cover, so its blocks stay whole too. Sixel sends runs of tiles
+    // as one image.
+    if (graphics_ != Graphics::Sixel) {
       end = tc + 1;
     } else {
       // xterm refuses images wider than 1000 pixels unless told otherwise.
       int most = std::max(1, kMaxImageW / (tileCols_ * size_.cellW));
       while (end < tilesX_ && end - tc < most && dirty[end]) ++end;
     }
-    emitSpan(tr, tc, end, sixel, row.data(), out);
+    emitSpan(tr, tc, end, worker, row.data(), out);
     tc = end;
   }
 }
@@ -353,7 +361,7 @@ ChafaCanvas* PictureEncoder::canvasFor(int cellCols, int cellRows) {
   return canvas;
 }
 
-void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, const uint8_t* row,
+void PictureEncoder::emitSpan(int tr, int c0, int c1, int worker, const uint8_t* row,
                               std::string& out) {
   int cellC0 = c0 * tileCols_;
   int cellC1 = std::min(pcols_, c1 * tileCols_);
@@ -370,14 +378,32 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, const 
     int w = std::min(cols * size_.cellW, imgW_ - x0);
     int h = std::min(rows * size_.cellH, imgH_ - y0);
     if (w <= 0 || h <= 0) return;
-    if (sixel.encode(row + size_t(x0) * 4, w, h, bufW_ * 4, image)) {
+    if (sixel_[worker].encode(row + size_t(x0) * 4, w, h, bufW_ * 4, image)) {
       moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);
       out += image;
       return;
     }
   }
+  if (graphics_ == Graphics::Kitty || graphics_ == Graphics::Iterm2) {
+    // The picture's own pixels at their size, as with sixel: the padding to
+    // whole cells keeps the terminal's background (kitty shows a PNG's
+    // transparent pixels black).
+    int w = std::min(cols * size_.cellW, imgW_ - x0);
+    int h = std::min(rows * size_.cellH, imgH_ - y0);
+    std::string png;
+    if (w <= 0 || h <= 0 || !png_[worker].encode(row + size_t(x0) * 4, w, h, bufW_ * 4, png)) {
+      return;
+    }
+    moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);
+    if (graphics_ == Graphics::Kitty) {
+      appendKitty(png, tr * tilesX_ + c0 + 1, out);
+    } else {
+      appendIterm2(png, w, h, out);
+    }
+    return;
+  }
   // chafa's canvases are shared: one span at a time (a worker gets here only
-  // for a picture of too many colours).
+  // for a sixel picture of too many colours).
   std::lock_guard<std::mutex> lock(chafaMutex_);
   ChafaCanvas* canvas = canvasFor(cols, rows);
   if (!canvas) return;
@@ -388,14 +414,33 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, SixelWriter& sixel, const 
   moveTo(row0_ + tr * tileRows_, col0_ + cellC0, out);
   std::string image(s->str, s->len);
   g_string_free(s, TRUE);
-  if (graphics_ == Graphics::Kitty) {
-    // Each tile under its own number, with no replies; the cursor stays.
-    size_t at = image.find("a=T,");
-    if (at != std::string::npos) {
-      image.insert(at + 4, "i=" + std::to_string(tr * tilesX_ + c0 + 1) + ",q=2,C=1,");
-    }
-  }
   out += image;
+}
+
+void appendKitty(const std::string& png, int id, std::string& out) {
+  // Under its own number, which replaces the block's last image and its
+  // placement; at its own pixel size; no replies, and the cursor stays. The
+  // data in chunks of the size the protocol allows.
+  std::string data;
+  appendBase64(png, data);
+  constexpr size_t kChunk = 4096;
+  for (size_t at = 0; at < data.size() || at == 0; at += kChunk) {
+    bool more = at + kChunk < data.size();
+    out += "\033_G";
+    if (at == 0) out += "a=T,f=100,i=" + std::to_string(id) + ",q=2,C=1,";
+    out += more ? "m=1;" : "m=0;";
+    out.append(data, at, std::min(kChunk, data.size() - at));
+    out += "\033\\";
+  }
+}
+
+void appendIterm2(const std::string& png, int w, int h, std::string& out) {
+  // At its own pixel size, as kitty and sixel place theirs.
+  out += "\033]1337;File=inline=1;size=" + std::to_string(png.size()) +
+         ";width=" + std::to_string(w) + "px;height=" + std::to_string(h) +
+         "px;preserveAspectRatio=0:";
+  appendBase64(png, out);
+  out += "\a";
 }
 
 size_t PictureEncoder::bufferBytes() const {

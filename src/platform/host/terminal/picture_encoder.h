@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/terminal/cells.h"
+#include "platform/host/terminal/png_writer.h"
 #include "platform/host/terminal/sixel_writer.h"
 #include "platform/vga/vga.h"
 
@@ -84,9 +85,9 @@ class PictureEncoder {
   void scaleTile(const Picture& pic, int tc, int tr, uint8_t* row);
   // Finds the changed tiles of tile row `tr`, scales them into `row` and
   // appends their images.
-  void encodeRow(const Picture& pic, int tr, bool sameSize, SixelWriter& sixel,
-                 std::vector<uint8_t>& row, std::string& out);
-  void emitSpan(int tr, int c0, int c1, SixelWriter& sixel, const uint8_t* row, std::string& out);
+  void encodeRow(const Picture& pic, int tr, bool sameSize, int worker, std::vector<uint8_t>& row,
+                 std::string& out);
+  void emitSpan(int tr, int c0, int c1, int worker, const uint8_t* row, std::string& out);
   ChafaCanvas* canvasFor(int cellCols, int cellRows);
 
   Graphics graphics_ = Graphics::Symbols;
@@ -109,9 +110,15 @@ class PictureEncoder {
   std::mutex chafaMutex_;
   static constexpr int kWorkers = 4;
   SixelWriter sixel_[kWorkers];
+  PngWriter png_[kWorkers];
   std::vector<uint8_t> rowBuffers_[kWorkers];
   // Symbols: the last grid written.
   CellGrid shownCells_;
 };
+
+// A PNG image as the kitty graphics protocol's image `id`, placed at the
+// cursor; and as iTerm2's inline image of w x h pixels.
+void appendKitty(const std::string& png, int id, std::string& out);
+void appendIterm2(const std::string& png, int w, int h, std::string& out);
 
 }  // namespace platform::term

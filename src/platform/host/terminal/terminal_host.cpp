@@ -37,6 +37,8 @@ TerminalHost::Settings TerminalHost::settingsFromEnvironment() {
   s.graphics = env("MORVEL_GRAPHICS");
   s.term = env("TERM");
   s.termProgram = env("TERM_PROGRAM");
+  // Konsole names itself only here.
+  if (s.termProgram.empty() && !env("KONSOLE_VERSION").empty()) s.termProgram = "Konsole";
   s.colorTerm = env("COLORTERM");
   return s;
 }
@@ -73,7 +75,9 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
   }
   if (!tty_.open(s.in, s.out, error)) return false;
   probe(s.probeTimeoutMs);
-  graphics_ = term::chooseGraphics(caps_, s.graphics, s.term, s.termProgram);
+  term::GraphicsChoice choice = term::chooseGraphics(caps_, s.graphics, s.term, s.termProgram);
+  graphics_ = choice.graphics;
+  warning_ = choice.warning;
   colours_ = term::chooseColours(s.term, s.colorTerm, s.termProgram, graphics_);
   kittyKeys_ = caps_.kittyKeyboard;
   decoder_.setKittyKeys(kittyKeys_);
@@ -81,7 +85,10 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
                           caps_.pixelMouse && graphics_ != term::Graphics::Symbols, kittyKeys_) +
                       "\033[2J";
   // The Linux console has no alternate screen: the menu is wiped at the end.
-  std::string leave = term::resetSequence();
+  // kitty's images are wiped first, should the terminal keep them over the
+  // screen it goes back to.
+  std::string leave = graphics_ == term::Graphics::Kitty ? "\033_Ga=d,d=A,q=2\033\\" : "";
+  leave += term::resetSequence();
   if (s.term == "linux") leave += "\033[0m\033[2J\033[H";
   tty_.setModes(enter, leave);
   layout();
@@ -96,7 +103,15 @@ void TerminalHost::probe(int timeoutMs) {
   Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::vector<term::InputEvent> keep;
   bool done = false;
-  while (!done) {
+  bool outerAwaited = false;
+  for (;;) {
+    if (done && !outerAwaited && multiplexer && term::isTmux(caps_)) {
+      // tmux answered for itself; the terminal outside answers through it
+      // a round trip later, or never where tmux lets nothing through.
+      outerAwaited = true;
+      until = std::min(until, Clock::now() + std::chrono::milliseconds(term::kOuterWaitMs));
+    }
+    if (done && (!outerAwaited || term::outerDone(caps_))) break;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
     if (left <= 0) break;
     pollfd p{tty_.in(), POLLIN, 0};
@@ -371,7 +386,9 @@ void TerminalHost::drawGraphics(Pc& pc, std::string& out) {
   encoder_.encode(picture_, out);
   if (!noteShown_) {
     std::string note;
-    if (encoder_.graphics() == term::Graphics::Symbols) {
+    if (!warning_.empty()) {
+      note = warning_;
+    } else if (encoder_.graphics() == term::Graphics::Symbols) {
       note =
           "Drawn in symbols: xterm -ti vt340, foot, mlterm, WezTerm, kitty and iTerm2 show pixels";
     } else if (encoder_.factor() == 0) {

@@ -49,6 +49,7 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
 
   // For the tests and benchmarks.
   const term::Capabilities& capabilities() const { return caps_; }
+  const std::string& graphicsWarning() const { return warning_; }
   const term::PictureEncoder& encoder() const { return encoder_; }
   uint64_t bytesWritten() const { return bytesWritten_; }
   size_t lastFrameBytes() const { return lastFrameBytes_; }
@@ -85,6 +86,7 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   std::vector<term::InputEvent> events_;
   term::PictureEncoder encoder_;
   term::Graphics graphics_ = term::Graphics::Symbols;
+  std::string warning_;  // a forced protocol the terminal does not take
   term::Colours colours_ = term::Colours::Ansi16;
   term::TermSize size_;
   bool kittyKeys_ = false;

@@ -1,0 +1,369 @@
+// Which pixels each terminal gets, from its answers on a pseudo-terminal
+// (tmux and the terminal outside it among them), and the kitty and iTerm2
+// frames read back as those terminals read them.
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <map>
+
+#include "platform/host/select/boot.h"
+#include "platform/host/terminal/terminal_host.h"
+#include "platform/image/pc_image.h"
+#include "platform/pc.h"
+#include "terminal/fake_terminal.h"
+
+namespace platform {
+namespace {
+
+using Answers = test::FakeTerminal::Answers;
+using term::Graphics;
+
+struct Opened {
+  Opened(int cols, int rows, const Answers& a, const std::string& term,
+         const std::string& termProgram = "", const std::string& forced = "")
+      : terminal(cols, rows, a) {
+    TerminalHost::Settings s;
+    s.in = s.out = terminal.slave();
+    s.term = term;
+    s.termProgram = termProgram;
+    s.colorTerm = "truecolor";
+    s.graphics = forced;
+    std::string error;
+    host = TerminalHost::open(pc, s, error);
+    EXPECT_TRUE(host) << error;
+    if (host) pc.setHost(host.get());
+    probe = terminal.drain();
+  }
+  ~Opened() {
+    pc.setHost(nullptr);
+    host.reset();
+  }
+  // The menu's 640 x 480 mode with a pattern of all 16 colours, drawn.
+  std::string drawPattern(int shift = 0) {
+    Regs r;
+    r.ax = 0x12;
+    pc.interrupt(0x10, r);
+    for (int y = 0; y < 480; ++y) {
+      for (int b = 0; b < 80; ++b) {
+        int colour = (b / 5 + y / 30 + shift) & 15;
+        for (int p = 0; p < 4; ++p) {
+          pc.vga().setPlaneByte(p, uint16_t(y * 80 + b), (colour >> p & 1) ? 0xFF : 0x00);
+        }
+      }
+    }
+    host->presentNow(pc);
+    return terminal.drain();
+  }
+
+  std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
+  Pc pc{*image};
+  test::FakeTerminal terminal;
+  std::unique_ptr<TerminalHost> host;
+  std::string probe;  // what the front-end wrote while it asked
+};
+
+Answers terminal(const char* version, bool sixel, bool kitty = false) {
+  Answers a;
+  a.version = version;
+  a.sixel = sixel;
+  a.kittyGraphics = kitty;
+  return a;
+}
+Answers tmux(const char* version, bool tmuxSixel, bool passthrough, bool outerSixel,
+             bool outerKitty) {
+  Answers a = terminal(version, tmuxSixel);
+  a.secondary = "84;0;0";
+  a.tmux = true;
+  a.passthrough = passthrough;
+  a.outerSixel = outerSixel;
+  a.outerKitty = outerKitty;
+  return a;
+}
+
+TEST(TerminalGraphicsChoice, EachTerminalGetsWhatItDrawsBest) {
+  const struct {
+    const char* what;
+    Answers answers;
+    const char* term;
+    const char* termProgram;
+    Graphics chosen;
+  } cases[] = {
+      {"xterm -ti vt340", terminal("XTerm(388)", true), "xterm", "", Graphics::Sixel},
+      {"xterm without sixel", terminal("XTerm(388)", false), "xterm", "", Graphics::Symbols},
+      {"kitty", terminal("kitty(0.32.2)", false, true), "xterm-kitty", "", Graphics::Kitty},
+      {"Ghostty", terminal("ghostty 1.1.0", false, true), "xterm-ghostty", "", Graphics::Kitty},
+      // Both answer DA1 with sixel (WezTerm the kitty query too).
+      {"iTerm2", terminal("iTerm2 3.5.0", true), "xterm-256color", "iTerm.app", Graphics::Iterm2},
+      {"WezTerm", terminal("WezTerm 20240203", true, true), "xterm-256color", "WezTerm",
+       Graphics::Iterm2},
+      {"iTerm2 by its name alone", terminal("", true), "xterm-256color", "iTerm.app",
+       Graphics::Iterm2},
+      // Konsole answers the kitty query, and has sixel.
+      {"Konsole", terminal("", true, true), "xterm-256color", "Konsole", Graphics::Sixel},
+      {"foot", terminal("foot(1.16.2)", true), "foot", "", Graphics::Sixel},
+      {"an unknown kitty terminal", terminal("", false, true), "xterm", "", Graphics::Kitty},
+      {"an unknown sixel terminal", terminal("", true), "xterm", "", Graphics::Sixel},
+      {"VTE", terminal("VTE(7600)", false), "xterm-256color", "", Graphics::Symbols},
+      // tmux 3.4 says sixel whatever is outside it.
+      {"tmux 3.4, passthrough off", tmux("tmux 3.4", true, false, true, false), "tmux-256color",
+       "tmux", Graphics::Symbols},
+      {"tmux 3.4 in xterm -ti vt340", tmux("tmux 3.4", true, true, true, false), "tmux-256color",
+       "tmux", Graphics::Sixel},
+      {"tmux 3.4 in kitty", tmux("tmux 3.4", true, true, false, true), "tmux-256color", "tmux",
+       Graphics::Symbols},
+      {"tmux 3.3 in xterm -ti vt340", tmux("tmux 3.3a", false, true, true, false), "tmux-256color",
+       "tmux", Graphics::Symbols},
+      {"tmux by its attributes alone", tmux("", true, true, true, false), "screen-256color", "",
+       Graphics::Sixel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Opened o(170, 62, c.answers, c.term, c.termProgram);
+    ASSERT_TRUE(o.host);
+    EXPECT_EQ(o.host->encoder().graphics(), c.chosen);
+    EXPECT_TRUE(o.host->graphicsWarning().empty());
+    bool multiplexer =
+        std::string(c.term).rfind("tmux", 0) == 0 || std::string(c.term).rfind("screen", 0) == 0;
+    // tmux would take a kitty query for a title: only its passthrough has one.
+    EXPECT_EQ(o.probe.find("\033_Gi=31") == std::string::npos, multiplexer);
+    if (c.answers.tmux) {
+      EXPECT_EQ(o.host->capabilities().outerAnswered, c.answers.passthrough);
+      EXPECT_EQ(o.host->capabilities().outerKitty, c.answers.outerKitty && c.answers.passthrough);
+    }
+  }
+}
+
+TEST(TerminalGraphicsChoice, AForcedProtocolTheTerminalDoesNotTakeFallsBackWithOneWarning) {
+  const struct {
+    const char* what;
+    Answers answers;
+    const char* term;
+    const char* forced;
+    Graphics chosen;
+    const char* warning;  // "" none
+  } cases[] = {
+      {"kitty in xterm -ti vt340", terminal("XTerm(388)", true), "xterm", "kitty", Graphics::Sixel,
+       "MORVEL_GRAPHICS=kitty: XTerm does not show kitty images; drawn in sixel"},
+      {"iterm2 in VTE", terminal("VTE(7600)", false), "xterm-256color", "iterm2", Graphics::Symbols,
+       "MORVEL_GRAPHICS=iterm2: this terminal does not show iTerm2 images; drawn in symbols"},
+      {"kitty in tmux in kitty", tmux("tmux 3.4", true, true, false, true), "tmux-256color",
+       "kitty", Graphics::Symbols,
+       "MORVEL_GRAPHICS=kitty: tmux does not show kitty images; drawn in symbols"},
+      {"kitty in kitty", terminal("kitty(0.32.2)", false, true), "xterm-kitty", "kitty",
+       Graphics::Kitty, ""},
+      {"iterm2 in WezTerm", terminal("WezTerm 20240203", true, true), "xterm", "iterm2",
+       Graphics::Iterm2, ""},
+      {"sixel, asked for, is drawn", terminal("", false), "xterm", "sixel", Graphics::Sixel, ""},
+      {"symbols in kitty", terminal("kitty(0.32.2)", false, true), "xterm-kitty", "symbols",
+       Graphics::Symbols, ""},
+  };
+  // Symbols are drawn here, in the test's own process: GLib keeps chafa's
+  // idle worker threads, which the forks of later tests would wait for.
+  g_thread_pool_set_max_unused_threads(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Opened o(170, 62, c.answers, c.term, "", c.forced);
+    ASSERT_TRUE(o.host);
+    EXPECT_EQ(o.host->encoder().graphics(), c.chosen);
+    EXPECT_EQ(o.host->graphicsWarning(), c.warning);
+    std::string out = o.drawPattern();
+    std::string warning = c.warning;
+    if (!warning.empty()) {
+      // Once, on the bottom line, and no image of the refused protocol.
+      size_t at = out.find(warning);
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(out.find(warning, at + 1), std::string::npos);
+      EXPECT_EQ(out.find("\033[62;1H\033[0;2m" + warning), at - 13);
+    }
+    if (c.chosen != Graphics::Kitty) EXPECT_EQ(out.find("\033_G"), std::string::npos);
+    if (c.chosen != Graphics::Iterm2) EXPECT_EQ(out.find("\033]1337;"), std::string::npos);
+    // Something is drawn: never a blank screen.
+    EXPECT_GT(out.size(), 1000u);
+  }
+  g_thread_pool_stop_unused_threads();
+}
+
+TEST(TerminalGraphicsChoice, AnUnknownGraphicsNameIsRefusedAsAnUnknownHostIs) {
+  for (const char* host : {"", "terminal", "headless"}) {
+    BootSettings s;
+    s.host = host;
+    s.terminal = true;
+    std::string error;
+    s.graphics = "bogus";
+    EXPECT_EQ(chooseHost(s, error), "");
+    EXPECT_EQ(error, "MORVEL_GRAPHICS must be sixel, kitty, iterm2 or symbols, not \"bogus\"");
+    for (const char* good : {"sixel", "kitty", "iterm2", "symbols"}) {
+      s.graphics = good;
+      error.clear();
+      EXPECT_NE(chooseHost(s, error), "") << good;
+      EXPECT_EQ(error, "");
+    }
+  }
+}
+
+// The screen of a kitty or iTerm2 terminal: each image read back with
+// libpng where the cursor stood, over the cells it names.
+struct ImageGlass {
+  static constexpr uint32_t kUntouched = 0xFF00FF;
+  int w, h, cellW, cellH;
+  std::vector<uint32_t> px;
+  std::map<int, int> placedAt;  // kitty: image number -> cell (row * 1000 + col)
+  int images = 0;
+  ImageGlass(int cols, int rows, int cw, int ch)
+      : w(cols * cw), h(rows * ch), cellW(cw), cellH(ch), px(size_t(w) * h, kUntouched) {}
+
+  static std::string unbase64(const std::string& text) {
+    gsize n = 0;
+    guchar* bytes = g_base64_decode(text.c_str(), &n);
+    std::string s(reinterpret_cast<char*>(bytes), n);
+    g_free(bytes);
+    return s;
+  }
+  static int key(const std::string& keys, const char* name) {
+    size_t at = ("," + keys).find("," + std::string(name) + "=");
+    return at == std::string::npos ? -1 : std::atoi(keys.c_str() + at + std::strlen(name) + 1);
+  }
+  void apply(const std::string& out) {
+    int row = 0, col = 0;
+    std::string keys, data;
+    for (size_t i = 0; i < out.size();) {
+      if (out.compare(i, 2, "\033[") == 0) {
+        size_t end = out.find_first_of("ABCDEFGHJKSTfhlmnpqrstuc", i + 2);
+        ASSERT_NE(end, std::string::npos);
+        if (out[end] == 'H') {
+          int r = 1, c = 1;
+          std::sscanf(out.c_str() + i + 2, "%d;%d", &r, &c);
+          row = r - 1;
+          col = c - 1;
+        }
+        i = end + 1;
+      } else if (out.compare(i, 3, "\033_G") == 0) {
+        size_t semi = out.find(';', i), end = out.find("\033\\", i);
+        ASSERT_TRUE(semi != std::string::npos && end != std::string::npos && semi < end);
+        std::string k = out.substr(i + 3, semi - i - 3);
+        if (key(k, "a") >= 0 || k.find("a=") != std::string::npos) keys = k;
+        data += out.substr(semi + 1, end - semi - 1);
+        if (k.find("m=1") == std::string::npos) {
+          EXPECT_NE(keys.find("a=T,f=100,"), std::string::npos) << keys;
+          placedAt[key(keys, "i")] = row * 1000 + col;
+          place(unbase64(data), col, row);
+          data.clear();
+        }
+        i = end + 2;
+      } else if (out.compare(i, 8, "\033]1337;F") == 0) {
+        size_t colon = out.find(':', i), end = out.find('\a', i);
+        ASSERT_TRUE(colon != std::string::npos && end != std::string::npos && colon < end);
+        std::string k = out.substr(i + 7, colon - i - 7);
+        std::string png = unbase64(out.substr(colon + 1, end - colon - 1));
+        EXPECT_EQ(k.find("File=inline=1;size=" + std::to_string(png.size()) + ";"), 0u) << k;
+        int pw = std::atoi(k.c_str() + k.find("width=") + 6);
+        int ph = std::atoi(k.c_str() + k.find("height=") + 7);
+        EXPECT_NE(k.find(";width=" + std::to_string(pw) + "px;height="), std::string::npos) << k;
+        place(png, col, row, pw, ph);
+        i = end + 1;
+      } else {
+        ++i;
+      }
+    }
+  }
+  // At its pixel size (iTerm2: the size it is given, which must be its own).
+  void place(const std::string& png, int col, int row, int pw = -1, int ph = -1) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    ++images;
+    if (pw >= 0) {
+      EXPECT_EQ(int(image.width), pw);
+      EXPECT_EQ(int(image.height), ph);
+    }
+    int x0 = col * cellW, y0 = row * cellH;
+    for (int y = 0; y < int(image.height) && y0 + y < h; ++y) {
+      for (int x = 0; x < int(image.width) && x0 + x < w; ++x) {
+        const uint8_t* p = &rgb[(size_t(y) * image.width + x) * 3];
+        px[size_t(y0 + y) * w + x0 + x] = uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+      }
+    }
+  }
+  long mismatches(const Picture& pic, const term::PictureEncoder& e) const {
+    int s = e.factor(), x0 = e.col0() * cellW, y0 = e.row0() * cellH;
+    long bad = 0;
+    for (int y = 0; y < pic.height * s; ++y) {
+      for (int x = 0; x < pic.width * s; ++x) {
+        if (px[size_t(y0 + y) * w + x0 + x] != pic.pixels[size_t(y / s) * pic.width + x / s]) ++bad;
+      }
+    }
+    return bad;
+  }
+};
+
+TEST(TerminalGraphicsFrames,
+     KittyAndIterm2FramesReadBackToThePictureAndChangesSendOnlyTheirBlocks) {
+  const struct {
+    const char* what;
+    Answers answers;
+    const char* termProgram;
+    Graphics chosen;
+  } cases[] = {
+      {"kitty", terminal("kitty(0.32.2)", false, true), "", Graphics::Kitty},
+      {"iTerm2", terminal("iTerm2 3.5.0", true), "iTerm.app", Graphics::Iterm2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // 170 x 62 cells of 8 x 17: the picture at twice its size, 9 pixels
+    // short of whole cells.
+    Answers a = c.answers;
+    a.cellH = 17;
+    Opened o(170, 62, a, "xterm-256color", c.termProgram);
+    ASSERT_TRUE(o.host);
+    ASSERT_EQ(o.host->encoder().graphics(), c.chosen);
+    ASSERT_EQ(o.host->encoder().factor(), 2);
+    ImageGlass glass(170, 62, 8, 17);
+    std::string full = o.drawPattern();
+    glass.apply(full);
+    Picture pic;
+    o.pc.vga().render(pic);
+    EXPECT_EQ(glass.mismatches(pic, o.host->encoder()), 0);
+    // The padding to whole cells keeps the terminal's background: no image
+    // covers it.
+    const term::PictureEncoder& e = o.host->encoder();
+    long covered = 0;
+    for (int y = e.row0() * 17 + 960; y < (e.row0() + e.rows()) * 17; ++y) {
+      for (int x = e.col0() * 8; x < (e.col0() + e.cols()) * 8; ++x) {
+        covered += glass.px[size_t(y) * glass.w + x] != ImageGlass::kUntouched;
+      }
+    }
+    EXPECT_EQ(e.rows() * 17 - 960, 9);
+    EXPECT_EQ(covered, 0);
+    std::map<int, int> firstPlaces = glass.placedAt;
+
+    // A pointer's worth of change: one or two small images, read back.
+    for (int y = 200; y < 216; ++y) o.pc.vga().setPlaneByte(0, uint16_t(y * 80 + 40), 0x5A);
+    glass.images = 0;
+    glass.placedAt.clear();
+    o.host->presentNow(o.pc);
+    std::string out = o.terminal.drain();
+    EXPECT_LT(out.size(), 4096u);
+    glass.apply(out);
+    EXPECT_GE(glass.images, 1);
+    EXPECT_LE(glass.images, 2);
+    o.pc.vga().render(pic);
+    EXPECT_EQ(glass.mismatches(pic, o.host->encoder()), 0);
+    // kitty: the block's image replaced under its own number, in its place.
+    for (const auto& [id, place] : glass.placedAt) {
+      ASSERT_TRUE(firstPlaces.count(id)) << id;
+      EXPECT_EQ(firstPlaces[id], place) << id;
+    }
+
+    // Nothing changed: nothing sent.
+    o.host->presentNow(o.pc);
+    EXPECT_EQ(o.terminal.drain().find("\033_G"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace platform
