@@ -321,6 +321,10 @@ TEST_F(SdlHostTest, EveryModeKeepsEveryPixelAtEveryWindowSize) {
     fill(c.text);
     SDL_SetWindowSize(window_, c.w, c.h);
     idle(4);
+    // Then one character changes: only its rows are scaled again.
+    pc_->poke8(0xB800, 2 * (80 * 12 + 40), 'X');
+    pc_->poke8(0xA000, 80 * 200 + 40, 0x0F);
+    idle(4);
     int w, h;
     std::vector<uint32_t> shown = readBack(w, h);
     Picture picture;

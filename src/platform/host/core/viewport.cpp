@@ -150,56 +150,90 @@ struct Mix {
 
 void scaleByArea(const uint32_t* picture, int picW, int picH, int outW, int outH,
                  std::vector<uint32_t>& out) {
-  out.assign(size_t(std::max(0, outW)) * size_t(std::max(0, outH)), 0);
-  if (!picture || picW <= 0 || picH <= 0 || outW <= 0 || outH <= 0) return;
-  const AreaTaps across = areaTaps(picW, outW), down = areaTaps(picH, outH);
+  AreaScaler scaler;
+  int from, to;
+  scaler.scale(picture, picW, picH, outW, outH, 0, picH, from, to);
+  out = scaler.output();
+}
+
+void AreaScaler::resize(int picW, int picH, int outW, int outH) {
+  picW_ = picW;
+  picH_ = picH;
+  outW_ = outW;
+  outH_ = outH;
+  across_ = areaTaps(picW, outW);
+  down_ = areaTaps(picH, outH);
   // Enlarged, an output pixel covers one picture pixel or two neighbours:
-  // two taps each, the second weightless where there is one, in plain
-  // arrays the compiler can vectorise.
-  const bool twoAcross = outW >= picW;
-  std::vector<int> first2(twoAcross ? size_t(outW) : 0);
-  std::vector<uint32_t> w0(first2.size()), w1(first2.size());
-  for (size_t x = 0; x < first2.size(); ++x) {
-    const uint32_t at = across.at[x], n = across.at[x + 1] - at;
-    first2[x] = std::min(across.first[x], picW - 2 < 0 ? 0 : picW - 2);
-    const int shift = across.first[x] - first2[x];  // 1 at the last pixel
+  // two taps each in plain arrays the compiler can vectorise.
+  const bool twoAcross = outW >= picW && picW >= 2;
+  first2_.assign(twoAcross ? size_t(outW) : 0, 0);
+  w0_.assign(first2_.size(), 0);
+  w1_.assign(first2_.size(), 0);
+  for (size_t x = 0; x < first2_.size(); ++x) {
+    const uint32_t at = across_.at[x], n = across_.at[x + 1] - at;
+    first2_[x] = std::min(across_.first[x], picW - 2);
+    const int shift = across_.first[x] - first2_[x];  // 1 at the last pixel
     uint32_t w[2] = {0, 0};
-    for (uint32_t k = 0; k < n && shift + int(k) < 2; ++k) w[shift + k] = across.weight[at + k];
-    w0[x] = w[0];
-    w1[x] = w[1];
+    for (uint32_t k = 0; k < n && shift + int(k) < 2; ++k) w[shift + k] = across_.weight[at + k];
+    w0_[x] = w[0];
+    w1_[x] = w[1];
   }
-  // Along the rows first, each picture row once.
-  std::vector<uint32_t> rows(size_t(picH) * size_t(outW));
-  for (int y = 0; y < picH; ++y) {
+  rows_.assign(size_t(picH) * size_t(outW), 0);
+  out_.assign(size_t(outW) * size_t(outH), 0);
+}
+
+void AreaScaler::scale(const uint32_t* picture, int picW, int picH, int outW, int outH, int fromRow,
+                       int toRow, int& outFrom, int& outTo) {
+  outFrom = outTo = 0;
+  if (!picture || picW <= 0 || picH <= 0 || outW <= 0 || outH <= 0) {
+    resize(0, 0, 0, 0);
+    return;
+  }
+  if (picW != picW_ || picH != picH_ || outW != outW_ || outH != outH_) {
+    resize(picW, picH, outW, outH);
+    fromRow = 0;
+    toRow = picH;
+  }
+  fromRow = std::clamp(fromRow, 0, picH);
+  toRow = std::clamp(toRow, fromRow, picH);
+  if (fromRow == toRow) return;
+  // Along the rows first, each changed picture row once.
+  for (int y = fromRow; y < toRow; ++y) {
     const uint32_t* src = picture + size_t(y) * picW;
-    uint32_t* dst = rows.data() + size_t(y) * outW;
-    if (twoAcross && picW >= 2) {
+    uint32_t* dst = rows_.data() + size_t(y) * outW;
+    if (!first2_.empty()) {
       for (int x = 0; x < outW; ++x) {
         Mix m;
-        m.add(src[first2[size_t(x)]], w0[size_t(x)]);
-        m.add(src[first2[size_t(x)] + 1], w1[size_t(x)]);
+        m.add(src[first2_[size_t(x)]], w0_[size_t(x)]);
+        m.add(src[first2_[size_t(x)] + 1], w1_[size_t(x)]);
         dst[x] = m.pixel();
       }
       continue;
     }
     for (int x = 0; x < outW; ++x) {
       Mix m;
-      const uint32_t* p = src + across.first[size_t(x)];
-      for (uint32_t k = across.at[size_t(x)]; k < across.at[size_t(x) + 1]; ++k, ++p) {
-        m.add(*p, across.weight[k]);
+      const uint32_t* p = src + across_.first[size_t(x)];
+      for (uint32_t k = across_.at[size_t(x)]; k < across_.at[size_t(x) + 1]; ++k, ++p) {
+        m.add(*p, across_.weight[k]);
       }
       dst[x] = m.pixel();
     }
   }
-  // Then down the columns: a row inside one picture row is that row.
+  // Then down the columns, for the output rows that take a changed row: a
+  // row inside one picture row is that row.
+  outFrom = outH;
   for (int y = 0; y < outH; ++y) {
-    uint32_t* dst = out.data() + size_t(y) * outW;
-    const uint32_t from = down.at[size_t(y)], to = down.at[size_t(y) + 1];
-    const uint32_t* firstRow = rows.data() + size_t(down.first[size_t(y)]) * outW;
+    const uint32_t from = down_.at[size_t(y)], to = down_.at[size_t(y) + 1];
+    const int first = down_.first[size_t(y)];
+    if (first >= toRow || first + int(to - from) <= fromRow) continue;
+    outFrom = std::min(outFrom, y);
+    outTo = y + 1;
+    uint32_t* dst = out_.data() + size_t(y) * outW;
+    const uint32_t* firstRow = rows_.data() + size_t(first) * outW;
     if (to - from == 1) {
       std::copy(firstRow, firstRow + outW, dst);
     } else if (to - from == 2) {
-      const uint32_t a = down.weight[from], b = down.weight[from + 1];
+      const uint32_t a = down_.weight[from], b = down_.weight[from + 1];
       const uint32_t* next = firstRow + outW;
       for (int x = 0; x < outW; ++x) {
         Mix m;
@@ -211,11 +245,12 @@ void scaleByArea(const uint32_t* picture, int picW, int picH, int outW, int outH
       for (int x = 0; x < outW; ++x) {
         Mix m;
         const uint32_t* p = firstRow + x;
-        for (uint32_t k = from; k < to; ++k, p += outW) m.add(*p, down.weight[k]);
+        for (uint32_t k = from; k < to; ++k, p += outW) m.add(*p, down_.weight[k]);
         dst[x] = m.pixel();
       }
     }
   }
+  if (outTo == 0) outFrom = 0;
 }
 
 }  // namespace platform::core

@@ -58,4 +58,25 @@ AreaTaps areaTaps(int pictureLength, int outputLength);
 void scaleByArea(const uint32_t* picture, int picW, int picH, int outW, int outH,
                  std::vector<uint32_t>& out);
 
+// The same, kept between pictures of one size, so that a picture that
+// changed in a few rows (a cursor's blink) costs only those.
+class AreaScaler {
+ public:
+  // Scales picture rows [fromRow, toRow) anew (all of them at a new size);
+  // [outFrom, outTo) are the output rows that changed.
+  void scale(const uint32_t* picture, int picW, int picH, int outW, int outH, int fromRow,
+             int toRow, int& outFrom, int& outTo);
+  const std::vector<uint32_t>& output() const { return out_; }
+
+ private:
+  void resize(int picW, int picH, int outW, int outH);
+  int picW_ = 0, picH_ = 0, outW_ = 0, outH_ = 0;
+  AreaTaps across_, down_;
+  // Enlarging: two taps an output column, the second weightless where one.
+  std::vector<int> first2_;
+  std::vector<uint32_t> w0_, w1_;
+  std::vector<uint32_t> rows_;  // the picture's rows scaled across
+  std::vector<uint32_t> out_;
+};
+
 }  // namespace platform::core

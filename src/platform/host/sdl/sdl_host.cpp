@@ -285,13 +285,34 @@ void SdlHost::show() {
     texturePixelsW_ = texW;
     texturePixelsH_ = texH;
     textureStale_ = true;
+    scaledFrom_.clear();  // all of it anew
   }
   if (textureStale_) {
     if (whole) {
       SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), picture_.width * 4);
     } else {
-      core::scaleByArea(picture_.pixels.data(), picture_.width, picture_.height, v.w, v.h, scaled_);
-      SDL_UpdateTexture(texture_, nullptr, scaled_.data(), v.w * 4);
+      // Only the rows that changed since the picture scaled last (a cursor's
+      // blink is two).
+      const size_t w = size_t(picture_.width);
+      int from = 0, to = picture_.height;
+      if (scaledFrom_.size() == picture_.pixels.size()) {
+        auto rowSame = [&](int y) {
+          return std::equal(picture_.pixels.begin() + ptrdiff_t(y * w),
+                            picture_.pixels.begin() + ptrdiff_t((y + 1) * w),
+                            scaledFrom_.begin() + ptrdiff_t(y * w));
+        };
+        while (from < to && rowSame(from)) ++from;
+        while (to > from && rowSame(to - 1)) --to;
+      }
+      int outFrom, outTo;
+      scaler_.scale(picture_.pixels.data(), picture_.width, picture_.height, v.w, v.h, from, to,
+                    outFrom, outTo);
+      if (outTo > outFrom) {
+        SDL_Rect rows{0, outFrom, v.w, outTo - outFrom};
+        SDL_UpdateTexture(texture_, &rows, scaler_.output().data() + size_t(outFrom) * v.w,
+                          v.w * 4);
+      }
+      scaledFrom_ = picture_.pixels;
     }
     textureStale_ = false;
   }

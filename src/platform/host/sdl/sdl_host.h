@@ -99,7 +99,8 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   int textureW_ = 0, textureH_ = 0;              // the picture's size, as shown last
   int texturePixelsW_ = 0, texturePixelsH_ = 0;  // the texture's: the picture's or scaled
   bool textureStale_ = true;
-  std::vector<uint32_t> scaled_;
+  core::AreaScaler scaler_;
+  std::vector<uint32_t> scaledFrom_;  // the picture the scaler's output shows
   bool pictureIsText_ = false;
 
   core::FrontEndCore core_;
