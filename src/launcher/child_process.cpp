@@ -51,7 +51,9 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     std::string entry = *e;
     std::string name = entry.substr(0, entry.find('='));
-    bool replaced = false;
+    // The session's recording is the menu's business: a program run from
+    // it (a shell that starts morvel again) neither sees nor adds to it.
+    bool replaced = name == "MORVEL_RECORD" || name == "MORVEL_RECORD_SESSION";
     for (const std::string& s : settings) replaced = replaced || s.substr(0, s.find('=')) == name;
     if (!replaced) env.push_back(entry);
   }

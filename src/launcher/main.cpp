@@ -104,6 +104,53 @@ int importEntries(const std::string& dir, const launcher::Options& o) {
   return 0;
 }
 
+// The absolute name of `path`, so that every start finds the same file
+// whatever folder it runs in.
+std::string absolute(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+// --record FILE or MORVEL_RECORD: the launcher creates the file (never an
+// existing one) and every start of the menu and every console adds its
+// section to it.
+bool startRecording(const std::string& option, std::string& error) {
+  const char* variable = std::getenv("MORVEL_RECORD");
+  std::string file = !option.empty() ? option : variable ? variable : "";
+  if (file.empty()) return true;
+  file = absolute(file);
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error = errno == EEXIST ? "the recording " + file +
+                                  " exists already: give the name of a new file (an existing one "
+                                  "is never overwritten)"
+                            : "cannot create the recording " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  setenv("MORVEL_RECORD", file.c_str(), 1);
+  setenv("MORVEL_RECORD_SESSION", file.c_str(), 1);
+  return true;
+}
+
+// --replay FILE: the recording as the input script, in the window unless
+// MORVEL_HOST says otherwise; its console sections need the console window.
+bool startReplay(const std::string& file, std::string& console, std::string& error) {
+  if (file.empty()) return true;
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read the recording " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  for (std::string line; std::getline(in, line);) {
+    if (line == "# console" && console.empty()) console = "window";
+  }
+  setenv("MORVEL_SCRIPT", absolute(file).c_str(), 1);
+  setenv("MORVEL_HOST", "sdl", 0);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +188,8 @@ int main(int argc, char** argv) {
   if (!launcher::ensureEntryFile(dir, drives, error, start)) return fail(error);
   std::string note = launcher::describe(start, dir);
   if (!note.empty()) std::fprintf(stderr, "morvel: %s\n", note.c_str());
+  if (!startReplay(o.replay, o.console, error)) return fail(error);
+  if (!startRecording(o.record, error)) return fail(error);
   // The option wins over the variable; a bad value of either is refused.
   const char* consoleVariable = std::getenv("MORVEL_CONSOLE");
   std::string consoleText = !o.console.empty() ? o.console : consoleVariable ? consoleVariable : "";

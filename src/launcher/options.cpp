@@ -29,6 +29,9 @@ const char* const kUsage =
     "  --dry-run      run the menu once and show what the chosen entry would run\n"
     "  --console MODE where chosen programs run: window (a console window of\n"
     "                 its own), terminal or none (the launcher's own streams)\n"
+    "  --record FILE  record the session into FILE, a new file (a script that\n"
+    "                 replays it and checks every screen: attach it to a report)\n"
+    "  --replay FILE  play a recording in the window, in real time\n"
     "  --empty        let entries import read a file with no entry (all become empty)\n"
     "  --raw          entries export and import in the data file's own bytes\n"
     "                 (code page 437), not UTF-8\n"
@@ -54,7 +57,8 @@ const char* const kUsage =
     "  MORVEL_PC        power-on options of the PC (adapter=, display=, mouse=,\n"
     "                   disks=, drive.X=/folder), comma-separated\n"
     "  MORVEL_PC_IMAGE  the PC's memory shared by the menu and the launcher\n"
-    "  MORVEL_MOUSE     capture: the window captures the mouse on a click\n";
+    "  MORVEL_MOUSE     capture: the window captures the mouse on a click\n"
+    "  MORVEL_RECORD    as --record\n";
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   std::vector<std::string> words;
@@ -123,6 +127,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (options.console != "window" && options.console != "terminal" &&
           options.console != "none") {
         error = "--console needs window, terminal or none, not \"" + options.console + "\"";
+        return false;
+      }
+    } else if (isOption(a, "--record") || isOption(a, "--replay")) {
+      const bool record = a.rfind("--record", 0) == 0;
+      std::string& file = record ? options.record : options.replay;
+      if (!value(i, a, record ? "--record" : "--replay", file) || file.empty()) {
+        error = std::string(record ? "--record" : "--replay") + " needs a file";
         return false;
       }
     } else if (a == "--empty") {

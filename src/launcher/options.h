@@ -23,6 +23,8 @@ struct Options {
   bool raw = false;         // --raw: export and import the bytes, not UTF-8
   std::string file;         // entries export/import FILE; export to stdout when empty
   std::string console;      // --console MODE: window, terminal or none; empty: MORVEL_CONSOLE
+  std::string record;       // --record FILE: the session recorded into FILE
+  std::string replay;       // --replay FILE: a recording played in the window
   // entries add PATH [PARAMETERS...] and entries scan [DIR...]
   std::vector<std::string> paths;  // add: the program then its parameters; scan: the folders
   std::string menu;                // add --menu one|two

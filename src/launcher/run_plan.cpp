@@ -1,10 +1,7 @@
 #include "launcher/run_plan.h"
 
 #include <dirent.h>
-#include <glob.h>
-#include <linux/kd.h>
 #include <strings.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +15,7 @@
 #include "launcher/dos_runner.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_fs.h"
+#include "platform/host/select/boot.h"
 
 namespace launcher {
 namespace {
@@ -49,22 +47,6 @@ std::string magic(const std::string& hostPath) {
   char bytes[4] = {};
   in.read(bytes, sizeof bytes);
   return std::string(bytes, size_t(in.gcount()));
-}
-
-// The Linux console (it answers the console's own ioctl) with a DRM device
-// this user may open: where DOSBox draws full-screen without a display.
-bool consoleWithDrm() {
-  int mode = 0;
-  if (!isatty(STDIN_FILENO) || ioctl(STDIN_FILENO, KDGETMODE, &mode) != 0) return false;
-  glob_t g{};
-  bool usable = false;
-  if (glob("/dev/dri/card*", 0, nullptr, &g) == 0) {
-    for (size_t i = 0; i < g.gl_pathc && !usable; ++i) {
-      usable = access(g.gl_pathv[i], R_OK | W_OK) == 0;
-    }
-  }
-  globfree(&g);
-  return usable;
 }
 
 }  // namespace
@@ -287,8 +269,8 @@ HostTools findHostTools() {
     return v != nullptr && *v != '\0';
   };
   // SDL_VIDEODRIVER set: the user chose where DOSBox draws.
-  t.display =
-      set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER") || consoleWithDrm();
+  t.display = set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER") ||
+              platform::virtualConsoleWithDrm(STDIN_FILENO);
   return t;
 }
 

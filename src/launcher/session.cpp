@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "launcher/terminal_keeper.h"
 #include "launcher/text_console.h"
 #include "platform/dos/dos_fs.h"
+#include "platform/host/headless/script_runner.h"
 
 namespace launcher {
 namespace {
@@ -167,6 +169,10 @@ std::unique_ptr<Session> setUpSession(const SessionSettings& settings) {
   if (!settings.installedDir.empty()) {
     menuSettings.push_back("MORVEL_MODULES=" + settings.installedDir + "/modules");
   }
+  // Each start of the menu adds its section to the session's recording.
+  for (const char* name : {"MORVEL_RECORD", "MORVEL_RECORD_SESSION"}) {
+    if (const char* v = std::getenv(name)) menuSettings.push_back(std::string(name) + "=" + v);
+  }
   s->menuEnvironment = environmentWith(menuSettings);
   return s;
 }
@@ -192,7 +198,8 @@ std::optional<int> runMenu(Session& s, uint16_t word, Handover& h) {
   }
   if (m.signaled || m.status != 0) {
     s.report.say("the menu program " + howItEnded(m) + "; ending");
-    return 1;
+    // A replay that saw another screen says so to whoever replays it.
+    return !m.signaled && m.status == platform::ScriptRunner::kExpectationFailed ? m.status : 1;
   }
   switch (h.kind) {
     case Handover::Kind::Refused:

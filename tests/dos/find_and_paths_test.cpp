@@ -1,4 +1,3 @@
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -8,12 +7,15 @@
 #include <filesystem>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "dos/dos_fixture.h"
+#include "support/as_nobody.h"
 #include "support/temp_dir.h"
 
 namespace dostest {
+
 namespace {
 
 class FindTest : public DosTest {
@@ -156,38 +158,16 @@ TEST_F(FindTest, AFolderTheUserMayNotReadDeniesAccess) {
       {0x3D00, "D:\\SUB\\NONE.COM", 2},
       {0x4E00, "D:\\SUB\\INNER.COM", 0},
   };
-  int results[2];
-  ASSERT_EQ(pipe(results), 0);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(results[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                           setresuid(65534, 65534, 65534) != 0)) {
-      _exit(2);
-    }
-    for (const auto& c : cases) {
-      const uint16_t e = error(call(c.ax, c.path, 0x27));
-      if (write(results[1], &e, sizeof e) != sizeof e) _exit(3);
-    }
-    _exit(0);
-  }
-  close(results[1]);
-  std::vector<uint16_t> got(std::size(cases));
-  size_t n = 0;
-  char* into = reinterpret_cast<char*>(got.data());
-  while (n < got.size() * sizeof(uint16_t)) {
-    const ssize_t part = read(results[0], into + n, got.size() * sizeof(uint16_t) - n);
-    if (part <= 0) break;
-    n += size_t(part);
-  }
-  close(results[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the child could not become nobody or report: " << status;
-  ASSERT_EQ(n, got.size() * sizeof(uint16_t));
+  const support::AsNobodyResult r = support::asNobody([&] {
+    std::string said;
+    for (const auto& c : cases) said += std::to_string(error(call(c.ax, c.path, 0x27))) + " ";
+    return said;
+  });
+  ASSERT_TRUE(r.ran) << r.error;
+  std::istringstream numbers(r.said);
+  std::vector<uint16_t> got;
+  for (unsigned e; numbers >> e;) got.push_back(uint16_t(e));
+  ASSERT_EQ(got.size(), std::size(cases));
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i], cases[i].error)
         << std::hex << cases[i].ax << std::dec << " " << cases[i].path;

@@ -108,6 +108,8 @@ TEST_F(Boot, RefusesBadSettingsWithAMessageAndStatus) {
   std::string bad = write("bad.script", "key a\nwait x\n");
   std::string foreign = write("foreign.img", std::string(4096 + 0x100000, 'z'));
   std::string shortImage = write("short.img", "MORVELPC");
+  std::string mono =
+      write("mono.script", "clock 0\npc adapter=vga,display=mono,mouse=yes,disks=1\n");
   const struct {
     const char* what;
     BootSettings s;
@@ -151,6 +153,13 @@ TEST_F(Boot, RefusesBadSettingsWithAMessageAndStatus) {
        1, "cannot create the PC image"},
       {"bad script", settings(bad), 2, bad + " line 2: wait"},
       {"missing script", settings(path("none.script")), 2, "cannot read the input script"},
+      {"a recording made on another PC",
+       [&] {
+         auto s = settings(mono);
+         s.imagePath.clear();
+         return s;
+       }(),
+       2, "was recorded on a PC of adapter=vga,display=mono,mouse=yes,disks=1: replay it with"},
   };
   for (const auto& c : cases) {
     Machine m;

@@ -36,6 +36,17 @@ TEST(ScriptParse, RefusesBadLinesNamingTheLine) {
       {"type\n", 1, "missing argument"},
       {"key a\r\n---\r\nkey b\r\npress\r\n", 4, "missing argument"},
       {"KEY a\n", 1, "unknown command"},
+      {"clock\n", 1, "ticks since midnight"},
+      {"pc drive.D=/srv\n", 1, "pc: give the options"},
+      {"pc adapter=tga\n", 1, "adapter"},
+      {"clock 1573040\n", 1, "ticks since midnight"},
+      {"expect 12ab\n", 1, "16 hexadecimal digits"},
+      {"expect 0123456789abcdeg\n", 1, "16 hexadecimal digits"},
+      {"scan\n", 1, "missing argument"},
+      {"scan 1E 9E\n", 1, "an E0 prefix and its key"},
+      {"scan 1G\n", 1, "no byte in hexadecimal"},
+      {"scan 10 char 0\n", 1, "1-255"},
+      {"scan E0 10 20\n", 1, "one or two bytes"},
   };
   for (const auto& c : cases) {
     ScriptRunner script;
@@ -90,6 +101,27 @@ TEST(ScriptParse, CommandsBecomeOneActionPerHardwareEvent) {
   EXPECT_EQ(a[12].bytes, (ScanBytes{0x04}));
   EXPECT_EQ(a[19].file, "out  dir/pic#1.png");
   EXPECT_EQ(a[19].line, 5);
+}
+
+TEST(ScriptParse, ARecordingsOwnLinesKeepWhatTheProgramGot) {
+  ScriptRunner script;
+  std::string error;
+  ASSERT_TRUE(
+      script.parseText("clock 905000\nscan E0 1D\nscan 10 char 97\nexpect "
+                       "00ff00ff00ff00fF\n---\nkey a\n---\nclock 0\n",
+                       "t", error))
+      << error;
+  EXPECT_EQ(script.sectionClock(0), 905000);
+  EXPECT_EQ(script.sectionClock(1), -1);  // a hand-written section plays as ever
+  EXPECT_EQ(script.sectionClock(2), 0);
+  const std::vector<ScriptAction>& a = script.section(0);
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0].bytes, (ScanBytes{0xE0, 0x1D}));
+  EXPECT_EQ(a[0].character, 0);
+  EXPECT_EQ(a[1].bytes, (ScanBytes{0x10}));
+  EXPECT_EQ(a[1].character, 'a');
+  EXPECT_EQ(a[2].kind, Kind::Expect);
+  EXPECT_EQ(a[2].digest, 0x00ff00ff00ff00ffull);
 }
 
 TEST(ScriptParse, DashLinesDivideRunSections) {

@@ -73,6 +73,33 @@ TEST(ScriptRunner, WaitLetsTicksPassOnePerIdle) {
   EXPECT_EQ(m.ticks, 5);
 }
 
+TEST(ScriptRunner, ARecordingsTicksPassInItsWaitsOnly) {
+  // Ticks the program waited for on the clock count towards the wait that
+  // follows; with no wait under way no idle lets one pass, unless the
+  // program would never go on without.
+  ScriptedPc m("clock 0\ndown a\nwait 2\nup a\ndown b\nup b\n");
+  ASSERT_TRUE(m.script.exact());
+  EXPECT_EQ(m.idle(), ScanBytes{0x1E});
+  EXPECT_EQ(m.idle(Poll::Clock), ScanBytes{});
+  EXPECT_EQ(m.idle(Poll::Clock), ScanBytes{});
+  EXPECT_EQ(m.ticks, 2);
+  EXPECT_EQ(m.idle(Poll::Mouse), ScanBytes{0x9E});
+  EXPECT_EQ(m.idle(Poll::Mouse), ScanBytes{0x30});
+  EXPECT_EQ(m.ticks, 2);
+  for (int i = 0; i < 63; ++i) m.idle(Poll::Clock);
+  EXPECT_EQ(m.ticks, 2);
+  m.idle(Poll::Clock);
+  EXPECT_EQ(m.ticks, 3);
+  EXPECT_EQ(m.idle(), ScanBytes{0xB0});
+  // A hand-written script plays as ever: its wait starts when it is reached.
+  ScriptedPc h("down a\nwait 2\nup a\n");
+  h.idle();
+  h.idle(Poll::Clock);
+  h.idle(Poll::Clock);
+  EXPECT_EQ(h.idle(Poll::Mouse), ScanBytes{});
+  EXPECT_EQ(h.ticks, 3);
+}
+
 TEST(ScriptRunner, ASecondClickWaitsUntilTheFirstReleaseHasBeenSeen) {
   ScriptedPc m("click left\nmove 90 48\nclick left\n");
   ASSERT_TRUE(m.pc.mouse().present());

@@ -1,6 +1,5 @@
 #include "launcher/run_plan.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/as_nobody.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -222,34 +222,16 @@ TEST_F(Plans, AProgramInAFolderTheUserMayNotReadIsAPermissionProblem) {
       {"C:\\TOOLS\\LOCKED\\SUB\\X.EXE",
        "permission denied: " + root + "/tools/locked may not be read"},
   };
-  int results[2];
-  ASSERT_EQ(pipe(results), 0);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(results[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                           setresuid(65534, 65534, 65534) != 0)) {
-      _exit(2);
-    }
+  const support::AsNobodyResult r = support::asNobody([&] {
     std::string said;
     for (const auto& c : cases) {
       const RunPlan p = plan(c.path, "");
       said += std::to_string(p.error) + " " + p.problem + "\n";
     }
-    _exit(write(results[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 3);
-  }
-  close(results[1]);
-  std::string said;
-  char buffer[512];
-  for (ssize_t n; (n = read(results[0], buffer, sizeof buffer)) > 0;)
-    said.append(buffer, size_t(n));
-  close(results[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the child could not become nobody or report: " << status;
+    return said;
+  });
+  ASSERT_TRUE(r.ran) << r.error;
+  const std::string& said = r.said;
   std::istringstream lines(said);
   for (const auto& c : cases) {
     std::string line;

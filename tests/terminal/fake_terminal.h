@@ -23,6 +23,9 @@ class FakeTerminal {
     bool kittyKeyboard = false;
     bool pixelMouse = false;
     int cellW = 8, cellH = 16;
+    // Where a two-byte character leaves the cursor: 2 in a terminal that
+    // takes UTF-8, 3 in one that does not, 0 for no answer.
+    int utf8Column = 2;
     // The window's pixels as the kernel reports them (-1: the cells' pixels).
     int windowW = -1, windowH = -1;
     std::string textAreaReply;   // the answer to CSI 14 t, if any
@@ -170,6 +173,9 @@ class FakeTerminal {
     }
     if (asked("\033[>c") && !answers_.secondary.empty()) {
       reply += "\033[>" + answers_.secondary + "c";
+    }
+    if (asked("\033[6n") && answers_.utf8Column > 0) {
+      reply += "\033[1;" + std::to_string(answers_.utf8Column) + "R";
     }
     if (asked("\033[c")) reply += answers_.sixel ? "\033[?62;4;22c" : "\033[?62;22c";
     if (!reply.empty()) type(reply);

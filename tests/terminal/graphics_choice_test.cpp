@@ -177,8 +177,12 @@ TEST(TerminalGraphicsChoice, AForcedProtocolTheTerminalDoesNotTakeFallsBackWithO
       EXPECT_EQ(out.find(warning, at + 1), std::string::npos);
       EXPECT_EQ(out.find("\033[62;1H\033[0;2m" + warning), at - 13);
     }
-    if (c.chosen != Graphics::Kitty) EXPECT_EQ(out.find("\033_G"), std::string::npos);
-    if (c.chosen != Graphics::Iterm2) EXPECT_EQ(out.find("\033]1337;"), std::string::npos);
+    if (c.chosen != Graphics::Kitty) {
+      EXPECT_EQ(out.find("\033_G"), std::string::npos);
+    }
+    if (c.chosen != Graphics::Iterm2) {
+      EXPECT_EQ(out.find("\033]1337;"), std::string::npos);
+    }
     // Something is drawn: never a blank screen.
     EXPECT_GT(out.size(), 1000u);
   }

@@ -3,6 +3,7 @@
 // become on the PC.
 #include "platform/host/terminal/terminal_host.h"
 
+#include <chafa.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sixel/sixel.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -30,12 +32,16 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Session {
-  explicit Session(int cols, int rows, test::FakeTerminal::Answers a = {})
+  explicit Session(int cols, int rows, test::FakeTerminal::Answers a = {},
+                   const char* term = "xterm-256color", const char* colorTerm = "truecolor",
+                   bool utf8Locale = true)
       : terminal(cols, rows, a) {
     TerminalHost::Settings s;
     s.in = s.out = terminal.slave();
-    s.term = "xterm-256color";
-    s.colorTerm = "truecolor";
+    s.utf8Locale = utf8Locale;
+    s.probeTimeoutMs = 300;
+    s.term = term;
+    s.colorTerm = colorTerm;
     std::string error;
     host = TerminalHost::open(pc, s, error);
     EXPECT_TRUE(host) << error;
@@ -232,6 +238,156 @@ TEST(TerminalPicture, ATerminalTooSmallForTheTextScreenAsksToBeEnlargedAndWaits)
   EXPECT_NE(out.find("\u2554"), std::string::npos);
 }
 
+// What a terminal shows as text: the characters written, escape sequences
+// left out.
+std::string plainText(const std::string& out) {
+  static const std::regex escapes("\033\\[[0-9;?]*[A-Za-z]");
+  return std::regex_replace(out, escapes, "");
+}
+
+TEST(TerminalPicture, WithoutPixelsTheTextOfAGraphicsScreenIsText) {
+  // A plain terminal, a 256-colour one, and the Linux console with only
+  // the half blocks in its font: the words are text in all of them.
+  const struct {
+    const char* term;
+    const char* colorTerm;
+    const char* colour;  // how the grey of the letters' paper is written
+    bool halfBlocksOnly;
+  } cases[] = {
+      {"xterm-256color", "truecolor", "48;2;170;170;170", false},
+      {"xterm-256color", "", "48;5;248", false},
+      {"linux", "", "47", true},
+  };
+  test::FakeTerminal::Answers noSixel;
+  noSixel.sixel = false;
+  for (const auto& c : cases) {
+    Session s(80, 25, noSixel, c.term, c.colorTerm);
+    ASSERT_TRUE(s.host);
+    EXPECT_EQ(s.host->encoder().graphics(), term::Graphics::Symbols);
+    ASSERT_TRUE(s.host->textCells()) << c.term;
+    s.setMode(0x12);
+    // A grey band with a word in the BIOS's graphics font (8 x 16 after the
+    // mode switch), and a checker beside it.
+    for (int y = 0; y < 480; ++y) {
+      for (int b = 0; b < 80; ++b) {
+        bool grey = y >= 48 && y < 96;
+        uint8_t v = grey ? 0xFF : (y & 1 ? 0xAA : 0x55);
+        for (int p = 0; p < 4; ++p) {
+          s.pc.vga().setPlaneByte(p, uint16_t(y * 80 + b), grey && p < 3 ? v : grey ? 0 : v);
+        }
+      }
+    }
+    Regs r;
+    r.ax = 0x0200;
+    r.dx = 0x0305;  // row 3, column 5
+    s.pc.interrupt(0x10, r);
+    for (char ch : std::string("Hello, world")) {
+      r.ax = uint16_t(0x0900 | uint8_t(ch));
+      r.bx = 0x0004;  // red
+      r.cx = 1;
+      s.pc.interrupt(0x10, r);
+      r.ax = 0x0300;
+      r.bx = 0;
+      s.pc.interrupt(0x10, r);
+      r.dx = uint16_t(r.dx + 1);
+      r.ax = 0x0200;
+      s.pc.interrupt(0x10, r);
+    }
+    s.host->presentNow(s.pc);
+    std::string out = s.terminal.drain();
+    EXPECT_NE(plainText(out).find("Hello, world"), std::string::npos) << c.term;
+    EXPECT_NE(out.find(c.colour), std::string::npos) << c.term;
+    // A mode of another width (320 x 200) is the picture in symbols alone,
+    // with the note under it.
+    if (c.halfBlocksOnly) {
+      s.setMode(0x0D);
+      for (int p = 0; p < 4; ++p) {
+        for (int i = 0; i < 40 * 200; ++i)
+          s.pc.vga().setPlaneByte(p, uint16_t(i), p == 2 ? 0xFF : 0);
+      }
+      s.host->presentNow(s.pc);
+      std::string small = s.terminal.drain();
+      EXPECT_NE(small.find("41m "), std::string::npos);  // red blanks
+      EXPECT_NE(small.find("Drawn in symbols"), std::string::npos);
+    }
+    if (c.halfBlocksOnly) {
+      for (const char* quarter : {"\u2596", "\u2597", "\u2598", "\u259D", "\u2582", "\u258E"}) {
+        EXPECT_EQ(out.find(quarter), std::string::npos) << quarter;
+      }
+    }
+  }
+}
+
+TEST(TerminalPicture, SixteenColourSymbolsKeepThePcsColours) {
+  // TERM=screen without COLORTERM (tmux after su -): 16 colours, in a
+  // terminal too small for the text grid and in one large enough.
+  test::FakeTerminal::Answers noSixel;
+  noSixel.sixel = false;
+  for (int cols : {40, 80}) {
+    Session s(cols, cols / 3 + 12, noSixel, "screen", "");
+    ASSERT_TRUE(s.host);
+    EXPECT_EQ(s.host->textCells() != nullptr, cols == 80);
+    s.setMode(0x12);
+    // Grey above, maroon below.
+    for (int y = 0; y < 480; ++y) {
+      int colour = y < 240 ? 7 : 4;
+      for (int b = 0; b < 80; ++b) {
+        for (int p = 0; p < 4; ++p) {
+          s.pc.vga().setPlaneByte(p, uint16_t(y * 80 + b), (colour >> p & 1) ? 0xFF : 0);
+        }
+      }
+    }
+    s.host->presentNow(s.pc);
+    std::string out = s.terminal.drain();
+    // ANSI 7 (grey) and 1 (maroon), never their bright forms 15 and 9.
+    std::regex sgr("\033\\[0;(?:5;)?(\\d+);(\\d+)m");
+    std::set<std::string> seen;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator();
+         ++it) {
+      seen.insert((*it)[1].str());
+      seen.insert((*it)[2].str());
+    }
+    std::string all;
+    for (const std::string& v : seen) all += v + " ";
+    EXPECT_TRUE(seen.count("47") || seen.count("37")) << cols << ": " << all;
+    EXPECT_TRUE(seen.count("41") || seen.count("31")) << cols;
+    for (const char* bright : {"97", "107", "91", "101"}) {
+      EXPECT_FALSE(seen.count(bright)) << cols << ": " << all;
+    }
+    // Too small for the text grid: the note says what would show it.
+    EXPECT_EQ(out.find("Enlarge to 80 x 25 to read the text") != std::string::npos, cols == 40);
+  }
+}
+
+TEST(TerminalPicture, WithoutAUtf8LocaleTheTerminalIsAskedAndAsciiWrittenWhereItMustBe) {
+  const struct {
+    int column;  // where the terminal's cursor went after a two-byte character
+    bool utf8;
+  } cases[] = {{2, true}, {3, false}, {0, true}};
+  for (const auto& c : cases) {
+    test::FakeTerminal::Answers a;
+    a.sixel = false;
+    a.utf8Column = c.column;
+    Session s(80, 25, a, "xterm", "", false);
+    ASSERT_TRUE(s.host);
+    EXPECT_EQ(s.host->utf8(), c.utf8) << c.column;
+    // A text screen with a frame and a word, and a graphics screen's text.
+    s.setMode(0x03);
+    uint8_t* text = s.pc.memory() + 0xB8000;
+    const uint8_t line[] = {0xC9, 0xCD, 'O', 'K', 0xB0};
+    for (size_t i = 0; i < sizeof line; ++i) {
+      text[i * 2] = line[i];
+      text[i * 2 + 1] = 0x1F;
+    }
+    s.host->presentNow(s.pc);
+    std::string out = s.terminal.drain();
+    bool high = false;
+    for (char ch : out) high = high || (static_cast<unsigned char>(ch) >= 0x80);
+    EXPECT_EQ(high, c.utf8) << c.column;
+    EXPECT_NE(out.find(c.utf8 ? "\u2554\u2550OK\u2591" : "+-OK "), std::string::npos) << c.column;
+  }
+}
+
 // The bytes of set-1 scan codes that reach int 09h.
 struct ScanRecorder {
   std::vector<uint8_t> codes;
@@ -383,6 +539,9 @@ ChildOutcome inChild(Body body, std::function<void()> started = {}) {
     // A hang ends as a failure; under the sanitizers a megabyte of input
     // read a terminal's buffer at a time takes a minute on a busy machine.
     alarm(kHangSeconds);
+    // libchafa's workers, started by a test before, are not in the child:
+    // it draws on its own thread.
+    chafa_set_n_threads(1);
 #ifndef __SANITIZE_ADDRESS__
     // The unfixed faults ask for terabytes: refused here, not taken from the machine.
     rlimit as{size_t(4) << 30, size_t(4) << 30};

@@ -40,6 +40,9 @@ constexpr auto kBlinkTimeout = std::chrono::seconds(5);
 constexpr auto kHangUpGrace = std::chrono::seconds(5);
 // How long output is still taken after the program ended.
 constexpr auto kLastWords = std::chrono::milliseconds(200);
+// At most this many idles give the rest of a recorded section to a console
+// whose program has ended.
+constexpr int kMaxRecordedRest = 100000;
 // Output read at one go before the screen is shown again.
 constexpr size_t kReadBatch = 64 * 1024;
 
@@ -76,6 +79,7 @@ class Console {
   void hangUp(pid_t pid);
   void keepLauncherLineBelow();
   void steadyCursorAtRest();
+  void takeRecordedRest();
 
   platform::Machine& m_;
   platform::Pc& pc_;
@@ -267,6 +271,22 @@ void Console::keepLauncherLineBelow() {
   bios[1] = uint8_t(last + 1 < kRows ? last + 1 : kRows - 1);
 }
 
+void Console::takeRecordedRest() {
+  // A recording's section holds what this console received before it
+  // closed (a Ctrl released after the Ctrl+D that ended the program): the
+  // PC's keyboard must end as it did, or the next start of the menu begins
+  // with a key held. The program may have ended before the replay typed it.
+  if (!m_.script || !m_.script->exact()) return;
+  for (int i = 0; i < kMaxRecordedRest && !m_.script->finished(); ++i) {
+    pc_.idle(platform::Poll::Keyboard);
+    while (pc_.keyboard().bufferHasKey()) {
+      platform::Regs r;
+      r.ax = 0x1000;
+      pc_.interrupt(0x16, r);
+    }
+  }
+}
+
 void Console::hangUp(pid_t pid) {
   // As a terminal that is closed: the line hangs up, the session gets SIGHUP
   // (and SIGCONT, should it be stopped).
@@ -333,6 +353,7 @@ ConsoleRun Console::run(const ChildJob& job) {
   close(master_);
   master_ = -1;
   ptyOpen_ = false;
+  takeRecordedRest();
   if (!ended) {
     // The window goes at once, whether the program takes its time or not.
     if (closeRequested_) pc_.host().shutdown(pc_, 0);
@@ -370,6 +391,8 @@ ConsoleRun runOnConsole(const ChildJob& job, const std::string& imagePath) {
     run.problem = error;
     return run;
   }
+  // Its screens follow the program's own pace: recorded input only.
+  if (machine.recorder) machine.recorder->followProgram();
   machine.script->leaveSectionEndToCaller();
   Console console(machine);
   console.prepareScreen();

@@ -3,6 +3,7 @@
 // nothing by default, so a plain Host is a machine with no screen, no keyboard
 // and no speaker, whose clock only moves when the program waits.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -29,6 +30,11 @@ class Host {
   // A script plays its waits on this front-end's real clock: it must never
   // sleep past a tick, even while the program is at rest.
   virtual void keepTicking() {}
+  // A recording plays on this front-end while `playing()`: its clock raises
+  // no ticks (the recording's come where they came when it was recorded,
+  // however fast the machine) and the device's keys, buttons and pointer do
+  // not reach the program (a person watching changes nothing).
+  virtual void playRecording(std::function<bool()> /*playing*/) {}
 
   // For a program that also waits on a descriptor of its own (the launcher's
   // console and its pseudo-terminal): input on `fd` ends an idle's sleep as

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/bios/timer.h"
+#include "platform/host/headless/input_tap.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
 
@@ -26,7 +27,9 @@ bool PcClock::raise(Pc& pc, Clock::time_point now, bool missed) {
   uint64_t n = !programHooksTimer(pc) ? ticks_.takeAll(now)
                : missed               ? uint64_t(ticks_.take(now, TickClock::kMaxBacklog))
                                       : uint64_t(ticks_.take(now, kTickBatch));
+  if (paused_ && n > 0 && paused_()) n = 0;
   for (uint64_t i = 0; i < n; ++i) pc.timerTick();
+  if (InputTap* tap = inputTap(); tap && n > 0) tap->ticks(n);
   return n > 0;
 }
 
@@ -62,9 +65,13 @@ void FrontEndCore::start(Pc& pc) {
 }
 
 bool FrontEndCore::handOver(Pc& pc, Poll poll, bool missedTicks) {
+  InputTap* tap = inputTap();
+  if (tap) tap->handOver(true);
   bool acted = input_.deliver(pc, poll, clock_.raised());
   inputSinceUnseen_ = inputSinceUnseen_ || acted;
-  return clock_.raise(pc, Clock::now(), missedTicks) || acted;
+  acted = clock_.raise(pc, Clock::now(), missedTicks) || acted;
+  if (tap) tap->handOver(false);
+  return acted;
 }
 
 Clock::time_point FrontEndCore::unseenUntil(Pc& pc, Clock::time_point now) {
@@ -91,6 +98,12 @@ void FrontEndCore::presentIfDue(Pc& pc, Clock::time_point now) {
 }
 
 void FrontEndCore::idle(Pc& pc, Poll poll) {
+  // The moment a replay checks what the user sees: a wait for a key with
+  // nothing on its way, before this idle's input and ticks.
+  if (InputTap* tap = inputTap();
+      tap && poll == Poll::Keyboard && input_.empty() && pc.interruptsEnabled()) {
+    tap->rest(pc);
+  }
   face_.read(pc, 0);
   bool acted = handOver(pc, poll);
   presentIfDue(pc, Clock::now());

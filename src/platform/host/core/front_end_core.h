@@ -8,6 +8,7 @@
 // reads its device, shows a frame and what else may wake it.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/host/core/frame_log.h"
 #include "platform/host/core/input_queue.h"
@@ -36,12 +37,16 @@ class PcClock {
   // all of them are raised now (as far as a stall allows), in order.
   bool raise(Pc& pc, Clock::time_point now, bool missed = false);
   Clock::time_point nextDue() const { return ticks_.nextDue(); }
+  // While `paused()` no tick is raised; those that fall due are let go, so
+  // that no burst follows.
+  void pause(std::function<bool()> paused) { paused_ = std::move(paused); }
   // When the n-th tick from now falls due.
   Clock::time_point dueIn(uint64_t n) const { return ticks_.dueIn(n); }
   uint64_t raised() const { return ticks_.raised(); }
 
  private:
   TickClock ticks_;
+  std::function<bool()> paused_;
 };
 
 // When the display is shown: when it changed or the front-end lost its
@@ -112,6 +117,11 @@ class FrontEndCore {
   FrameLog& log() { return log_; }
   PcClock& clock() { return clock_; }
   void keepTicking() { rest_.keepTicking(); }
+  // Host::playRecording.
+  void playRecording(std::function<bool()> playing) {
+    clock_.pause(playing);
+    input_.mute(std::move(playing));
+  }
 
  private:
   bool handOver(Pc& pc, Poll poll, bool missedTicks = false);

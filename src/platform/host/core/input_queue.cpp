@@ -5,12 +5,17 @@
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
 #include "platform/host/core/frame_log.h"
+#include "platform/host/headless/input_tap.h"
 #include "platform/pc.h"
 
 namespace platform::core {
 
+bool InputQueue::muted() const {
+  return muted_ && muted_();
+}
+
 void InputQueue::key(ScanBytes bytes, ScanBytes release) {
-  if (bytes.empty()) return;
+  if (bytes.empty() || muted()) return;
   Input in;
   in.kind = Input::Kind::Key;
   in.awaitsCharacter = !release.empty();
@@ -53,7 +58,7 @@ bool InputQueue::typed(uint8_t character) {
 }
 
 void InputQueue::button(int button, bool down) {
-  if (button < 0 || button > 1 || downOnceTaken(button) == down) return;
+  if (button < 0 || button > 1 || muted() || downOnceTaken(button) == down) return;
   // A press counts as a key of the type-ahead; its release always follows.
   if (down && typeAheadFull()) return;
   Input in;
@@ -65,8 +70,10 @@ void InputQueue::button(int button, bool down) {
 }
 
 void InputQueue::motion(Pc& pc, int glassX, int glassY) {
+  if (muted()) return;
   if (queue_.empty()) {
     pc.mouse().hostMoved(glassX, glassY);
+    if (InputTap* tap = inputTap()) tap->motion(glassX, glassY);
     return;
   }
   // A move behind a move takes its place: moves alone never fill the queue.
@@ -113,6 +120,7 @@ void InputQueue::apply(Pc& pc, Input& in, uint64_t ticks) {
         pc.keyboard().setLayoutCharacter(in.bytes[0], in.character);
       }
       for (uint8_t b : in.bytes) pc.keyboardScanCode(b);
+      if (InputTap* tap = inputTap()) tap->key(in.bytes, in.bytes.size() == 1 ? in.character : 0);
       // A break handed over owes nothing more; a repeated make owes one break.
       std::erase(owed_, in.bytes);
       if (!in.release.empty() && std::find(owed_.begin(), owed_.end(), in.release) == owed_.end()) {
@@ -126,10 +134,12 @@ void InputQueue::apply(Pc& pc, Input& in, uint64_t ticks) {
       down_[in.button] = in.down;
       if (in.down) pressedAtTick_ = ticks;
       pc.mouse().hostButton(in.button, in.down);
+      if (InputTap* tap = inputTap()) tap->button(in.button, in.down);
       if (log_) log_->write("key");
       break;
     case Input::Kind::Motion:
       pc.mouse().hostMoved(in.x, in.y);
+      if (InputTap* tap = inputTap()) tap->motion(in.x, in.y);
       break;
   }
 }
@@ -139,14 +149,24 @@ void InputQueue::releaseAll(Pc& pc) {
   // Shift shows the lower view); queued presses belong to the focus that
   // is gone.
   queue_.clear();
+  InputTap* tap = inputTap();
   for (const ScanBytes& brk : owed_) {
     for (uint8_t b : brk) pc.keyboardScanCode(b);
+    if (tap) tap->key(brk, 0);
   }
   owed_.clear();
   for (int b = 0; b < 2; ++b) {
-    if (down_[b]) pc.mouse().hostButton(b, false);
+    if (down_[b]) {
+      pc.mouse().hostButton(b, false);
+      if (tap) tap->button(b, false);
+    }
     down_[b] = false;
   }
+}
+
+void InputQueue::close(Pc& pc) {
+  pc.requestClose();
+  if (InputTap* tap = inputTap()) tap->close();
 }
 
 }  // namespace platform::core

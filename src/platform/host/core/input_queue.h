@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -62,6 +63,9 @@ class InputQueue {
   // While held (the front-end cannot show what input would do) nothing is
   // handed over.
   void hold(bool held) { held_ = held; }
+  // While `muted()` the device's keys, buttons and pointer are dropped as
+  // they come (a recording plays).
+  void mute(std::function<bool()> muted) { muted_ = std::move(muted); }
 
   // At an idle point of the program's `poll`: hands over the next key
   // transition or button change with the motion that follows it. `ticks`:
@@ -71,6 +75,9 @@ class InputQueue {
   // The device lost the keyboard and pointer: what waits is dropped, and
   // what the program was given down is released at once.
   void releaseAll(Pc& pc);
+  // A request to close (the window's close button, a hang-up), told to the
+  // program at once: it decides what a close means.
+  void close(Pc& pc);
   // Whether a button is down once the queue has been taken.
   bool downOnceTaken(int button) const;
   // The keys waiting, as the type-ahead counts them.
@@ -91,6 +98,7 @@ class InputQueue {
     int x = 0, y = 0;  // Motion
   };
   void apply(Pc& pc, Input& in, uint64_t ticks);
+  bool muted() const;
   bool typeAheadFull() const { return rules_.typeAhead > 0 && keysWaiting() >= rules_.typeAhead; }
   bool releaseWaitsForATick(const Input& in, uint64_t ticks) const;
 
@@ -98,6 +106,7 @@ class InputQueue {
   FrameLog* log_ = nullptr;
   std::deque<Input> queue_;
   bool held_ = false;
+  std::function<bool()> muted_;
   bool down_[2] = {false, false};
   uint64_t pressedAtTick_ = 0;
   std::vector<ScanBytes> owed_;  // breaks of makes handed over

@@ -2,6 +2,7 @@
 // The headless front-end: no window, virtual time, input from the script.
 // Given another host (the window), it plays the script in that host's real
 // time instead, passing every idle the script does not use on to it.
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -13,10 +14,7 @@ namespace platform {
 class ScriptedHost : public Host {
  public:
   // `script` and `inner` must outlive the host; `inner` null: virtual time.
-  explicit ScriptedHost(ScriptRunner& script, Host* inner = nullptr)
-      : script_(script), inner_(inner) {
-    if (inner_) inner_->keepTicking();
-  }
+  explicit ScriptedHost(ScriptRunner& script, Host* inner = nullptr);
 
   // An input idle goes to the script first. In virtual time every idle the
   // script does not use lets one tick pass; in real time the window sleeps
@@ -33,6 +31,13 @@ class ScriptedHost : public Host {
  private:
   ScriptRunner& script_;
   Host* inner_;
+  using Clock = std::chrono::steady_clock;
+  // Exact play: whether this idle lets a tick pass (a wait under way, or a
+  // program that has gone on too long without).
+  bool exactTickDue();
+  void tick(Pc& pc);
+  int idlesWithoutTicks_ = 0;
+  Clock::time_point nextTick_{};  // exact play in real time: when the next may come
 };
 
 }  // namespace platform

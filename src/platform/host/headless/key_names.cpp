@@ -252,4 +252,50 @@ bool typedText(const std::string& text, std::vector<ScanBytes>& out, std::string
   return true;
 }
 
+std::string keyNameOf(const ScanBytes& bytes, bool& down) {
+  bool extended = bytes.size() == 2 && bytes[0] == 0xE0;
+  if (bytes.size() != (extended ? 2u : 1u)) return "";
+  uint8_t byte = bytes.back();
+  down = !(byte & 0x80);
+  uint8_t code = byte & 0x7F;
+  if (!extended) {
+    for (int i = 0; i < 26; ++i) {
+      if (kLetterCodes[i] == code) return std::string(1, char('a' + i));
+    }
+    for (int i = 0; i < 10; ++i) {
+      if (kDigitCodes[i] == code) return std::string(1, char('0' + i));
+    }
+  }
+  // The first name of a key is its own; the others follow it in the table.
+  for (const KeyName& k : kKeys) {
+    if (k.code == code && k.extended == extended) return k.name;
+  }
+  return "";
+}
+
+uint8_t usCharacter(uint8_t make, bool shifted) {
+  for (int i = 0; i < 26; ++i) {
+    if (kLetterCodes[i] == make) return uint8_t((shifted ? 'A' : 'a') + i);
+  }
+  for (int i = 0; i < 10; ++i) {
+    if (kDigitCodes[i] == make) return uint8_t(shifted ? kShiftedDigits[i] : '0' + i);
+  }
+  for (const Punctuation& p : kPunctuation) {
+    if (p.code == make) return uint8_t(shifted ? p.shifted : p.plain);
+  }
+  switch (make) {
+    case 0x39:
+      return ' ';
+    case 0x1C:
+      return '\r';
+    case 0x01:
+      return 0x1B;
+    case 0x0E:
+      return '\b';
+    case 0x0F:
+      return shifted ? 0 : '\t';
+  }
+  return 0;
+}
+
 }  // namespace platform

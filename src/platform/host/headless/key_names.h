@@ -24,4 +24,13 @@ bool keyStroke(const std::string& keyText, std::vector<ScanBytes>& out, std::str
 // characters of code page 437 beyond ASCII, typed with Alt and the keypad.
 bool typedText(const std::string& text, std::vector<ScanBytes>& out, std::string& error);
 
+// The script's name of the key one transition belongs to ("a", "up",
+// "lshift", ...), and in `down` whether it is a make; "" for bytes no named
+// key sends.
+std::string keyNameOf(const ScanBytes& bytes, bool& down);
+
+// The character the US layout gives the key of make code `make` (no E0
+// prefix), with Shift held or not: 0 where it gives none.
+uint8_t usCharacter(uint8_t make, bool shifted);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -112,7 +113,10 @@ bool writeCanvas(Pc& pc, const std::string& path, std::string& error) {
   return writeBytes(path, bytes, error);
 }
 
-bool writeTextScreen(Pc& pc, const std::string& path, std::string& error) {
+namespace {
+
+// The text screen's character and attribute bytes, columns x rows x 2.
+std::vector<uint8_t> textScreenBytes(Pc& pc) {
   uint8_t mode = pc.peek8(bda::kSegment, bda::kVideoMode);
   uint32_t base = mode == 7 ? 0xB0000 : 0xB8000;
   uint32_t columns = 80, rows = 25;
@@ -124,7 +128,57 @@ bool writeTextScreen(Pc& pc, const std::string& path, std::string& error) {
   }
   std::vector<uint8_t> bytes(columns * rows * 2);
   for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = pc.read8(base + i);
-  return writeBytes(path, bytes, error);
+  return bytes;
+}
+
+// FNV-1a, 64 bits.
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+
+void fnv(uint64_t& h, uint8_t byte) {
+  h = (h ^ byte) * kFnvPrime;
+}
+
+void fnvWord(uint64_t& h, uint32_t word) {
+  for (int shift = 0; shift < 32; shift += 8) fnv(h, uint8_t(word >> shift));
+}
+
+}  // namespace
+
+bool writeTextScreen(Pc& pc, const std::string& path, std::string& error) {
+  return writeBytes(path, textScreenBytes(pc), error);
+}
+
+uint64_t screenDigest(Pc& pc) {
+  uint64_t h = kFnvOffset;
+  if (pc.vga().textMode()) {
+    // The characters and attributes, not the cursor's or the blink's phase.
+    std::vector<uint8_t> bytes = textScreenBytes(pc);
+    fnv(h, 'T');
+    fnvWord(h, uint32_t(bytes.size()));
+    for (uint8_t b : bytes) fnv(h, b);
+    return h;
+  }
+  Picture picture;
+  pc.vga().render(picture);
+  fnv(h, 'P');
+  fnvWord(h, uint32_t(picture.width));
+  fnvWord(h, uint32_t(picture.height));
+  size_t n = std::min(picture.pixels.size(),
+                      size_t(std::max(picture.width, 0)) * size_t(std::max(picture.height, 0)));
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t p = picture.pixels[i];
+    fnv(h, uint8_t(p >> 16));
+    fnv(h, uint8_t(p >> 8));
+    fnv(h, uint8_t(p));
+  }
+  return h;
+}
+
+std::string digestText(uint64_t digest) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
+  return text;
 }
 
 bool writeSounds(Pc& pc, const std::string& path, std::string& error) {

@@ -2,6 +2,7 @@
 // What the automation script writes to files: the picture shown, the planes
 // as colour numbers, the text screen and the tones sounded. Each returns
 // false with the reason in `error` when the file cannot be written.
+#include <cstdint>
 #include <string>
 
 #include "platform/pc.h"
@@ -16,6 +17,12 @@ bool writeCanvas(Pc& pc, const std::string& path, std::string& error);
 // The text screen's character and attribute bytes, from B800:0000 (B000:0000
 // in mode 7), columns x rows x 2 of them.
 bool writeTextScreen(Pc& pc, const std::string& path, std::string& error);
+// A digest of what the user sees (FNV-1a, 64 bits): in graphics modes of
+// the picture `writeShot` writes, in text modes of the characters and
+// attributes `writeTextScreen` writes. Recordings check it with `expect`.
+uint64_t screenDigest(Pc& pc);
+// Its 16 lower-case hexadecimal digits.
+std::string digestText(uint64_t digest);
 // One tone a line: "divisor ticks".
 bool writeSounds(Pc& pc, const std::string& path, std::string& error);
 

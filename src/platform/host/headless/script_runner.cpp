@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "common/printable.h"
+#include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "platform/host/headless/input_tap.h"
 #include "platform/host/headless/screen_dumps.h"
 #include "platform/vga/vga.h"
 
@@ -116,6 +119,8 @@ bool ScriptRunner::parse(const std::string& path, std::string& error) {
 bool ScriptRunner::parseText(const std::string& text, const std::string& name, std::string& error) {
   name_ = name;
   sections_.assign(1, {});
+  clocks_.assign(1, -1);
+  pcs_.assign(1, "");
   int number = 0;
   size_t at = 0;
   while (at < text.size()) {
@@ -128,10 +133,29 @@ bool ScriptRunner::parseText(const std::string& text, const std::string& name, s
     std::vector<std::string> words = wordsOf(line);
     if (words.size() == 1 && words[0] == "---") {
       sections_.emplace_back();
+      clocks_.push_back(-1);
+      pcs_.emplace_back();
       continue;
     }
     std::string why;
-    if (!parseLine(line, number, sections_.back(), why)) {
+    bool parsed;
+    if (!words.empty() && words[0] == "clock") {
+      // Ticks since midnight: a day has 1573040 of them.
+      uint32_t ticks = 0;
+      parsed = words.size() == 2 && parseNumber(words[1], 0x1800AF, ticks);
+      if (!parsed) why = "clock: give the time of day in ticks since midnight, 0-1573039";
+      clocks_.back() = ticks;
+    } else if (!words.empty() && words[0] == "pc") {
+      // The machine only: a recording names no host folder.
+      PcConfig config;
+      parsed = words.size() == 2 && words[1].find("drive.") == std::string::npos &&
+               parsePcConfig(words[1], config, why);
+      if (!parsed && why.empty()) why = "pc: give the options adapter=, display=, mouse=, disks=";
+      pcs_.back() = words[1 < words.size() ? 1 : 0];
+    } else {
+      parsed = parseLine(line, number, sections_.back(), why);
+    }
+    if (!parsed) {
       error = name + " line " + std::to_string(number) + ": " + printable(why);
       sections_.clear();
       selectSection(0);
@@ -242,6 +266,50 @@ bool ScriptRunner::parseLine(const std::string& line, int number, std::vector<Sc
                                    : ScriptAction::Kind::Sounds;
     a.file = restOfLine(line, command);
     out.push_back(a);
+  } else if (command == "scan") {
+    // One key transition as its bytes, with the layout's character for it.
+    if (!arguments(1, 5)) return false;
+    size_t end = words.size();
+    if (end >= 4 && words[end - 2] == "char") {
+      uint32_t character;
+      if (!parseNumber(words[end - 1], 255, character) || character == 0) {
+        error = "scan: the character must be 1-255, not \"" + words[end - 1] + "\"";
+        return false;
+      }
+      a.character = uint8_t(character);
+      end -= 2;
+    }
+    if (end < 2 || end > 3) {
+      error = "scan: give one or two bytes in hexadecimal (E0 48), then char N or nothing";
+      return false;
+    }
+    for (size_t i = 1; i < end; ++i) {
+      const std::string& w = words[i];
+      if (w.size() != 2 || !std::isxdigit(static_cast<unsigned char>(w[0])) ||
+          !std::isxdigit(static_cast<unsigned char>(w[1]))) {
+        error = "scan: \"" + w + "\" is no byte in hexadecimal";
+        return false;
+      }
+      a.bytes.push_back(uint8_t(std::stoul(w, nullptr, 16)));
+    }
+    if (a.bytes.size() == 2 && a.bytes[0] != 0xE0) {
+      error = "scan: two bytes are an E0 prefix and its key";
+      return false;
+    }
+    a.kind = ScriptAction::Kind::Key;
+    out.push_back(a);
+  } else if (command == "expect") {
+    if (!arguments(1, 1)) return false;
+    const std::string& w = words[1];
+    bool hex = w.size() == 16;
+    for (char c : w) hex = hex && std::isxdigit(static_cast<unsigned char>(c));
+    if (!hex) {
+      error = "expect: the digest is 16 hexadecimal digits, not \"" + w + "\"";
+      return false;
+    }
+    a.kind = ScriptAction::Kind::Expect;
+    a.digest = std::stoull(w, nullptr, 16);
+    out.push_back(a);
   } else if (command == "quit" || command == "close") {
     if (!arguments(0, 0)) return false;
     a.kind = command == "quit" ? ScriptAction::Kind::Quit : ScriptAction::Kind::Close;
@@ -258,7 +326,14 @@ void ScriptRunner::selectSection(size_t n) {
   actions_ = n < sections_.size() ? sections_[n] : std::vector<ScriptAction>{};
   next_ = 0;
   waiting_ = false;
+  ticksSinceAction_ = 0;
   restWanted_ = false;
+}
+
+uint32_t ScriptRunner::ticksWanted() const {
+  if (finished() || actions_[next_].kind != ScriptAction::Kind::Wait) return 0;
+  uint32_t counted = waiting_ ? ticksWaited_ : ticksSinceAction_;
+  return counted < actions_[next_].ticks ? actions_[next_].ticks - counted : 0;
 }
 
 void ScriptRunner::endIfStalled(Pc& pc) {
@@ -283,25 +358,33 @@ bool ScriptRunner::step(Pc& pc, bool steady) {
     if (a.kind == ScriptAction::Kind::Wait) {
       if (!waiting_) {
         waiting_ = true;
-        ticksWaited_ = 0;
+        // A recording's ticks count from what came before them: they may
+        // have passed while the program waited on the clock.
+        ticksWaited_ = exact() ? ticksSinceAction_ : 0;
       }
       if (ticksWaited_ < a.ticks) return false;
       waiting_ = false;
       ++next_;
+      ticksSinceAction_ = 0;
       continue;
     }
     // A press right after a release could land in the loop that still waits
     // for that release, which then takes both clicks for one: a hand needs a
     // moment between two clicks, and so does the script.
-    if (a.kind == ScriptAction::Kind::Button && a.down && ticksSinceRelease_ < kTicksAfterRelease) {
+    // A recording has the moments it had.
+    if (a.kind == ScriptAction::Kind::Button && a.down && ticksSinceRelease_ < kTicksAfterRelease &&
+        !exact()) {
       return false;
     }
     if (a.kind == ScriptAction::Kind::Button && !a.down) ticksSinceRelease_ = 0;
-    if (a.kind == ScriptAction::Kind::Key || (a.kind == ScriptAction::Kind::Button && !a.down)) {
+    // A recording has the moments it had.
+    if (!exact() &&
+        (a.kind == ScriptAction::Kind::Key || (a.kind == ScriptAction::Kind::Button && !a.down))) {
       restWanted_ = true;
     }
     ++next_;
     ticksStalled_ = 0;
+    ticksSinceAction_ = 0;
     if (act(pc, a)) return true;
   }
   if (!steady || !endsProcess_) return false;
@@ -363,24 +446,34 @@ bool ScriptRunner::act(Pc& pc, const ScriptAction& a) {
   bool written = true;
   switch (a.kind) {
     case Kind::Key:
+      if (a.character && a.bytes.size() == 1)
+        pc.keyboard().setLayoutCharacter(a.bytes[0], a.character);
       for (uint8_t b : a.bytes) pc.keyboardScanCode(b);
+      if (InputTap* tap = inputTap()) tap->key(a.bytes, a.character);
       return true;
     case Kind::Move: {
-      int gx = 0, gy = 0;
-      if (!pictureToGlass(pc, a, gx, gy, error)) {
+      // A recording holds the driver's position itself.
+      int gx = a.x, gy = a.y;
+      if (!exact() && !pictureToGlass(pc, a, gx, gy, error)) {
         std::fprintf(stderr, "morvel: %s line %d: %s\n", name_.c_str(), a.line, error.c_str());
         pc.exitProcess(2);
       }
       pc.mouse().hostMoved(gx, gy);
+      if (InputTap* tap = inputTap()) tap->motion(gx, gy);
       return true;
     }
     case Kind::Button:
       pc.mouse().hostButton(a.button, a.down);
+      if (InputTap* tap = inputTap()) tap->button(a.button, a.down);
       return true;
     case Kind::Close:
       // As the window's close button: the program is told, and answers.
       pc.requestClose();
+      if (InputTap* tap = inputTap()) tap->close();
       return true;
+    case Kind::Expect:
+      checkExpectation(pc, a);
+      break;
     case Kind::Quit:
       pc.exitProcess(3);
     case Kind::Shot:
@@ -404,6 +497,22 @@ bool ScriptRunner::act(Pc& pc, const ScriptAction& a) {
   }
   // Writing a file is no input: the program is still waiting for some.
   return false;
+}
+
+void ScriptRunner::checkExpectation(Pc& pc, const ScriptAction& a) {
+  uint64_t seen = screenDigest(pc);
+  if (seen == a.digest) return;
+  // What was seen goes beside the script, named by the line, for the report.
+  std::string picture = name_ + ".line-" + std::to_string(a.line) + ".png";
+  std::string error;
+  bool written = writeShot(pc, picture, error);
+  std::fprintf(stderr,
+               "morvel: the input script %s line %d: the screen is not the one expected (%s, not "
+               "%s); %s: ending with status %d\n",
+               name_.c_str(), a.line, digestText(seen).c_str(), digestText(a.digest).c_str(),
+               written ? ("what it shows is in " + picture).c_str() : error.c_str(),
+               kExpectationFailed);
+  pc.exitProcess(kExpectationFailed);
 }
 
 }  // namespace platform

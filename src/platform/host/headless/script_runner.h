@@ -14,12 +14,26 @@
 namespace platform {
 
 struct ScriptAction {
-  enum class Kind : uint8_t { Key, Move, Button, Close, Wait, Shot, Canvas, Text, Sounds, Quit };
+  enum class Kind : uint8_t {
+    Key,
+    Move,
+    Button,
+    Close,
+    Wait,
+    Shot,
+    Canvas,
+    Text,
+    Sounds,
+    Quit,
+    Expect
+  };
   Kind kind = Kind::Quit;
-  int line = 0;      // line of the script it came from
-  ScanBytes bytes;   // Key: the bytes of one key transition
-  int x = 0, y = 0;  // Move
-  int button = 0;    // Button: 0 left, 1 right
+  int line = 0;           // line of the script it came from
+  ScanBytes bytes;        // Key: the bytes of one key transition
+  uint8_t character = 0;  // Key: the layout's character for a make, 0 for the US one
+  uint64_t digest = 0;    // Expect
+  int x = 0, y = 0;       // Move
+  int button = 0;         // Button: 0 left, 1 right
   bool down = false;
   uint32_t ticks = 0;  // Wait
   std::string file;    // Shot, Canvas, Text, Sounds
@@ -39,6 +53,24 @@ class ScriptRunner {
   // so the first input poll ends the process.
   void selectSection(size_t n);
   size_t currentSection() const { return section_; }
+  // The time of day (BIOS ticks since midnight) section n starts at, as its
+  // `clock` line says; -1 for none. A section with one is a recording,
+  // played exactly: its ticks pass in its waits only (see wantsTicks).
+  int64_t sectionClock(size_t n) const { return n < clocks_.size() ? clocks_[n] : -1; }
+  bool exact() const { return sectionClock(section_) >= 0; }
+  // The PC section n was recorded on (its `pc` line, as MORVEL_PC options),
+  // "" for any.
+  const std::string& sectionPc(size_t n) const {
+    static const std::string none;
+    return n < pcs_.size() ? pcs_[n] : none;
+  }
+  // Exact play: the script waits for ticks now. Otherwise the program
+  // reaches what comes next without any, as it did when it was recorded.
+  bool wantsTicks() const { return ticksWanted() > 0; }
+  // How many: what is left of the wait under way.
+  uint32_t ticksWanted() const;
+  // An `expect` that did not match ends the process with this status.
+  static constexpr int kExpectationFailed = 4;
   // The caller ends the section itself (the console hangs its program up and
   // the session goes on): step then returns false at the section's end,
   // however the section's last line was played, instead of ending the process.
@@ -60,6 +92,7 @@ class ScriptRunner {
   void tickPassed(uint32_t n = 1) {
     ticksWaited_ = n > ~ticksWaited_ ? ~0u : ticksWaited_ + n;
     ticksSinceRelease_ = n > ~ticksSinceRelease_ ? ~0u : ticksSinceRelease_ + n;
+    ticksSinceAction_ = n > ~ticksSinceAction_ ? ~0u : ticksSinceAction_ + n;
     // Time the script spends waiting for the program, not in a wait of its own.
     if (!waiting_) ticksStalled_ = n > ~ticksStalled_ ? ~0u : ticksStalled_ + n;
   }
@@ -83,7 +116,7 @@ class ScriptRunner {
     }
     return k == ScriptAction::Kind::Shot || k == ScriptAction::Kind::Canvas ||
            k == ScriptAction::Kind::Text || k == ScriptAction::Kind::Sounds ||
-           k == ScriptAction::Kind::Quit;
+           k == ScriptAction::Kind::Expect || k == ScriptAction::Kind::Quit;
   }
 
  private:
@@ -95,7 +128,11 @@ class ScriptRunner {
   bool pictureToGlass(Pc& pc, const ScriptAction& a, int& gx, int& gy, std::string& error);
 
   std::string name_;
+  void checkExpectation(Pc& pc, const ScriptAction& a);
+
   std::vector<std::vector<ScriptAction>> sections_;
+  std::vector<int64_t> clocks_;   // a section's `clock`, -1 for none
+  std::vector<std::string> pcs_;  // a section's `pc`
   std::vector<ScriptAction> actions_;
   size_t section_ = 0;
   size_t next_ = 0;
@@ -104,6 +141,7 @@ class ScriptRunner {
   uint32_t ticksWaited_ = 0;
   uint32_t ticksSinceRelease_ = ~0u;
   uint32_t ticksStalled_ = 0;
+  uint32_t ticksSinceAction_ = 0;
   // A key waits in the BIOS buffer until the program takes it, but the mouse
   // changes the driver's state at once: after a key or a button's release,
   // the pointer stays until the program has done what they asked and come to

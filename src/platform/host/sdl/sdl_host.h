@@ -42,6 +42,9 @@ class SdlHost : public Host, private core::FrontEndCore::Face {
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
   void keepTicking() override { core_.keepTicking(); }
+  void playRecording(std::function<bool()> playing) override {
+    core_.playRecording(std::move(playing));
+  }
   void watchDescriptor(int fd) override;
   std::string clipboardText() override;
 

@@ -497,7 +497,7 @@ void SdlHost::stepPad(Pc& pc) {
 void SdlHost::requestClose(Pc& pc) {
   // The program decides what a close means (it asks, and a second request
   // saves and ends); the window only reports it.
-  pc.requestClose();
+  core_.input().close(pc);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/bios/timer.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/select/front_ends.h"
 
@@ -49,6 +50,10 @@ bool drmDeviceUsable() {
 }
 
 }  // namespace
+
+bool virtualConsoleWithDrm(int fd) {
+  return onVirtualConsole(fd) && drmDeviceUsable();
+}
 
 std::string chooseHost(const BootSettings& s, std::string& error) {
   if (!s.graphics.empty() && s.graphics != "sixel" && s.graphics != "kitty" &&
@@ -155,6 +160,9 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
     m.failureStatus = 2;
     return false;
   }
+  // So is a recording that would overwrite a file.
+  m.recorder = core::recorderFromEnvironment(error);
+  if (!error.empty()) return false;
 
   if (settings.imagePath.empty()) {
     m.image = PcImage::anonymous(config);
@@ -169,6 +177,22 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
     return false;
   }
 
+  // A recording replays on the PC it was made on.
+  if (const std::string& wanted = m.script->sectionPc(m.script->currentSection());
+      !wanted.empty()) {
+    PcConfig recorded;
+    const PcConfig& c = m.pc->config();
+    if (parsePcConfig(wanted, recorded, error) &&
+        (recorded.adapter != c.adapter || recorded.monoDisplay != c.monoDisplay ||
+         recorded.mouse != c.mouse || recorded.disks != c.disks)) {
+      error = "the input script " + settings.script + " was recorded on a PC of " + wanted +
+              ": replay it with MORVEL_PC=" + wanted + " and a new PC image";
+    }
+    if (!error.empty()) {
+      m.failureStatus = 2;
+      return false;
+    }
+  }
   FrontEnd frontEnd = FrontEnd::Headless;
   if (host != "headless") {
     if (!openFrontEnd(m, host, frontEnd, error)) return false;
@@ -184,6 +208,11 @@ bool bootMachine(Machine& m, const BootSettings& settings, std::string& error) {
   }
   // The launcher runs the chosen program on a console like this one.
   m.image->header().frontEnd = uint8_t(frontEnd);
+  // A recording replays at the time of day it had, and records its own.
+  if (int64_t clock = m.script->sectionClock(m.script->currentSection()); clock >= 0) {
+    m.pc->timer().setTimeOfDay(uint32_t(clock));
+  }
+  if (m.recorder) m.recorder->begin(m.pc->timer().tickCount(), &m.pc->config());
   return true;
 }
 

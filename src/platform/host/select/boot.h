@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/core/recorder.h"
 #include "platform/host/headless/script_runner.h"
 #include "platform/host/host.h"
 #include "platform/image/pc_image.h"
@@ -16,8 +17,9 @@ struct Machine {
   std::unique_ptr<PcImage> image;
   std::unique_ptr<Pc> pc;
   std::unique_ptr<ScriptRunner> script;
-  std::unique_ptr<Host> window;  // the window or terminal front-end, when chosen
-  std::unique_ptr<Host> host;    // what the PC calls
+  std::unique_ptr<Host> window;              // the window or terminal front-end, when chosen
+  std::unique_ptr<Host> host;                // what the PC calls
+  std::unique_ptr<core::Recorder> recorder;  // MORVEL_RECORD's, when recording
   // When booting fails: the status to exit with (1, or 2 for a bad script).
   int failureStatus = 1;
 };
@@ -27,6 +29,11 @@ struct Machine {
 bool bootMachine(Machine& m, std::string& error);
 
 // The same from explicit settings instead of the environment (empty: unset).
+// `fd` is a Linux virtual console (not a terminal emulator or a pty), and a
+// DRM device this user may open is there: where SDL's KMS driver can draw
+// full-screen without a display server.
+bool virtualConsoleWithDrm(int fd);
+
 struct BootSettings {
   std::string host;               // MORVEL_HOST
   std::string script;             // MORVEL_SCRIPT

@@ -60,9 +60,11 @@ void writeCells(const CellGrid& now, CellGrid& shown, int row0, int col0, Colour
       const Cell& cell = now.at(c, r);
       if (!all && shown.at(c, r) == cell) continue;
       if (r != curRow || c != curCol) moveTo(row0 + r, col0 + c, out);
-      if (!haveAttr || cell.fg != last.fg || cell.bg != last.bg || cell.blink != last.blink) {
+      if (!haveAttr || cell.fg != last.fg || cell.bg != last.bg || cell.blink != last.blink ||
+          cell.underline != last.underline) {
         out += "\033[0;";
         if (cell.blink) out += "5;";
+        if (cell.underline) out += "4;";
         appendColour(colours, false, cell.fg, out);
         out += ';';
         appendColour(colours, true, cell.bg, out);

@@ -18,6 +18,7 @@ struct Cell {
   char32_t ch = U' ';
   uint32_t fg = 0, bg = 0;  // 0xRRGGBB, a palette index, or a colour number
   bool blink = false;
+  bool underline = false;  // a caret under the character
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

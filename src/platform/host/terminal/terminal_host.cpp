@@ -13,6 +13,7 @@
 #include "platform/bios/timer.h"
 #include "platform/host/core/viewport.h"
 #include "platform/host/headless/key_names.h"
+#include "platform/host/terminal/charset.h"
 
 namespace platform {
 namespace {
@@ -40,6 +41,8 @@ TerminalHost::Settings TerminalHost::settingsFromEnvironment() {
   // Konsole names itself only here.
   if (s.termProgram.empty() && !env("KONSOLE_VERSION").empty()) s.termProgram = "Konsole";
   s.colorTerm = env("COLORTERM");
+  s.utf8Locale =
+      term::localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   return s;
 }
 
@@ -74,6 +77,7 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
     return false;
   }
   if (!tty_.open(s.in, s.out, error)) return false;
+  utf8_ = s.utf8Locale || askUtf8(s.probeTimeoutMs);
   probe(s.probeTimeoutMs);
   term::GraphicsChoice choice = term::chooseGraphics(caps_, s.graphics, s.term, s.termProgram);
   graphics_ = choice.graphics;
@@ -132,6 +136,30 @@ void TerminalHost::probe(int timeoutMs) {
   events_.insert(events_.end(), keep.begin(), keep.end());
 }
 
+bool TerminalHost::askUtf8(int timeoutMs) {
+  tty_.write(term::utf8Query());
+  Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string got, rest;
+  int answer = -1;
+  // A bounded answer: a few bytes, whatever else arrives waits as keys.
+  while (answer < 0 && got.size() < 256) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{tty_.in(), POLLIN, 0};
+    if (poll(&p, 1, int(left)) <= 0) continue;
+    char buf[64];
+    ssize_t n = ::read(tty_.in(), buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, size_t(n));
+    answer = term::utf8Answer(got, rest);
+  }
+  if (answer < 0) rest = got;
+  tty_.write(term::utf8QueryCleanup());
+  if (!rest.empty()) decoder_.feed(rest.data(), rest.size(), events_);
+  // No answer: UTF-8, as nearly every terminal today takes it.
+  return answer != 0;
+}
+
 void TerminalHost::layout() {
   winsize ws{};
   if (ioctl(tty_.out(), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -150,6 +178,8 @@ void TerminalHost::layout() {
   }
   size_ = term::withinDisplay(size_);
   encoder_.configure(graphics_, size_, colours_, settings_.term == "linux");
+  textCells_ = encoder_.graphics() == term::Graphics::Symbols && term::TextCells::fits(size_);
+  if (textCells_) cells_.configure(size_, colours_, settings_.term == "linux", !utf8_);
   redraw();
   noteShown_ = false;
   shownCells_ = term::CellGrid{};
@@ -239,8 +269,8 @@ void TerminalHost::answerHangUp() {
   if (!hangUpAnswered_) {
     hangUpAnswered_ = true;
     hangUpAt_ = now;
-    pc_.requestClose();
-    pc_.requestClose();
+    core_.input().close(pc_);
+    core_.input().close(pc_);
   } else if (now - hangUpAt_ > kHangUpGrace) {
     tty_.close();
     pc_.exitProcess(1);
@@ -284,7 +314,9 @@ void TerminalHost::onMouse(const term::InputEvent& e) {
     core::cellToGlass(col, row, gx, gy);
   } else {
     int px, py;
-    if (caps_.pixelMouse && graphics_ != term::Graphics::Symbols) {
+    if (textCells_ && cellsShown_) {
+      cells_.cellToPicture(e.x, e.y, px, py);
+    } else if (caps_.pixelMouse && graphics_ != term::Graphics::Symbols) {
       encoder_.pixelToPicture(e.x, e.y, px, py);
     } else {
       encoder_.cellToPicture(e.x, e.y, px, py);
@@ -325,6 +357,7 @@ void TerminalHost::presentNow(Pc& pc) {
   if (text != shownText_ || redraw_) {
     out += "\033[0m\033[2J";
     encoder_.invalidate();
+    cells_.invalidate();
     shownCells_ = term::CellGrid{};
     noteShown_ = false;
   }
@@ -362,6 +395,9 @@ void TerminalHost::drawText(Pc& pc, std::string& out) {
   }
   if (tooSmall_) out += "\033[0m\033[2J";
   tooSmall_ = false;
+  if (!utf8_) {
+    for (term::Cell& c : screen.grid.cells) c.ch = term::asciiOf(c.ch);
+  }
   std::string cells;
   writeCells(screen.grid, shownCells_, 0, 0, colours_, cells);
   // The cursor is written again only when something moved it: a blink or
@@ -383,11 +419,29 @@ void TerminalHost::drawGraphics(Pc& pc, std::string& out) {
   tooSmall_ = false;
   pc.vga().render(picture_);
   size_t before = out.size();
-  encoder_.encode(picture_, out);
-  if (!noteShown_) {
+  // The text grid for the 640-pixel modes; a mode of another width goes
+  // to the picture's symbols, each drawn afresh when the other was shown.
+  bool cells = textCells_ && term::TextCells::takes(picture_);
+  if (cells != cellsShown_) {
+    cells_.invalidate();
+    encoder_.invalidate();
+    noteShown_ = false;
+  }
+  cellsShown_ = cells;
+  if (cells) {
+    if (cells_.encode(pc, picture_, out)) noteShown_ = false;
+  } else {
+    encoder_.encode(picture_, out);
+  }
+  // The last row holds the note where the terminal has one to spare.
+  if (!noteShown_ && (!cellsShown_ || size_.rows > term::TextCells::kRows)) {
     std::string note;
     if (!warning_.empty()) {
       note = warning_;
+    } else if (encoder_.graphics() == term::Graphics::Symbols && !textCells_) {
+      // Too small for the text grid: the words cannot be read.
+      note = "Enlarge to " + std::to_string(term::TextCells::kCols) + " x " +
+             std::to_string(term::TextCells::kRows) + " to read the text";
     } else if (encoder_.graphics() == term::Graphics::Symbols) {
       note =
           "Drawn in symbols: xterm -ti vt340, foot, mlterm, WezTerm, kitty and iTerm2 show pixels";

@@ -20,6 +20,7 @@
 #include "platform/host/terminal/picture_encoder.h"
 #include "platform/host/terminal/probe.h"
 #include "platform/host/terminal/speaker.h"
+#include "platform/host/terminal/text_cells.h"
 #include "platform/host/terminal/tty.h"
 #include "platform/pc.h"
 #include "platform/vga/vga.h"
@@ -35,6 +36,8 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
     std::string graphics;  // MORVEL_GRAPHICS
     std::string term, termProgram, colorTerm;
     int probeTimeoutMs = 1000;
+    // The locale names UTF-8; else the terminal is asked whether it takes it.
+    bool utf8Locale = true;
   };
   static Settings settingsFromEnvironment();
 
@@ -46,11 +49,17 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   void speakerChanged(Pc& pc) override;
   void shutdown(Pc& pc, int exitCode) override;
   void keepTicking() override { core_.keepTicking(); }
+  void playRecording(std::function<bool()> playing) override {
+    core_.playRecording(std::move(playing));
+  }
 
   // For the tests and benchmarks.
   const term::Capabilities& capabilities() const { return caps_; }
   const std::string& graphicsWarning() const { return warning_; }
   const term::PictureEncoder& encoder() const { return encoder_; }
+  // The graphics screen as text and symbols, when it is drawn so.
+  const term::TextCells* textCells() const { return textCells_ ? &cells_ : nullptr; }
+  bool utf8() const { return utf8_; }
   uint64_t bytesWritten() const { return bytesWritten_; }
   size_t lastFrameBytes() const { return lastFrameBytes_; }
   uint64_t wakeUps() const { return wakeUps_; }
@@ -62,6 +71,8 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   explicit TerminalHost(Pc& pc);
   bool start(const Settings& s, std::string& error);
   void probe(int timeoutMs);
+  // Asks the terminal whether it takes UTF-8 (when the locale does not say).
+  bool askUtf8(int timeoutMs);
   void layout();
   // The face the core drives: reads what the terminal sent, waiting up to
   // timeoutMs (-1: for ever).
@@ -85,6 +96,11 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   term::InputDecoder decoder_;
   std::vector<term::InputEvent> events_;
   term::PictureEncoder encoder_;
+  // Symbols with the text on the program's grid, where the terminal has room.
+  term::TextCells cells_;
+  bool textCells_ = false;
+  bool cellsShown_ = false;  // the last graphics frame went through the text grid
+  bool utf8_ = true;         // the terminal takes UTF-8; else ASCII is written
   term::Graphics graphics_ = term::Graphics::Symbols;
   std::string warning_;  // a forced protocol the terminal does not take
   term::Colours colours_ = term::Colours::Ansi16;
