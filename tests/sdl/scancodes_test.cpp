@@ -90,5 +90,116 @@ TEST(ScanCodes, EveryKeyHasItsOwnCodeAndABreakThatMatches) {
   }
 }
 
+// The US layout's keycodes of the main block, with a layout's differences.
+SDL_Keycode usKeycode(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return SDL_Keycode('a' + (s - SDL_SCANCODE_A));
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return SDL_Keycode('1' + (s - SDL_SCANCODE_1));
+  static const std::map<SDL_Scancode, char> rest = {
+      {SDL_SCANCODE_0, '0'},           {SDL_SCANCODE_SPACE, ' '},
+      {SDL_SCANCODE_MINUS, '-'},       {SDL_SCANCODE_EQUALS, '='},
+      {SDL_SCANCODE_LEFTBRACKET, '['}, {SDL_SCANCODE_RIGHTBRACKET, ']'},
+      {SDL_SCANCODE_BACKSLASH, '\\'},  {SDL_SCANCODE_SEMICOLON, ';'},
+      {SDL_SCANCODE_APOSTROPHE, '\''}, {SDL_SCANCODE_GRAVE, '`'},
+      {SDL_SCANCODE_COMMA, ','},       {SDL_SCANCODE_PERIOD, '.'},
+      {SDL_SCANCODE_SLASH, '/'}};
+  auto it = rest.find(s);
+  return it != rest.end() ? SDL_Keycode(it->second) : SDLK_UNKNOWN;
+}
+
+TEST(ScanCodes, LettersAreTheKeysLabelledWithThemAndNoTwoKeysShareACode) {
+  using Layout = std::map<SDL_Scancode, SDL_Keycode>;
+  const Layout us;
+  const Layout german = {{SDL_SCANCODE_Y, 'z'},          {SDL_SCANCODE_Z, 'y'},
+                         {SDL_SCANCODE_MINUS, 0xDF},     {SDL_SCANCODE_LEFTBRACKET, 0xFC},
+                         {SDL_SCANCODE_SEMICOLON, 0xF6}, {SDL_SCANCODE_APOSTROPHE, 0xE4}};
+  const Layout french = {{SDL_SCANCODE_Q, 'a'},         {SDL_SCANCODE_A, 'q'},
+                         {SDL_SCANCODE_W, 'z'},         {SDL_SCANCODE_Z, 'w'},
+                         {SDL_SCANCODE_SEMICOLON, 'm'}, {SDL_SCANCODE_M, ','},
+                         {SDL_SCANCODE_COMMA, ';'},     {SDL_SCANCODE_PERIOD, ':'},
+                         {SDL_SCANCODE_2, 0xE9},        {SDL_SCANCODE_SLASH, '!'}};
+  // Dvorak: punctuation where US letters are, letters where US punctuation is.
+  Layout dvorak;
+  const char* rows[] = {"',.pyfgcrl", "aoeuidhtns", ";qjkxbmwvz"};
+  const char* usRows[] = {"qwertyuiop", "asdfghjkl;", "zxcvbnm,./"};
+  for (int r = 0; r < 3; ++r) {
+    for (int i = 0; i < 10; ++i) {
+      char ch = usRows[r][i];
+      SDL_Scancode at = ch >= 'a' && ch <= 'z' ? SDL_Scancode(SDL_SCANCODE_A + (ch - 'a'))
+                        : ch == ';'            ? SDL_SCANCODE_SEMICOLON
+                        : ch == ','            ? SDL_SCANCODE_COMMA
+                        : ch == '.'            ? SDL_SCANCODE_PERIOD
+                                               : SDL_SCANCODE_SLASH;
+      dvorak[at] = SDL_Keycode(rows[r][i]);
+    }
+  }
+  const struct {
+    const char* name;
+    const Layout* layout;
+    std::vector<std::pair<SDL_Scancode, SDL_Scancode>> expected;  // host key, PC key
+  } cases[] = {
+      {"us",
+       &us,
+       {{SDL_SCANCODE_A, SDL_SCANCODE_A}, {SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_SEMICOLON}}},
+      {"de",
+       &german,
+       {{SDL_SCANCODE_Y, SDL_SCANCODE_Z},
+        {SDL_SCANCODE_Z, SDL_SCANCODE_Y},
+        {SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET},
+        {SDL_SCANCODE_MINUS, SDL_SCANCODE_MINUS}}},
+      {"fr",
+       &french,
+       {{SDL_SCANCODE_Q, SDL_SCANCODE_A},
+        {SDL_SCANCODE_A, SDL_SCANCODE_Q},
+        {SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_M},
+        // The comma key stands where US M is: it takes the place M left.
+        {SDL_SCANCODE_M, SDL_SCANCODE_SEMICOLON},
+        {SDL_SCANCODE_COMMA, SDL_SCANCODE_COMMA},
+        {SDL_SCANCODE_2, SDL_SCANCODE_2},
+        {SDL_SCANCODE_F1, SDL_SCANCODE_F1},
+        {SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_1}}},
+      {"dvorak", &dvorak, {{SDL_SCANCODE_S, SDL_SCANCODE_O}, {SDL_SCANCODE_UP, SDL_SCANCODE_UP}}},
+  };
+  for (const auto& c : cases) {
+    auto keycodeOf = [&](SDL_Scancode s) {
+      auto it = c.layout->find(s);
+      return it != c.layout->end() ? it->second : usKeycode(s);
+    };
+    PcKeys keys = pcKeysByLabel(keycodeOf);
+    for (const auto& [host, pc] : c.expected) {
+      EXPECT_EQ(keys[host], pc) << c.name << ": host key " << int(host);
+    }
+    std::map<SDL_Scancode, int> owner;
+    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) {
+      const SDL_Scancode host = SDL_Scancode(i);
+      if (!typingKey(host)) continue;
+      const SDL_Keycode k = keycodeOf(host);
+      if (k >= 'a' && k <= 'z') {
+        EXPECT_EQ(keys[host], SDL_SCANCODE_A + (k - 'a'))
+            << c.name << ": the key labelled " << char(k);
+      }
+      EXPECT_NE(set1Make(keys[host]).count, 0) << c.name << ": host key " << i;
+      auto [it, fresh] = owner.emplace(keys[host], i);
+      EXPECT_TRUE(fresh) << c.name << ": host keys " << it->second << " and " << i
+                         << " share a code";
+    }
+  }
+}
+
+TEST(ScanCodes, ACharacterWithoutAKeyIsTypedWithAltOnTheKeypad) {
+  const struct {
+    uint8_t character;
+    std::vector<std::vector<int>> transitions;
+  } cases[] = {
+      {0x82, {{0x38}, {0x4F}, {0xCF}, {0x51}, {0xD1}, {0x52}, {0xD2}, {0xB8}}},  // é, 130
+      {0x41, {{0x38}, {0x4D}, {0xCD}, {0x4C}, {0xCC}, {0xB8}}},                  // A, 65
+      {0x00, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<int>> got;
+    for (const ScanBytes& b : altKeypadTransitions(c.character)) got.push_back(bytesOf(b));
+    EXPECT_EQ(got, c.transitions) << int(c.character);
+  }
+}
+
 }  // namespace
 }  // namespace platform::sdl

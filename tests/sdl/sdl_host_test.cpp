@@ -13,10 +13,12 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/bios/system_services.h"
 #include "platform/bios/timer.h"
 #include "platform/host/core/tick_clock.h"
+#include "platform/host/core/viewport.h"
 
 namespace platform {
 namespace {
@@ -179,17 +181,177 @@ TEST_F(SdlHostTest, KeysTypeTheCharactersOfTheHostLayout) {
   push(SDL_KEYDOWN, SDL_SCANCODE_E);
   pushText("\xE2\x82\xAC");
   push(SDL_KEYUP, SDL_SCANCODE_E);
-  // Text without a key press (an input method's) types nothing.
+  // Text without a key press (an input method's) is typed with Alt and the
+  // keypad's digits; a character code page 437 lacks is not typed.
   pushText("q");
+  pushText("\xE2\x82\xAC");
   // A key without text keeps its scan-code meaning.
   push(SDL_KEYDOWN, SDL_SCANCODE_F1);
   push(SDL_KEYUP, SDL_SCANCODE_F1);
-  idle(12);
+  idle(20);
   EXPECT_EQ(nextKey(), 0x157A);
   EXPECT_EQ(nextKey(), 0x2884);
   EXPECT_EQ(nextKey(), 0x1265);
+  EXPECT_EQ(nextKey(), 0x0071);
   EXPECT_EQ(nextKey(), 0x3B00);
   EXPECT_EQ(nextKey(), 0);
+}
+
+TEST_F(SdlHostTest, DeadKeysInputMethodsAltGrAndAltCommandsOnAnyLayout) {
+  // Each idle a tick long at most, not until input.
+  host_->keepTicking();
+  struct Step {
+    Uint32 type;
+    SDL_Scancode key;
+    Uint16 mod;
+    const char* text;  // the text the display sends after the event
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<uint16_t> keys;
+  } cases[] = {
+      {"a dead key types nothing, the next key its composed character",
+       {{SDL_KEYDOWN, SDL_SCANCODE_GRAVE, 0, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_GRAVE, 0, nullptr},
+        {SDL_KEYDOWN, SDL_SCANCODE_E, 0, "\xC3\xAA"},
+        {SDL_KEYUP, SDL_SCANCODE_E, 0, nullptr}},
+       {0x1288}},
+      {"Alt with a letter is its command, whatever text the display adds",
+       {{SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT, nullptr},
+        {SDL_KEYDOWN, SDL_SCANCODE_E, KMOD_LALT, "e"},
+        {SDL_KEYUP, SDL_SCANCODE_E, KMOD_LALT, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_LALT, 0, nullptr}},
+       {0x1200}},
+      {"the right Alt of a US layout is Alt too",
+       {{SDL_KEYDOWN, SDL_SCANCODE_RALT, KMOD_RALT, nullptr},
+        {SDL_KEYDOWN, SDL_SCANCODE_E, KMOD_RALT, "e"},
+        {SDL_KEYUP, SDL_SCANCODE_E, KMOD_RALT, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_RALT, 0, nullptr}},
+       {0x1200}},
+      {"AltGr types the layout's third character",
+       {{SDL_KEYDOWN, SDL_SCANCODE_RALT, KMOD_MODE, nullptr},
+        {SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_MODE, "@"},
+        {SDL_KEYUP, SDL_SCANCODE_Q, KMOD_MODE, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_RALT, 0, nullptr}},
+       {0x1040}},
+      {"an input method's text, one character or several",
+       {{SDL_TEXTINPUT, SDL_SCANCODE_UNKNOWN, 0, "\xC3\xA9"},
+        {SDL_TEXTINPUT, SDL_SCANCODE_UNKNOWN, 0, "ab"}},
+       {0x0082, 0x0061, 0x0062}},
+      {"Ctrl with a letter is its control key",
+       {{SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL, nullptr},
+        {SDL_KEYDOWN, SDL_SCANCODE_S, KMOD_LCTRL, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_S, KMOD_LCTRL, nullptr},
+        {SDL_KEYUP, SDL_SCANCODE_LCTRL, 0, nullptr}},
+       {0x1F13}},
+  };
+  // The display has shown that its keys type text.
+  push(SDL_KEYDOWN, SDL_SCANCODE_X);
+  pushText("x");
+  push(SDL_KEYUP, SDL_SCANCODE_X);
+  idle(4);
+  EXPECT_EQ(nextKey(), 0x2D78);
+  for (const auto& c : cases) {
+    for (const Step& s : c.steps) {
+      if (s.type == SDL_TEXTINPUT) {
+        pushText(s.text);
+        continue;
+      }
+      push(s.type, s.key, s.mod);
+      if (s.text) pushText(s.text);
+      idle();
+    }
+    idle(24);
+    for (uint16_t k : c.keys) EXPECT_EQ(nextKey(), k) << c.what;
+    EXPECT_EQ(nextKey(), 0) << c.what;
+    EXPECT_EQ(shiftFlags() & 0x0F, 0) << c.what;
+  }
+}
+
+// What the window shows, read back from its renderer, against the picture
+// the display makes (the headless front-end's shot) scaled by area.
+TEST_F(SdlHostTest, EveryModeKeepsEveryPixelAtEveryWindowSize) {
+  // Each idle a tick long at most, not until input.
+  host_->keepTicking();
+  SDL_Renderer* renderer = SDL_GetRenderer(window_);
+  ASSERT_TRUE(renderer);
+  auto readBack = [&](int& w, int& h) {
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    std::vector<uint32_t> shown(size_t(w) * h);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), w * 4),
+              0)
+        << SDL_GetError();
+    return shown;
+  };
+  auto fill = [&](bool text) {
+    Regs r;
+    r.ax = text ? 0x0003 : 0x0012;
+    pc_->interrupt(0x10, r);
+    r.ax = 0x0100;  // no cursor, whose blink would change the picture
+    r.cx = 0x2000;
+    pc_->interrupt(0x10, r);
+    static const char kText[] = "Morvel 1.0 C:\\USR\\BIN il1|";
+    for (int i = 0; i < 80 * 25; ++i) {
+      if (text) {
+        pc_->poke8(0xB800, uint16_t(i * 2), uint8_t(kText[size_t(i) % (sizeof kText - 1)]));
+        pc_->poke8(0xB800, uint16_t(i * 2 + 1), uint8_t(0x07 + (i / 80) % 8 * 16));
+      }
+    }
+    if (!text) {
+      for (int i = 0; i < 38400; i += 3) pc_->poke8(0xA000, uint16_t(i), uint8_t(0x5A ^ i));
+    }
+  };
+  const struct {
+    bool text;
+    int w, h;
+  } cases[] = {
+      {true, 1280, 960}, {true, 1000, 700},  {true, 1440, 1080}, {true, 2160, 1620},
+      {true, 640, 480},  {false, 1280, 960}, {false, 1000, 700}, {false, 500, 375},
+  };
+  // The window keeps the size that holds every text column...
+  SDL_SetWindowSize(window_, 500, 375);
+  int minW, minH;
+  SDL_GetWindowSize(window_, &minW, &minH);
+  EXPECT_GE(minW, 720);
+  EXPECT_GE(minH, 540);
+  // ...but a desktop may not ask it: smaller, the picture is averaged.
+  SDL_SetWindowMinimumSize(window_, 1, 1);
+  for (const auto& c : cases) {
+    fill(c.text);
+    SDL_SetWindowSize(window_, c.w, c.h);
+    idle(4);
+    // Then one character changes: only its rows are scaled again.
+    pc_->poke8(0xB800, 2 * (80 * 12 + 40), 'X');
+    pc_->poke8(0xA000, 80 * 200 + 40, 0x0F);
+    idle(4);
+    int w, h;
+    std::vector<uint32_t> shown = readBack(w, h);
+    Picture picture;
+    pc_->vga().render(picture);
+    ASSERT_EQ(picture.width, c.text ? 720 : 640);
+    core::Viewport v = core::fitPicture(picture.width, picture.height, w, h);
+    std::vector<uint32_t> scaled;
+    core::scaleByArea(picture.pixels.data(), picture.width, picture.height, v.w, v.h, scaled);
+    int wrong = 0, pure = 0, pureWrong = 0;
+    for (int y = 0; y < v.h; ++y) {
+      for (int x = 0; x < v.w; ++x) {
+        const uint32_t got = shown[size_t(v.y + y) * w + v.x + x] & 0xFFFFFF;
+        wrong += got != scaled[size_t(y) * v.w + x];
+        // An output pixel inside one picture pixel shows that pixel.
+        const int64_t x0 = int64_t(x) * picture.width, y0 = int64_t(y) * picture.height;
+        const int64_t px = x0 / v.w, py = y0 / v.h;
+        if ((x0 + picture.width - 1) / v.w == px && (y0 + picture.height - 1) / v.h == py) {
+          ++pure;
+          pureWrong += got != picture.pixels[size_t(py) * picture.width + px];
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << (c.text ? "text" : "graphics") << " in " << w << "x" << h;
+    EXPECT_EQ(pureWrong, 0) << pure << " pure pixels in " << w << "x" << h;
+    // The bars are black.
+    EXPECT_EQ(shown[0] & 0xFFFFFF, v.x > 0 || v.y > 0 ? 0u : scaled[0]);
+  }
 }
 
 TEST_F(SdlHostTest, HostShortcutsAreNotTheProgramsKeys) {
@@ -251,6 +413,108 @@ TEST_F(SdlHostTest, QuickClickIsSeenDownThenUpAndMotionFollowsTheLetterbox) {
   m = mouseState();
   EXPECT_EQ(m.cx, 0);
   EXPECT_EQ(m.dx, 470);
+}
+
+// SDL's virtual joystick stands for a controller plugged into the machine.
+TEST_F(SdlHostTest, AGamepadIsTheMouseEnterAndEscAndMayComeAndGo) {
+  // Each idle a tick long at most, not until input.
+  host_->keepTicking();
+  // The offscreen window never has the focus, without which SDL keeps a
+  // controller's input from it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  Regs r;
+  r.ax = 0x0004;  // the pointer to the middle of the screen
+  r.cx = 320;
+  r.dx = 240;
+  pc_->interrupt(0x33, r);
+  auto plug = [] {
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    EXPECT_TRUE(SDL_IsGameController(index));
+    return index;
+  };
+  auto holdFor = [&](int ms) {
+    auto t0 = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(ms)) idle();
+  };
+  int index = plug();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_TRUE(pad);
+  idle(3);  // the controller is seen
+
+  // A and B are the buttons, Start and Back are Enter and Esc.
+  const struct {
+    SDL_GameControllerButton button;
+    uint16_t mouseButtons, key;
+  } buttons[] = {
+      {SDL_CONTROLLER_BUTTON_A, 1, 0},
+      {SDL_CONTROLLER_BUTTON_B, 2, 0},
+      {SDL_CONTROLLER_BUTTON_START, 0, 0x1C0D},
+      {SDL_CONTROLLER_BUTTON_BACK, 0, 0x011B},
+  };
+  for (const auto& b : buttons) {
+    SDL_JoystickSetVirtualButton(pad, b.button, SDL_PRESSED);
+    idle(3);
+    EXPECT_EQ(mouseState().bx, b.mouseButtons) << "button " << int(b.button);
+    SDL_JoystickSetVirtualButton(pad, b.button, SDL_RELEASED);
+    idle(3);
+    mouseState();  // a quick press is reported down once more
+    EXPECT_EQ(mouseState().bx, 0) << "button " << int(b.button);
+    EXPECT_EQ(nextKey(), b.key) << "button " << int(b.button);
+    EXPECT_EQ(nextKey(), 0) << "button " << int(b.button);
+  }
+
+  // The stick pushed right: the pointer goes right, faster the longer it is held.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  holdFor(200);
+  int first = mouseState().cx - 320;
+  holdFor(200);
+  int second = mouseState().cx - 320 - first;
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  idle(3);
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, first) << "the pointer speeds up";
+  EXPECT_EQ(mouseState().dx, 240) << "straight across";
+  int at = mouseState().cx;
+  holdFor(100);
+  EXPECT_EQ(mouseState().cx, at) << "let go, it stays";
+  // Pushed barely, inside the dead zone: it stays too.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 3000);
+  holdFor(100);
+  EXPECT_EQ(mouseState().dx, 240);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  // The d-pad moves it too, and the pointer stops at the screen's edge.
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_PRESSED);
+  holdFor(200);
+  int up = mouseState().dx;
+  EXPECT_LT(up, 240);
+  holdFor(600);
+  EXPECT_EQ(mouseState().dx, 0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_RELEASED);
+
+  // Unplugged with A held: the button goes up; plugged in again, it works.
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+  idle(3);
+  EXPECT_EQ(mouseState().bx, 1);
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  idle(3);
+  mouseState();
+  EXPECT_EQ(mouseState().bx, 0);
+  index = plug();
+  pad = SDL_JoystickOpen(index);
+  ASSERT_TRUE(pad);
+  idle(3);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);
+  idle(3);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, SDL_RELEASED);
+  idle(3);
+  EXPECT_EQ(nextKey(), 0x1C0D);
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 TEST_F(SdlHostTest, TicksFollowTheClockAndIdleSleepsInsteadOfSpinning) {

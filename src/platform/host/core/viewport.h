@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 // Where the picture lies on a front-end's output, and the mapping of output
 // pixels to picture pixels and to the mouse driver's glass coordinates, in
 // text and graphics modes alike. Pure geometry, so that the pointer's round
@@ -35,5 +38,45 @@ void pictureToGlass(int picW, int picH, bool textMode, int px, int py, int& gx, 
 void cellToGlass(int col, int row, int& gx, int& gy);
 // A picture pixel inside the glass position's pixel or character cell.
 void glassToPicture(int picW, int picH, bool textMode, int gx, int gy, int& px, int& py);
+
+// Scaling that keeps every pixel: each output pixel is the average of the
+// picture pixels it covers, weighted by the area it covers of each. An output
+// pixel inside one picture pixel is that pixel exactly (so a whole factor is
+// plain enlargement), only the one output pixel across a picture pixel's edge
+// mixes its two neighbours, and each picture pixel's share of the output is
+// its share of the picture: none dropped, none doubled, at any size.
+struct AreaTaps {
+  // Output pixel i takes picture pixels first[i], first[i] + 1, ... with the
+  // weights weight[at[i]] .. weight[at[i + 1] - 1], which sum to 256.
+  std::vector<int> first;
+  std::vector<uint32_t> at;
+  std::vector<uint16_t> weight;
+};
+AreaTaps areaTaps(int pictureLength, int outputLength);
+
+// The picture (0x00RRGGBB) scaled by area to outW x outH into `out`.
+void scaleByArea(const uint32_t* picture, int picW, int picH, int outW, int outH,
+                 std::vector<uint32_t>& out);
+
+// The same, kept between pictures of one size, so that a picture that
+// changed in a few rows (a cursor's blink) costs only those.
+class AreaScaler {
+ public:
+  // Scales picture rows [fromRow, toRow) anew (all of them at a new size);
+  // [outFrom, outTo) are the output rows that changed.
+  void scale(const uint32_t* picture, int picW, int picH, int outW, int outH, int fromRow,
+             int toRow, int& outFrom, int& outTo);
+  const std::vector<uint32_t>& output() const { return out_; }
+
+ private:
+  void resize(int picW, int picH, int outW, int outH);
+  int picW_ = 0, picH_ = 0, outW_ = 0, outH_ = 0;
+  AreaTaps across_, down_;
+  // Enlarging: two taps an output column, the second weightless where one.
+  std::vector<int> first2_;
+  std::vector<uint32_t> w0_, w1_;
+  std::vector<uint32_t> rows_;  // the picture's rows scaled across
+  std::vector<uint32_t> out_;
+};
 
 }  // namespace platform::core

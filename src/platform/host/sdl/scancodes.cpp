@@ -1,6 +1,7 @@
 #include "platform/host/sdl/scancodes.h"
 
 #include <array>
+#include <string>
 
 namespace platform::sdl {
 
@@ -122,6 +123,62 @@ ScanBytes set1Break(SDL_Scancode key) {
   if (e == kPrintScreen) return bytesOf({0xE0, 0xB7, 0xE0, 0xAA});
   if (e & kGrey) return bytesOf({0xE0, uint8_t(e | 0x80)});
   return bytesOf({uint8_t(e | 0x80)});
+}
+
+bool typingKey(SDL_Scancode key) {
+  return (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_0) ||
+         (key >= SDL_SCANCODE_SPACE && key <= SDL_SCANCODE_SLASH) ||
+         key == SDL_SCANCODE_NONUSBACKSLASH;
+}
+
+PcKeys pcKeysByLabel(const std::function<SDL_Keycode(SDL_Scancode)>& keycodeOf) {
+  PcKeys keys;
+  for (int i = 0; i < SDL_NUM_SCANCODES; ++i) keys[size_t(i)] = SDL_Scancode(i);
+  std::array<int, SDL_NUM_SCANCODES> takenBy;  // the host key a PC key went to
+  takenBy.fill(-1);
+  std::vector<SDL_Scancode> moved;
+  for (int i = 0; i < SDL_NUM_SCANCODES; ++i) {
+    const SDL_Scancode host = SDL_Scancode(i);
+    if (!typingKey(host)) continue;
+    const SDL_Keycode k = keycodeOf(host);
+    if (k < 'a' || k > 'z') continue;
+    const SDL_Scancode letter = SDL_Scancode(SDL_SCANCODE_A + (k - 'a'));
+    if (takenBy[letter] >= 0) continue;  // a second key with the same label keeps its place
+    keys[host] = letter;
+    takenBy[letter] = i;
+    if (letter != host) moved.push_back(host);
+  }
+  // The places letters left, for the keys whose place a letter took.
+  std::vector<SDL_Scancode> free;
+  for (SDL_Scancode host : moved) {
+    if (takenBy[host] < 0) free.push_back(host);
+  }
+  size_t next = 0;
+  for (int i = 0; i < SDL_NUM_SCANCODES; ++i) {
+    const SDL_Scancode host = SDL_Scancode(i);
+    if (keys[host] != host || takenBy[host] < 0 || takenBy[host] == i) continue;
+    if (next < free.size()) {
+      keys[host] = free[next];
+      takenBy[free[next++]] = i;
+    } else {
+      keys[host] = SDL_SCANCODE_UNKNOWN;  // no place left: a key the PC has not
+    }
+  }
+  return keys;
+}
+
+std::vector<ScanBytes> altKeypadTransitions(uint8_t character) {
+  static constexpr uint8_t kDigits[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B,
+                                          0x4C, 0x4D, 0x47, 0x48, 0x49};
+  std::vector<ScanBytes> out;
+  if (character == 0) return out;
+  out.push_back(bytesOf({0x38}));
+  for (char d : std::to_string(character)) {
+    out.push_back(bytesOf({kDigits[d - '0']}));
+    out.push_back(bytesOf({uint8_t(kDigits[d - '0'] | 0x80)}));
+  }
+  out.push_back(bytesOf({0xB8}));
+  return out;
 }
 
 }  // namespace platform::sdl

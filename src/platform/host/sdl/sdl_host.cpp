@@ -13,6 +13,10 @@ namespace {
 
 constexpr const char* kTitle = "Morvel";
 constexpr int kPictureW = 640, kPictureH = 480;
+// The smallest window that shows every mode at 4:3 with every pixel: the 720
+// columns of text. Smaller (fullscreen on a small screen, a desktop that
+// ignores the hint) the picture is averaged, never thinned out.
+constexpr int kMinimumW = 720, kMinimumH = 540;
 
 std::string environment(const char* name) {
   const char* v = std::getenv(name);
@@ -86,7 +90,7 @@ bool SdlHost::openWindow(std::string& error) {
         std::clamp(std::min(usable.w * 9 / 10 / kPictureW, usable.h * 9 / 10 / kPictureH), 1, 3);
   }
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-  int w = kPictureW * factor, h = kPictureH * factor;
+  int w = std::max(kPictureW * factor, kMinimumW), h = std::max(kPictureH * factor, kMinimumH);
   bool fullscreen = false;
   placeWindow(x, y, w, h, fullscreen);
   window_ = SDL_CreateWindow(kTitle, x, y, w, h,
@@ -97,7 +101,7 @@ bool SdlHost::openWindow(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kPictureW / 2, kPictureH / 2);
+  SDL_SetWindowMinimumSize(window_, kMinimumW, kMinimumH);
   // No vsync: presenting must never block the emulation; frames are paced
   // here, at most one a refresh.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -114,9 +118,10 @@ bool SdlHost::openWindow(std::string& error) {
     core_.frames().setPeriod(std::chrono::microseconds(1000000 / mode.refresh_rate));
   }
   SDL_ShowCursor(SDL_DISABLE);
-  // The layout's characters come as text events beside the key presses.
+  // The layout's characters come as text events beside the key presses
+  // (dead keys, compose and AltGr included) and from input methods.
   SDL_StartTextInput();
-  SDL_StopTextInput();
+  pcKeys_ = sdl::pcKeysByLabel(SDL_GetKeyFromScancode);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
@@ -124,6 +129,7 @@ bool SdlHost::openWindow(std::string& error) {
   const char* mouse = std::getenv("MORVEL_MOUSE");
   captureMode_ = mouse && std::strcmp(mouse, "capture") == 0;
   if (captureMode_) SDL_ShowCursor(SDL_ENABLE);
+  openPads();
   core_.start(pc_);
   releaseStaleModifiers(pc_);
   return true;
@@ -194,6 +200,7 @@ std::string SdlHost::clipboardText() {
 
 void SdlHost::closeAll() {
   waker_.reset();
+  closePads();
   rememberPlace();
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
   captured_ = false;
@@ -233,10 +240,13 @@ void SdlHost::read(Pc& pc, int timeoutMs) {
     if (SDL_WaitEventTimeout(&e, timeoutMs)) takeEvent(pc, e);
   }
   pumpEvents(pc);
+  stepPad(pc);
 }
 
 core::Clock::time_point SdlHost::wakeBy(bool resting, core::Clock::time_point now) {
   // The sound device closes after a quiet spell.
+  // A controller's stick held moves the pointer a step a frame.
+  if (padPointer_.moving()) return now + std::chrono::milliseconds(16);
   if (resting && speaker_.open()) return now + std::chrono::seconds(1);
   return core::Clock::time_point::max();
 }
@@ -245,6 +255,7 @@ void SdlHost::present(Pc& pc, bool changed) {
   if (changed) {
     pc.vga().render(picture_);
     pictureIsText_ = pc.vga().textMode();
+    textureStale_ = true;
   }
   show();
   core_.log().write("frame");
@@ -255,17 +266,56 @@ void SdlHost::show() {
       picture_.pixels.size() < size_t(picture_.width) * picture_.height) {
     return;
   }
-  if (!texture_ || textureW_ != picture_.width || textureH_ != picture_.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 picture_.width, picture_.height);
-    if (!texture_) return;
-    textureW_ = picture_.width;
-    textureH_ = picture_.height;
-  }
-  SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), picture_.width * 4);
+  textureW_ = picture_.width;
+  textureH_ = picture_.height;
   int outW, outH;
   core::Viewport v = viewport(outW, outH);
+  if (v.w <= 0 || v.h <= 0) return;
+  // A whole factor on both axes is plain enlargement, which the renderer does;
+  // any other size (text, which a monitor showed at 4:3, or a window smaller
+  // than the mode) is scaled by area here, so that no column or row is lost
+  // or doubled.
+  const bool whole = v.w % picture_.width == 0 && v.h % picture_.height == 0;
+  const int texW = whole ? picture_.width : v.w, texH = whole ? picture_.height : v.h;
+  if (!texture_ || texturePixelsW_ != texW || texturePixelsH_ != texH) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 texW, texH);
+    if (!texture_) return;
+    texturePixelsW_ = texW;
+    texturePixelsH_ = texH;
+    textureStale_ = true;
+    scaledFrom_.clear();  // all of it anew
+  }
+  if (textureStale_) {
+    if (whole) {
+      SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), picture_.width * 4);
+    } else {
+      // Only the rows that changed since the picture scaled last (a cursor's
+      // blink is two).
+      const size_t w = size_t(picture_.width);
+      int from = 0, to = picture_.height;
+      if (scaledFrom_.size() == picture_.pixels.size()) {
+        auto rowSame = [&](int y) {
+          return std::equal(picture_.pixels.begin() + ptrdiff_t(y * w),
+                            picture_.pixels.begin() + ptrdiff_t((y + 1) * w),
+                            scaledFrom_.begin() + ptrdiff_t(y * w));
+        };
+        while (from < to && rowSame(from)) ++from;
+        while (to > from && rowSame(to - 1)) --to;
+      }
+      int outFrom, outTo;
+      scaler_.scale(picture_.pixels.data(), picture_.width, picture_.height, v.w, v.h, from, to,
+                    outFrom, outTo);
+      if (outTo > outFrom) {
+        SDL_Rect rows{0, outFrom, v.w, outTo - outFrom};
+        SDL_UpdateTexture(texture_, &rows, scaler_.output().data() + size_t(outFrom) * v.w,
+                          v.w * 4);
+      }
+      scaledFrom_ = picture_.pixels;
+    }
+    textureStale_ = false;
+  }
   SDL_Rect dst{v.x, v.y, v.w, v.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

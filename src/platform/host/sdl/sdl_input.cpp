@@ -1,6 +1,11 @@
 // The window's keyboard and pointer as the PC's keyboard and mouse.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 
+#include "common/code_page.h"
 #include "platform/bios/key_codes.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
@@ -29,6 +34,8 @@ void SdlHost::pumpEvents(Pc& pc) {
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) takeEvent(pc, e);
+  // A press whose text did not come with it has none.
+  settlePress();
 }
 
 void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
@@ -37,29 +44,33 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
   bool afterClose = closeEventLast_;
   closeEventLast_ = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE;
   if (e.type == SDL_TEXTINPUT) {
-    // The text a key press typed follows the press, in the same read; it is
-    // kept with its press, and text without one (an input method's) is
-    // not a key.
-    if (pressQueued_) core_.input().typed(sdl::cp437FromText(e.text.text));
-    pressQueued_ = false;
+    onText(e.text.text);
     return;
   }
+  if (e.type == SDL_TEXTEDITING) return;  // an input method composing: its text comes when done
+  settlePress();
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      pressQueued_ = false;
       if (e.type == SDL_KEYDOWN && e.key.repeat && core_.input().size() >= kRepeatQueueLimit) {
+        press_ = {false, true};
         return;
       }
       onKey(pc, e.key);
       return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      pressQueued_ = false;
       onButton(e.button);
       return;
     case SDL_MOUSEMOTION:
       onMotion(pc, e.motion);
+      return;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      onPad(pc, e);
       return;
     default:
       break;
@@ -67,6 +78,9 @@ void SdlHost::takeEvent(Pc& pc, const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       if (!afterClose) requestClose(pc);
+      break;
+    case SDL_KEYMAPCHANGED:
+      pcKeys_ = sdl::pcKeysByLabel(SDL_GetKeyFromScancode);
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -103,15 +117,23 @@ void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k) {
   SDL_Scancode sc = k.keysym.scancode;
   if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
   if (k.type == SDL_KEYDOWN) {
-    if (swallowed_[sc]) return;
-    if (!k.repeat && hostShortcut(pc, k)) {
-      swallowed_[sc] = true;
+    if (swallowed_[sc]) {
+      press_ = {false, true};
       return;
     }
-    // A held key repeats as the keyboard's typematic does: make codes again.
-    core_.input().key(bytesOf(sdl::set1Make(sc)), bytesOf(sdl::set1Break(sc)));
-    sent_[sc] = true;
-    pressQueued_ = true;
+    if (!k.repeat && hostShortcut(pc, k)) {
+      swallowed_[sc] = true;
+      press_ = {false, true};
+      return;
+    }
+    // Letters by their label, so that Alt and Ctrl with a letter mean the
+    // letter on the key; a held key goes up as the key it went down as.
+    SDL_Scancode key = sent_[sc] ? sentAs_[sc] : pcKeys_[sc];
+    if (sdl::set1Make(key).count == 0) return;
+    press_ = {true, false, sc, key};
+    // With Ctrl or Alt a key is a command: the layout's text (Alt-a types
+    // "a" on X) is not what it types. AltGr (SDL's Mode) is the layout's.
+    if (SDL_Keymod(k.keysym.mod) & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) queuePress(0);
     return;
   }
   if (swallowed_[sc]) {
@@ -120,7 +142,56 @@ void SdlHost::onKey(Pc& pc, const SDL_KeyboardEvent& k) {
   }
   if (!sent_[sc]) return;
   sent_[sc] = false;
-  core_.input().key(bytesOf(sdl::set1Break(sc)));
+  core_.input().key(bytesOf(sdl::set1Break(sentAs_[sc])));
+}
+
+void SdlHost::queuePress(uint8_t character) {
+  if (!press_.waiting) return;
+  press_.waiting = false;
+  // A held key repeats as the keyboard's typematic does: make codes again.
+  core_.input().key(bytesOf(sdl::set1Make(press_.pc)), bytesOf(sdl::set1Break(press_.pc)));
+  if (character) core_.input().typed(character);
+  sent_[press_.host] = true;
+  sentAs_[press_.host] = press_.pc;
+  press_.swallow = true;  // any further text of this press is its own
+}
+
+void SdlHost::settlePress() {
+  if (press_.waiting) {
+    // A character key that typed nothing on this layout (a dead key, whose
+    // character comes with the next key) is nothing for the program; only
+    // where the keys were seen to type, so that a display that sends no
+    // text still has a keyboard.
+    if (textSeen_ && SDL_IsTextInputActive() && sdl::typingKey(press_.host)) {
+      press_ = {};
+      return;
+    }
+    queuePress(0);
+  }
+  press_ = {};
+}
+
+void SdlHost::onText(const char* utf8) {
+  std::u32string chars;
+  const std::string_view text(utf8, strnlen(utf8, sizeof(SDL_TextInputEvent::text)));
+  char32_t c;
+  for (size_t at = 0; at < text.size() && cp437::nextUtf8(text, at, c);) chars.push_back(c);
+  if (press_.waiting && chars.size() == 1) {
+    textSeen_ = true;
+    queuePress(sdl::cp437FromUnicode(chars[0]));
+    return;
+  }
+  if (press_.swallow) return;
+  // Text that is no single key's (an input method's, a compose sequence's):
+  // each character as a PC user types one the keyboard has no key for.
+  press_ = {};
+  for (char32_t u : chars) {
+    std::vector<core::ScanBytes> stroke;
+    for (const sdl::ScanBytes& b : sdl::altKeypadTransitions(sdl::cp437FromUnicode(u))) {
+      stroke.push_back(bytesOf(b));
+    }
+    core_.input().stroke(stroke);
+  }
 }
 
 bool SdlHost::hostShortcut(Pc& pc, const SDL_KeyboardEvent& k) {
@@ -137,6 +208,7 @@ bool SdlHost::hostShortcut(Pc& pc, const SDL_KeyboardEvent& k) {
   if (ctrl && !alt && sc == SDL_SCANCODE_F5) {
     // The picture as the user sees it now, not as it was last presented.
     pc.vga().render(picture_);
+    textureStale_ = true;
     std::string error;
     std::string path = sdl::saveScreenshot(picture_, sdl::picturesFolder(), error);
     if (path.empty()) {
@@ -159,7 +231,10 @@ void SdlHost::releaseAll(Pc& pc) {
   core_.input().releaseAll(pc);
   sent_.reset();
   swallowed_.reset();
-  pressQueued_ = false;
+  press_ = {};
+  padPointer_.reset();
+  padStepAt_ = {};
+  padButton_[0] = padButton_[1] = padEnter_ = padEsc_ = false;
   setCaptured(false);
 }
 
@@ -221,6 +296,9 @@ void SdlHost::onMotion(Pc& pc, const SDL_MouseMotionEvent& m) {
     px = int(capturedX_);
     py = int(capturedY_);
   } else {
+    // While a controller moves the pointer, the host's follows it by warps
+    // whose late echoes would pull it back.
+    if (padPointer_.moving()) return;
     // The echo of our own warp: the driver is there already.
     if (warpPending_ && m.x == warpX_ && m.y == warpY_) {
       warpPending_ = false;
@@ -232,6 +310,9 @@ void SdlHost::onMotion(Pc& pc, const SDL_MouseMotionEvent& m) {
   int gx, gy;
   core::pictureToGlass(w, h, pictureIsText_, px, py, gx, gy);
   core_.input().motion(pc, gx, gy);
+  glassX_ = gx;
+  glassY_ = gy;
+  glassKnown_ = true;
 }
 
 void SdlHost::onButton(const SDL_MouseButtonEvent& b) {
@@ -254,6 +335,9 @@ void SdlHost::onButton(const SDL_MouseButtonEvent& b) {
 
 void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
   if (!window_) return;
+  glassX_ = glassX;
+  glassY_ = glassY;
+  glassKnown_ = true;
   int w = textureW_ > 0 ? textureW_ : 640, h = textureH_ > 0 ? textureH_ : 480;
   int px, py;
   core::glassToPicture(w, h, pictureIsText_, glassX, glassY, px, py);
@@ -281,6 +365,133 @@ void SdlHost::pointerMoved(Pc&, int glassX, int glassY) {
   warpY_ = int(std::floor(oy * winH / outH));
   warpPending_ = true;
   SDL_WarpMouseInWindow(window_, warpX_, warpY_);
+}
+
+void SdlHost::openPads() {
+  // Without the subsystem, or without a controller, the window does not miss it.
+  padsOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  // The controllers there now come as added events, like those plugged in later.
+}
+
+void SdlHost::closePads() {
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
+  if (padsOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  padsOpen_ = false;
+}
+
+void SdlHost::onPad(Pc& pc, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        // Told twice of one controller, it is held once.
+        if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end()) {
+          pads_.push_back(pad);
+        } else {
+          SDL_GameControllerClose(pad);
+        }
+      }
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+          SDL_GameControllerClose(*it);
+          pads_.erase(it);
+          // What it held goes up with it.
+          releasePad();
+          break;
+        }
+      }
+      return;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) padPointer_.axis(0, e.caxis.value);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) padPointer_.axis(1, e.caxis.value);
+      stepPad(pc);
+      return;
+    default:
+      break;
+  }
+  const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+  switch (e.cbutton.button) {
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_B: {
+      const int button = e.cbutton.button == SDL_CONTROLLER_BUTTON_A ? 0 : 1;
+      if (padButton_[button] == down) return;
+      padButton_[button] = down;
+      core_.input().button(button, down);
+      return;
+    }
+    case SDL_CONTROLLER_BUTTON_START:
+      padKey(0x1C, down, padEnter_);
+      return;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      padKey(0x01, down, padEsc_);
+      return;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      padPointer_.dpad(sdl::PadPointer::Left, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      padPointer_.dpad(sdl::PadPointer::Right, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      padPointer_.dpad(sdl::PadPointer::Up, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      padPointer_.dpad(sdl::PadPointer::Down, down);
+      break;
+    default:
+      return;
+  }
+  stepPad(pc);
+}
+
+void SdlHost::padKey(uint8_t make, bool down, bool& held) {
+  if (held == down) return;
+  held = down;
+  if (down) {
+    core_.input().key({make}, {uint8_t(make | 0x80)});
+  } else {
+    core_.input().key({uint8_t(make | 0x80)});
+  }
+}
+
+void SdlHost::releasePad() {
+  for (int b = 0; b < 2; ++b) {
+    if (padButton_[b]) core_.input().button(b, false);
+    padButton_[b] = false;
+  }
+  padKey(0x1C, false, padEnter_);
+  padKey(0x01, false, padEsc_);
+  padPointer_.reset();
+  padStepAt_ = {};
+}
+
+void SdlHost::stepPad(Pc& pc) {
+  if (!padPointer_.moving()) {
+    padStepAt_ = {};
+    return;
+  }
+  const core::Clock::time_point now = core::Clock::now();
+  // The first step of a push is a frame's.
+  const double seconds = padStepAt_ == core::Clock::time_point{}
+                             ? 1.0 / 60
+                             : std::chrono::duration<double>(now - padStepAt_).count();
+  if (padStepAt_ != core::Clock::time_point{} && seconds < 0.004) return;
+  padStepAt_ = now;
+  int dx, dy;
+  padPointer_.step(seconds, dx, dy);
+  if (dx == 0 && dy == 0) return;
+  if (!glassKnown_) {
+    glassX_ = pc.mouse().glassX();
+    glassY_ = pc.mouse().glassY();
+  }
+  const int w = textureW_ > 0 ? textureW_ : 640, h = textureH_ > 0 ? textureH_ : 480;
+  int maxX, maxY;
+  core::pictureToGlass(w, h, pictureIsText_, w - 1, h - 1, maxX, maxY);
+  const int gx = std::clamp(glassX_ + dx, 0, maxX), gy = std::clamp(glassY_ + dy, 0, maxY);
+  core_.input().motion(pc, gx, gy);
+  // The host's pointer goes along, so that the mouse takes over from here.
+  pointerMoved(pc, gx, gy);
 }
 
 void SdlHost::requestClose(Pc& pc) {
