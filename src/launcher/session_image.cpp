@@ -14,6 +14,7 @@
 #include <ctime>
 #include <random>
 
+#include "common/reraise.h"
 #include "platform/pc.h"
 
 namespace launcher {
@@ -239,12 +240,7 @@ int pendingTerminatingSignal() {
 void endByPendingSignal() {
   int sig = pendingSignal;
   if (sig == 0) return;
-  signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  reraiseWithDefault(sig);
 }
 
 }  // namespace launcher

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "common/reraise.h"
 #include "platform/pc.h"
 
 namespace platform {
@@ -46,12 +47,7 @@ void onTerminate(int sig) {
         (previous.sa_flags & SA_SIGINFO) == 0) {
       previous.sa_handler(sig);
     }
-    signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
+    reraiseWithDefault(sig);
   }
   requested = 1;
   requestedAt = sig_atomic_t(monotonicSeconds());

@@ -12,6 +12,7 @@
 #include <exception>
 #include <new>
 
+#include "common/reraise.h"
 #include "common/terminal_modes.h"
 
 namespace platform::term {
@@ -96,12 +97,7 @@ void onFatal(int sig) {
     tell(what ? what : "a fatal signal");
   }
   // Ends the process the way the signal would have.
-  signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  reraiseWithDefault(sig);
   errno = saved;
 }
 
