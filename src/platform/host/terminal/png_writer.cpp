@@ -5,6 +5,8 @@
 
 #include <csetjmp>
 
+#include "platform/host/terminal/indexed_colours.h"
+
 namespace platform::term {
 namespace {
 
@@ -17,34 +19,8 @@ void noFlush(png_structp) {}
 
 bool PngWriter::encode(const uint8_t* rgba, int w, int h, int stride, std::string& out) {
   if (w <= 0 || h <= 0) return false;
-  // The colours in the order met, found again through the last one (runs
-  // are long); past 256 the image goes as RGB.
-  colours_.clear();
-  pixels_.resize(size_t(w) * h);
-  bool palette = true;
-  uint32_t last = 0xFFFFFFFF;
-  uint8_t lastIndex = 0;
-  for (int y = 0; y < h && palette; ++y) {
-    const uint8_t* p = rgba + size_t(y) * stride;
-    uint8_t* o = &pixels_[size_t(y) * w];
-    for (int x = 0; x < w; ++x, p += 4) {
-      uint32_t c = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-      if (c != last) {
-        size_t i = 0;
-        while (i < colours_.size() && colours_[i] != c) ++i;
-        if (i == colours_.size()) {
-          if (i == 256) {
-            palette = false;
-            break;
-          }
-          colours_.push_back(c);
-        }
-        last = c;
-        lastIndex = uint8_t(i);
-      }
-      o[x] = lastIndex;
-    }
-  }
+  // A palette where the picture has 256 colours at most, else RGB.
+  const bool palette = indexColours(rgba, w, h, stride, 256, colours_, pixels_);
   int depth = 8;
   if (palette) {
     size_t n = colours_.size();

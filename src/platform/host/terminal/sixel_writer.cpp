@@ -2,6 +2,8 @@
 
 #include <sixel/sixel.h>
 
+#include "platform/host/terminal/indexed_colours.h"
+
 namespace platform::term {
 
 SixelWriter::SixelWriter() {
@@ -24,31 +26,10 @@ int SixelWriter::sink(char* data, int size, void* self) {
 
 bool SixelWriter::encode(const uint8_t* rgba, int w, int h, int stride, std::string& out) {
   if (!output_ || w <= 0 || h <= 0) return false;
-  // The image's colours in the order met, found again through the last one
-  // used (runs are long). (libsixel's transparent key colour shortens the
-  // first run of a line by a pixel, so the caller sends opaque pixels only.)
-  colours_.clear();
-  indices_.resize(size_t(w) * h);
-  uint32_t last = 0xFFFFFFFF;
-  uint8_t lastIndex = 0;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* p = rgba + size_t(y) * stride;
-    uint8_t* o = &indices_[size_t(y) * w];
-    for (int x = 0; x < w; ++x, p += 4) {
-      uint32_t c = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-      if (c != last) {
-        size_t i = 0;
-        while (i < colours_.size() && colours_[i] != c) ++i;
-        if (i == colours_.size()) {
-          if (colours_.size() >= 255) return false;
-          colours_.push_back(c);
-        }
-        last = c;
-        lastIndex = uint8_t(i);
-      }
-      o[x] = lastIndex;
-    }
-  }
+  // A palette of at most 255 colours. (libsixel's transparent key colour
+  // shortens the first run of a line by a pixel, so the caller sends opaque
+  // pixels only.)
+  if (!indexColours(rgba, w, h, stride, 255, colours_, indices_)) return false;
   std::vector<unsigned char> palette(3 * colours_.size(), 0);
   for (size_t i = 0; i < colours_.size(); ++i) {
     palette[3 * i] = uint8_t(colours_[i] >> 16);
