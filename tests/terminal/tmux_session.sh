@@ -11,9 +11,8 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 
 work=$(mktemp -d /tmp/mvXXXXXX)  # short: a parameter holds 30 characters
 sock=morvel-test-$$
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
+# shellcheck source=tests/terminal/tmux_common.sh
+source "$(dirname "$0")/tmux_common.sh"
 
 # A program directory of its own, with the pager as entry a.
 mkdir "$work/home"
@@ -30,17 +29,6 @@ printf 'one upper b | Dos program | C:%s | \n' "$(echo "$work/DOSPROG.EXE" | tr 
   >> "$work/entries.txt"
 "$dist/morvel" --home "$work/home" entries import "$work/entries.txt"
 
-screen() { tm capture-pane -p -t t; }
-# Waits until the screen shows the text (a fixed string), 15 s at most.
-await() {
-  for _ in $(seq 150); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "never appeared: $1"
-  screen
-  exit 1
-}
 # Waits until the screen differs from $1 and then stays the same for half a
 # second: the program has drawn what the last key asked for and waits again
 # (a key sent while it still draws may be flushed, as on the PC).

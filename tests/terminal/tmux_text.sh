@@ -10,9 +10,8 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 
 work=$(mktemp -d /tmp/mvXXXXXX)
 sock=morvel-text-$$
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
+# shellcheck source=tests/terminal/tmux_common.sh
+source "$(dirname "$0")/tmux_common.sh"
 
 mkdir "$work/home"
 cp "$dist"/MV0192.EXE "$dist"/MV0192.OVL "$dist"/MORVEL.DOC "$dist"/COMMAND.COM "$work/home/"
@@ -26,16 +25,6 @@ cp "$dist"/MV0192.EXE "$dist"/MV0192.OVL "$dist"/MORVEL.DOC "$dist"/COMMAND.COM 
 } > "$work/entries.txt"
 "$dist/morvel" --home "$work/home" entries import "$work/entries.txt" >/dev/null
 
-screen() { tm capture-pane -p -t t; }
-await() {
-  for _ in $(seq 150); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "never appeared: $1"
-  screen
-  exit 1
-}
 # Every string given is in the pane.
 holds() {
   local what=$1 pane

@@ -1,0 +1,19 @@
+# shellcheck shell=bash
+# Sourced by the tmux checks: a private tmux server named after $sock, a
+# scratch folder $work removed at the end, the pane's text, and a wait for
+# a text to appear. The caller sets dist, work and sock first.
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+screen() { tm capture-pane -p -t t; }
+# Waits until the screen shows the text (a fixed string), 15 s at most.
+await() {
+  for _ in $(seq 150); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  echo "never appeared: $1"
+  screen
+  exit 1
+}
