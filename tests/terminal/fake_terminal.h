@@ -37,6 +37,7 @@ class FakeTerminal {
     // outside it a little later, as a real one does.
     bool tmux = false, passthrough = false;
     bool outerSixel = false, outerKitty = false;
+    std::string outerVersion;  // its XTVERSION answer ("" none)
   };
 
   // `reading` false: the far end starts reading at startReading() (a
@@ -154,6 +155,9 @@ class FakeTerminal {
       if (inner.find("\033_Gi=32,") != std::string::npos && answers_.outerKitty) {
         outer += "\033_Gi=32;OK\033\\";
       }
+      if (inner == "\033[>q" && !answers_.outerVersion.empty()) {
+        outer += "\033P>|" + answers_.outerVersion + "\033\\";
+      }
       if (inner.find("\033[?1;1;0S") != std::string::npos && answers_.outerSixel) {
         outer += "\033[?1;0;256S";
       }
@@ -163,6 +167,8 @@ class FakeTerminal {
       reply += "\033P>|" + answers_.version + "\033\\";
     }
     if (asked("\033_Gi=31,") && answers_.kittyGraphics) reply += "\033_Gi=31;OK\033\\";
+    // The query of a program inside a real tmux, come through it.
+    if (asked("\033_Gi=32,") && answers_.kittyGraphics) reply += "\033_Gi=32;OK\033\\";
     if (asked("\033[?u") && answers_.kittyKeyboard) reply += "\033[?0u";
     if (asked("\033[?1016$p")) reply += answers_.pixelMouse ? "\033[?1016;2$y" : "\033[?1016;0$y";
     if (asked("\033[14t")) reply += answers_.textAreaReply;

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "common/code_page.h"
 #include "platform/host/select/boot.h"
+#include "platform/host/terminal/image_cells.h"
 #include "platform/host/terminal/terminal_host.h"
 #include "platform/image/pc_image.h"
 #include "platform/pc.h"
@@ -72,8 +75,9 @@ Answers terminal(const char* version, bool sixel, bool kitty = false) {
   return a;
 }
 Answers tmux(const char* version, bool tmuxSixel, bool passthrough, bool outerSixel,
-             bool outerKitty) {
+             bool outerKitty, const char* outerVersion = "") {
   Answers a = terminal(version, tmuxSixel);
+  a.outerVersion = outerVersion;
   a.secondary = "84;0;0";
   a.tmux = true;
   a.passthrough = passthrough;
@@ -113,6 +117,20 @@ TEST(TerminalGraphicsChoice, EachTerminalGetsWhatItDrawsBest) {
        "tmux", Graphics::Sixel},
       {"tmux 3.4 in kitty", tmux("tmux 3.4", true, true, false, true), "tmux-256color", "tmux",
        Graphics::Symbols},
+      // Unicode placeholders from kitty 0.28 and in every Ghostty.
+      {"tmux 3.3 in kitty 0.35", tmux("tmux 3.3a", false, true, false, true, "kitty(0.35.2)"),
+       "tmux-256color", "tmux", Graphics::KittyPlaceholders},
+      {"tmux 3.3 in kitty 0.28", tmux("tmux 3.3a", false, true, false, true, "kitty(0.28.0)"),
+       "tmux-256color", "tmux", Graphics::KittyPlaceholders},
+      {"tmux 3.3 in kitty 0.26", tmux("tmux 3.3a", false, true, false, true, "kitty(0.26.5)"),
+       "tmux-256color", "tmux", Graphics::Symbols},
+      {"tmux 3.4 in Ghostty", tmux("tmux 3.4", true, true, false, true, "ghostty 1.1.3"),
+       "tmux-256color", "tmux", Graphics::KittyPlaceholders},
+      {"tmux 3.3 in kitty 0.35, passthrough off",
+       tmux("tmux 3.3a", false, false, false, true, "kitty(0.35.2)"), "tmux-256color", "tmux",
+       Graphics::Symbols},
+      {"tmux 3.3 in WezTerm", tmux("tmux 3.3a", false, true, true, true, "WezTerm 20240203"),
+       "tmux-256color", "tmux", Graphics::Symbols},
       {"tmux 3.3 in xterm -ti vt340", tmux("tmux 3.3a", false, true, true, false), "tmux-256color",
        "tmux", Graphics::Symbols},
       {"tmux by its attributes alone", tmux("", true, true, true, false), "screen-256color", "",
@@ -131,6 +149,8 @@ TEST(TerminalGraphicsChoice, EachTerminalGetsWhatItDrawsBest) {
     if (c.answers.tmux) {
       EXPECT_EQ(o.host->capabilities().outerAnswered, c.answers.passthrough);
       EXPECT_EQ(o.host->capabilities().outerKitty, c.answers.outerKitty && c.answers.passthrough);
+      EXPECT_EQ(o.host->capabilities().outerVersion,
+                c.answers.passthrough ? c.answers.outerVersion : "");
     }
   }
 }
@@ -153,6 +173,8 @@ TEST(TerminalGraphicsChoice, AForcedProtocolTheTerminalDoesNotTakeFallsBackWithO
        "MORVEL_GRAPHICS=kitty: tmux does not show kitty images; drawn in symbols"},
       {"kitty in kitty", terminal("kitty(0.32.2)", false, true), "xterm-kitty", "kitty",
        Graphics::Kitty, ""},
+      {"kitty in tmux in kitty 0.35", tmux("tmux 3.4", true, true, false, true, "kitty(0.35.2)"),
+       "tmux-256color", "kitty", Graphics::KittyPlaceholders, ""},
       {"iterm2 in WezTerm", terminal("WezTerm 20240203", true, true), "xterm", "iterm2",
        Graphics::Iterm2, ""},
       {"sixel, asked for, is drawn", terminal("", false), "xterm", "sixel", Graphics::Sixel, ""},
@@ -178,7 +200,14 @@ TEST(TerminalGraphicsChoice, AForcedProtocolTheTerminalDoesNotTakeFallsBackWithO
       EXPECT_EQ(out.find("\033[62;1H\033[0;2m" + warning), at - 13);
     }
     if (c.chosen != Graphics::Kitty) {
-      EXPECT_EQ(out.find("\033_G"), std::string::npos);
+      // Through tmux only inside its passthrough (its ESC doubled).
+      bool bare = false;
+      for (size_t at = 0; (at = out.find("\033_G", at)) != std::string::npos; ++at) {
+        bare = bare || at == 0 || out[at - 1] != '\033';
+      }
+      EXPECT_FALSE(bare);
+      EXPECT_EQ(out.find("\033\033_G") != std::string::npos,
+                c.chosen == Graphics::KittyPlaceholders);
     }
     if (c.chosen != Graphics::Iterm2) {
       EXPECT_EQ(out.find("\033]1337;"), std::string::npos);
@@ -366,6 +395,191 @@ TEST(TerminalGraphicsFrames,
     // Nothing changed: nothing sent.
     o.host->presentNow(o.pc);
     EXPECT_EQ(o.terminal.drain().find("\033_G"), std::string::npos);
+  }
+}
+
+// The pane of tmux in a terminal with kitty's Unicode placeholders: the
+// images that came through the passthrough, and the cells that show them.
+struct PlaceholderGlass {
+  struct Image {
+    int cols = 0, rows = 0, w = 0, h = 0;
+    std::vector<uint32_t> px;
+  };
+  struct Piece {
+    uint32_t id = 0;
+    int row = -1, col = -1;
+  };
+  int cols, rows, cellW, cellH;
+  std::map<uint32_t, Image> images;
+  std::vector<Piece> cells;
+  int placed = 0;   // images sent
+  int written = 0;  // placeholder cells written
+  int outside = 0;  // kitty sequences that tmux would have seen itself
+  PlaceholderGlass(int c, int r, int cw, int ch)
+      : cols(c), rows(r), cellW(cw), cellH(ch), cells(size_t(c) * r) {}
+
+  static int mark(char32_t c) {
+    const char32_t* end = term::kImageCellMarks + term::kImageCellMarkCount;
+    const char32_t* at = std::lower_bound(term::kImageCellMarks, end, c);
+    return at != end && *at == c ? int(at - term::kImageCellMarks) : -1;
+  }
+  void apply(const std::string& out) {
+    int row = 0, col = 0, fg = -1;
+    std::string data, keys;
+    for (size_t i = 0; i < out.size();) {
+      if (out.compare(i, 7, "\033Ptmux;") == 0) {
+        std::string inner;
+        size_t j = i + 7;
+        for (; j + 1 < out.size() && !(out[j] == '\033' && out[j + 1] == '\\'); ++j) {
+          if (out[j] == '\033') ++j;
+          inner += out[j];
+        }
+        i = j + 2;
+        ASSERT_EQ(inner.compare(0, 3, "\033_G"), 0) << inner;
+        size_t semi = inner.find(';');
+        std::string k = inner.substr(3, semi - 3);
+        if (k.find("a=") != std::string::npos) keys = k;
+        data += inner.substr(semi + 1, inner.size() - semi - 3);
+        if (k.find("m=1") != std::string::npos) continue;
+        EXPECT_EQ(keys.find("a=T,U=1,f=100,"), 0u) << keys;
+        uint32_t id = uint32_t(std::stoul(keys.substr(keys.find("i=") + 2)));
+        Image& im = images[id];
+        im.cols = ImageGlass::key(keys, "c");
+        im.rows = ImageGlass::key(keys, "r");
+        std::string png = ImageGlass::unbase64(data);
+        data.clear();
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+        im.w = int(image.width);
+        im.h = int(image.height);
+        im.px.resize(size_t(im.w) * im.h);
+        for (size_t p = 0; p < im.px.size(); ++p) {
+          im.px[p] = uint32_t(rgb[p * 3]) << 16 | rgb[p * 3 + 1] << 8 | rgb[p * 3 + 2];
+        }
+        ++placed;
+      } else if (out.compare(i, 3, "\033_G") == 0) {
+        ++outside;
+        ++i;
+      } else if (out.compare(i, 2, "\033[") == 0) {
+        size_t end = out.find_first_of("ABCDEFGHJKSTfhlmnpqrstuc", i + 2);
+        ASSERT_NE(end, std::string::npos);
+        std::string params = out.substr(i + 2, end - i - 2);
+        if (out[end] == 'H') {
+          int r = 1, c = 1;
+          std::sscanf(params.c_str(), "%d;%d", &r, &c);
+          row = r - 1;
+          col = c - 1;
+        } else if (out[end] == 'm') {
+          if (params.rfind("38;5;", 0) == 0) fg = std::atoi(params.c_str() + 5);
+          if (params == "39" || params == "0" || params.empty()) fg = -1;
+        }
+        i = end + 1;
+      } else {
+        char32_t u = 0;
+        size_t at = i;
+        if (!cp437::nextUtf8(out, at, u)) {
+          ++i;
+          continue;
+        }
+        i = at;
+        if (u != term::kImagePlaceholder) {
+          if (mark(u) < 0) ++col;
+          continue;
+        }
+        // The placeholder and its three marks: row, column, high byte.
+        int m[3];
+        for (int& v : m) {
+          char32_t c = 0;
+          ASSERT_TRUE(cp437::nextUtf8(out, at, c));
+          v = mark(c);
+          ASSERT_GE(v, 0);
+        }
+        i = at;
+        ASSERT_GE(fg, 16);
+        ASSERT_TRUE(row >= 0 && row < rows && col >= 0 && col < cols);
+        cells[size_t(row) * cols + col] = {term::imageCellId(m[2], fg), m[0], m[1]};
+        ++written;
+        ++col;
+      }
+    }
+  }
+  // What the terminal outside shows at pixel (x, y): the piece of its
+  // image that the cell names, the image fitted to its cells exactly.
+  bool pixel(int x, int y, uint32_t& rgb) const {
+    const Piece& p = cells[size_t(y / cellH) * cols + x / cellW];
+    auto it = images.find(p.id);
+    if (p.row < 0 || it == images.end()) return false;
+    const Image& im = it->second;
+    EXPECT_EQ(im.w, im.cols * cellW);
+    EXPECT_EQ(im.h, im.rows * cellH);
+    int ix = p.col * cellW + x % cellW, iy = p.row * cellH + y % cellH;
+    if (ix >= im.w || iy >= im.h) return false;
+    rgb = im.px[size_t(iy) * im.w + ix];
+    return true;
+  }
+  long mismatches(const Picture& pic, const term::PictureEncoder& e) const {
+    int s = e.factor(), x0 = e.col0() * cellW, y0 = e.row0() * cellH;
+    long bad = 0;
+    for (int y = 0; y < pic.height * s; ++y) {
+      for (int x = 0; x < pic.width * s; ++x) {
+        uint32_t rgb = 0;
+        if (!pixel(x0 + x, y0 + y, rgb) || rgb != pic.pixels[size_t(y / s) * pic.width + x / s]) {
+          ++bad;
+        }
+      }
+    }
+    return bad;
+  }
+};
+
+TEST(TerminalGraphicsFrames, ThroughTmuxThePictureIsInPlaceholderCellsAndChangesSendOnlyImages) {
+  // A pane of 170 x 62 cells of 8 x 17 in kitty 0.35: the picture at twice
+  // its size.
+  Answers a = tmux("tmux 3.3a", false, true, false, true, "kitty(0.35.2)");
+  a.cellH = 17;
+  Opened o(170, 62, a, "tmux-256color", "tmux");
+  ASSERT_TRUE(o.host);
+  ASSERT_EQ(o.host->encoder().graphics(), Graphics::KittyPlaceholders);
+  ASSERT_EQ(o.host->encoder().factor(), 2);
+  const term::PictureEncoder& e = o.host->encoder();
+  PlaceholderGlass glass(170, 62, 8, 17);
+  glass.apply(o.drawPattern());
+  EXPECT_EQ(glass.outside, 0);
+  // Every cell of the picture shows its piece.
+  EXPECT_EQ(glass.written, e.cols() * e.rows());
+  Picture pic;
+  o.pc.vga().render(pic);
+  EXPECT_EQ(glass.mismatches(pic, e), 0);
+
+  // A pointer's worth of change: one or two images, the cells left as tmux
+  // keeps them.
+  std::map<uint32_t, PlaceholderGlass::Image> first = glass.images;
+  for (int y = 200; y < 216; ++y) o.pc.vga().setPlaneByte(0, uint16_t(y * 80 + 40), 0x5A);
+  glass.placed = glass.written = 0;
+  o.host->presentNow(o.pc);
+  std::string out = o.terminal.drain();
+  EXPECT_LT(out.size(), 4096u);
+  glass.apply(out);
+  EXPECT_GE(glass.placed, 1);
+  EXPECT_LE(glass.placed, 2);
+  EXPECT_EQ(glass.written, 0);
+  EXPECT_EQ(glass.images.size(), first.size());
+  o.pc.vga().render(pic);
+  EXPECT_EQ(glass.mismatches(pic, e), 0);
+}
+
+TEST(TerminalGraphicsFrames, ThePlaceholderMarksAreTheCombiningMarksAboveInTheirOrder) {
+  // Unicode's own data through GLib: each an above mark, ascending.
+  EXPECT_EQ(term::kImageCellMarks[0], U'\u0305');
+  EXPECT_EQ(term::kImageCellMarks[term::kImageCellMarkCount - 1], U'\U0001D244');
+  for (int i = 0; i < term::kImageCellMarkCount; ++i) {
+    char32_t c = term::kImageCellMarks[i];
+    EXPECT_EQ(g_unichar_combining_class(gunichar(c)), 230) << std::hex << uint32_t(c);
+    if (i > 0) EXPECT_LT(term::kImageCellMarks[i - 1], c);
   }
 }
 

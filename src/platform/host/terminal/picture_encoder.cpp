@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <thread>
 
+#include "platform/host/terminal/image_cells.h"
 #include "platform/host/terminal/png_writer.h"
 #include "platform/host/terminal/tty.h"
 
@@ -54,6 +56,9 @@ PictureEncoder::PictureEncoder() {
   // The fallback description knows every graphics protocol's sequences;
   // which one is used is our choice, made from the terminal's answers.
   termInfo_ = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+  // The images of every pane of a tmux window share the numbers of the
+  // terminal outside: each menu takes its own high byte, by chance.
+  idHigh_ = 1 + int(std::random_device{}() % kIdHighs);
 }
 
 PictureEncoder::~PictureEncoder() {
@@ -231,7 +236,25 @@ void PictureEncoder::scaleTile(const Picture& pic, int tc, int tr, uint8_t* rows
   }
 }
 
+uint32_t PictureEncoder::blockId(int tr, int tc) const {
+  int n = tr * tilesX_ + tc;
+  return imageCellId(idHigh_ + n / kImageCellLows, kImageCellLowFirst + n % kImageCellLows);
+}
+
+void PictureEncoder::writeImageCells(std::string& out) const {
+  // Once a layout: tmux keeps the cells and the images change under them.
+  for (int tr = 0; tr < tilesY_; ++tr) {
+    int rows = std::min(tileRows_, prows_ - tr * tileRows_);
+    for (int tc = 0; tc < tilesX_; ++tc) {
+      int cols = std::min(tileCols_, pcols_ - tc * tileCols_);
+      appendImageCells(blockId(tr, tc), row0_ + tr * tileRows_, col0_ + tc * tileCols_, cols, rows,
+                       out);
+    }
+  }
+}
+
 void PictureEncoder::encodePixels(const Picture& pic, std::string& out) {
+  if (graphics_ == Graphics::KittyPlaceholders && !valid_) writeImageCells(out);
   bool sameSize = last_.width == pic.width && last_.height == pic.height &&
                   last_.pixels.size() == pic.pixels.size() && valid_;
   std::vector<std::string> rows(static_cast<size_t>(tilesY_));
@@ -331,6 +354,7 @@ ChafaCanvas* PictureEncoder::canvasFor(int cellCols, int cellRows) {
       chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
       break;
     case Graphics::Kitty:
+    case Graphics::KittyPlaceholders:
       chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
       break;
     case Graphics::Iterm2:
@@ -383,6 +407,17 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, int worker, const uint8_t*
       out += image;
       return;
     }
+  }
+  if (graphics_ == Graphics::KittyPlaceholders) {
+    // The whole block, padding and all, so that the image fills its cells
+    // exactly as the terminal fits it to them.
+    std::string png;
+    if (!png_[worker].encode(row + size_t(x0) * 4, cols * size_.cellW, rows * size_.cellH,
+                             bufW_ * 4, png)) {
+      return;
+    }
+    appendVirtualImage(png, blockId(tr, c0), cols, rows, out);
+    return;
   }
   if (graphics_ == Graphics::Kitty || graphics_ == Graphics::Iterm2) {
     // The picture's own pixels at their size, as with sixel: the padding to

@@ -22,7 +22,9 @@ typedef struct ChafaTermInfo ChafaTermInfo;
 
 namespace platform::term {
 
-enum class Graphics : uint8_t { Symbols, Sixel, Kitty, Iterm2 };
+// KittyPlaceholders: kitty images through tmux, shown in placeholder cells
+// (image_cells.h).
+enum class Graphics : uint8_t { Symbols, Sixel, Kitty, Iterm2, KittyPlaceholders };
 
 // The terminal's size: cells, and the pixels of one cell (0 when unknown).
 struct TermSize {
@@ -89,6 +91,9 @@ class PictureEncoder {
                  std::string& out);
   void emitSpan(int tr, int c0, int c1, int worker, const uint8_t* row, std::string& out);
   ChafaCanvas* canvasFor(int cellCols, int cellRows);
+  // Placeholders: block (tr, tc)'s image number, and the cells of them all.
+  uint32_t blockId(int tr, int tc) const;
+  void writeImageCells(std::string& out) const;
 
   Graphics graphics_ = Graphics::Symbols;
   Colours colours_ = Colours::Direct;
@@ -112,6 +117,10 @@ class PictureEncoder {
   SixelWriter sixel_[kWorkers];
   PngWriter png_[kWorkers];
   std::vector<uint8_t> rowBuffers_[kWorkers];
+  // The high byte of the placeholders' image numbers; blocks beyond 240
+  // take the next ones (the largest display has 3,600 blocks: 15).
+  static constexpr int kIdHighs = 200;
+  int idHigh_ = 1;
   // Symbols: the last grid written.
   CellGrid shownCells_;
 };

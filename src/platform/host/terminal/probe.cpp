@@ -1,6 +1,8 @@
 #include "platform/host/terminal/probe.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform::term {
 namespace {
@@ -23,22 +25,25 @@ struct TerminalRule {
   const char* termProgram;  // or TERM_PROGRAM is this
   Graphics best;
   bool iterm2;  // speaks iTerm2's protocol (a forced iterm2 is taken)
+  // Shows kitty images in Unicode placeholders from this version on, so
+  // that they pass through tmux ("" every version; nullptr none).
+  const char* placeholdersFrom;
 };
 constexpr TerminalRule kTerminals[] = {
     // The protocol is its own, and replaces an image by its number.
-    {"kitty", "kitty(", "", Graphics::Kitty, false},
-    {"Ghostty", "ghostty", "ghostty", Graphics::Kitty, false},
+    {"kitty", "kitty(", "", Graphics::Kitty, false, "0.28.0"},
+    {"Ghostty", "ghostty", "ghostty", Graphics::Kitty, false, ""},
     // Both answer DA1 with sixel, but their own inline images are whole.
-    {"iTerm2", "iTerm2", "iTerm.app", Graphics::Iterm2, true},
-    {"WezTerm", "WezTerm", "WezTerm", Graphics::Iterm2, true},
+    {"iTerm2", "iTerm2", "iTerm.app", Graphics::Iterm2, true, nullptr},
+    {"WezTerm", "WezTerm", "WezTerm", Graphics::Iterm2, true, nullptr},
     // Konsole answers the kitty query too; its kitty images are partial,
     // its sixel whole.
-    {"Konsole", "Konsole", "Konsole", Graphics::Sixel, true},
-    {"foot", "foot(", "", Graphics::Sixel, false},
-    {"XTerm", "XTerm(", "", Graphics::Sixel, false},
-    {"mlterm", "mlterm", "", Graphics::Sixel, false},
-    // tmux: see chooseInTmux.
-    {"tmux", "tmux ", "tmux", Graphics::Symbols, false},
+    {"Konsole", "Konsole", "Konsole", Graphics::Sixel, true, nullptr},
+    {"foot", "foot(", "", Graphics::Sixel, false, nullptr},
+    {"XTerm", "XTerm(", "", Graphics::Sixel, false, nullptr},
+    {"mlterm", "mlterm", "", Graphics::Sixel, false, nullptr},
+    // tmux: pixels only from what it and the terminal outside have (best()).
+    {"tmux", "tmux ", "tmux", Graphics::Symbols, false, nullptr},
 };
 // Unknown terminals: kitty when the kitty query is acknowledged, sixel when
 // the primary device attributes have it, else symbols.
@@ -61,11 +66,41 @@ const TerminalRule* recognise(const Capabilities& caps, const std::string& termP
   return nullptr;
 }
 
+// Whether `version` (after its name's `prefix`) is `from` or later, by its
+// numbers: "kitty(0.31.0)" against "0.28.0".
+bool atLeast(const std::string& version, size_t prefix, const char* from) {
+  const char* v = version.c_str() + std::min(prefix, version.size());
+  while (*v || *from) {
+    char* vEnd = nullptr;
+    char* fEnd = nullptr;
+    long a = std::strtol(v, &vEnd, 10), b = std::strtol(from, &fEnd, 10);
+    if (vEnd == v && fEnd == from) return true;
+    if (a != b) return a > b;
+    v = *vEnd ? vEnd + 1 : vEnd;
+    from = *fEnd ? fEnd + 1 : fEnd;
+  }
+  return true;
+}
+
+// Whether the terminal outside tmux shows kitty images in Unicode
+// placeholders: it acknowledged the kitty query through the passthrough
+// and its version has them.
+bool placeholdersOutside(const Capabilities& caps) {
+  if (!caps.outerKitty) return false;
+  for (const TerminalRule& r : kTerminals) {
+    if (r.placeholdersFrom && startsWith(caps.outerVersion, r.version)) {
+      return atLeast(caps.outerVersion, std::strlen(r.version), r.placeholdersFrom);
+    }
+  }
+  return false;
+}
+
 const char* nameOf(Graphics g) {
   switch (g) {
     case Graphics::Sixel:
       return "sixel";
     case Graphics::Kitty:
+    case Graphics::KittyPlaceholders:
       return "kitty";
     case Graphics::Iterm2:
       return "iterm2";
@@ -84,8 +119,11 @@ bool takes(Graphics g, const Capabilities& caps, const TerminalRule* rule, bool 
       // tmux 3.4 says sixel whatever is outside it: only if that has it too.
       return tmux ? caps.sixel && caps.outerSixel : caps.sixel;
     case Graphics::Kitty:
-      // Through tmux kitty images would not survive a redraw of the pane.
+      // Through tmux, images placed at the cursor would not survive a
+      // redraw of the pane: there they go into placeholders.
       return !tmux && (caps.kittyGraphics || (rule && rule->best == Graphics::Kitty));
+    case Graphics::KittyPlaceholders:
+      return tmux && placeholdersOutside(caps);
     case Graphics::Iterm2:
       return !tmux && rule && rule->iterm2;
   }
@@ -94,7 +132,12 @@ bool takes(Graphics g, const Capabilities& caps, const TerminalRule* rule, bool 
 
 Graphics best(const Capabilities& caps, const TerminalRule* rule, bool tmux,
               const std::string& term) {
-  if (tmux) return takes(Graphics::Sixel, caps, rule, true) ? Graphics::Sixel : Graphics::Symbols;
+  if (tmux) {
+    // tmux's own sixel images it keeps and redraws itself.
+    if (takes(Graphics::Sixel, caps, rule, true)) return Graphics::Sixel;
+    if (takes(Graphics::KittyPlaceholders, caps, rule, true)) return Graphics::KittyPlaceholders;
+    return Graphics::Symbols;
+  }
   if (rule && takes(rule->best, caps, rule, false)) return rule->best;
   if (caps.kittyGraphics) return Graphics::Kitty;
   if (caps.sixel) return Graphics::Sixel;
@@ -104,21 +147,12 @@ Graphics best(const Capabilities& caps, const TerminalRule* rule, bool tmux,
 
 }  // namespace
 
-std::string throughTmux(const std::string& seq) {
-  std::string out = "\033Ptmux;";
-  for (char c : seq) {
-    if (c == '\033') out += '\033';
-    out += c;
-  }
-  return out + "\033\\";
-}
-
 std::string probeQueries(bool multiplexer) {
   std::string q = "\033[>q";  // XTVERSION
   if (multiplexer) {
     // The terminal outside: lost where tmux lets nothing through (screen
     // ignores tmux's passthrough).
-    q += throughTmux(kKittyQueryOuter) + throughTmux(kSixelQuery);
+    q += throughTmux("\033[>q") + throughTmux(kKittyQueryOuter) + throughTmux(kSixelQuery);
   } else {
     q += kKittyQueryDirect;
   }
@@ -141,8 +175,13 @@ bool takeReply(const InputEvent& e, Capabilities& caps) {
       if (!e.params.empty()) caps.secondaryType = e.params[0];
       break;
     case InputEvent::Reply::Version:
-      // The first answer is the terminal's own.
-      if (caps.version.empty()) caps.version = e.text.empty() ? "?" : e.text;
+      // The first answer is the terminal's own; under tmux the next one
+      // comes through the passthrough from the terminal outside.
+      if (caps.version.empty()) {
+        caps.version = e.text.empty() ? "?" : e.text;
+      } else if (isTmux(caps) && caps.outerVersion.empty()) {
+        caps.outerVersion = e.text.empty() ? "?" : e.text;
+      }
       break;
     case InputEvent::Reply::KittyKeyboard:
       caps.kittyKeyboard = true;
@@ -211,7 +250,7 @@ GraphicsChoice chooseGraphics(const Capabilities& caps, const std::string& force
   c.graphics = best(caps, rule, tmux, term);
   Graphics wanted = Graphics::Symbols;
   if (forced == "sixel") wanted = Graphics::Sixel;
-  if (forced == "kitty") wanted = Graphics::Kitty;
+  if (forced == "kitty") wanted = tmux ? Graphics::KittyPlaceholders : Graphics::Kitty;
   if (forced == "iterm2") wanted = Graphics::Iterm2;
   if (forced.empty() || !knownGraphicsName(forced)) return c;
   // Sixel and symbols are drawn as asked: a terminal that says nothing of
@@ -225,7 +264,7 @@ GraphicsChoice chooseGraphics(const Capabilities& caps, const std::string& force
               (tmux                 ? std::string("tmux")
                : c.terminal.empty() ? "this terminal"
                                     : c.terminal) +
-              " does not show " + (wanted == Graphics::Kitty ? "kitty" : "iTerm2") +
+              " does not show " + (wanted == Graphics::Iterm2 ? "iTerm2" : "kitty") +
               " images; drawn in " + nameOf(c.graphics);
   return c;
 }
@@ -233,7 +272,10 @@ GraphicsChoice chooseGraphics(const Capabilities& caps, const std::string& force
 Colours chooseColours(const std::string& term, const std::string& colorTerm,
                       const std::string& termProgram, Graphics g) {
   if (colorTerm == "truecolor" || colorTerm == "24bit") return Colours::Direct;
-  if (g == Graphics::Kitty || g == Graphics::Iterm2 || !termProgram.empty()) return Colours::Direct;
+  if (g == Graphics::Kitty || g == Graphics::KittyPlaceholders || g == Graphics::Iterm2 ||
+      !termProgram.empty()) {
+    return Colours::Direct;
+  }
   if (term.find("256") != std::string::npos || term.find("direct") != std::string::npos) {
     return Colours::Palette256;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/terminal/image_cells.h"
 #include "platform/host/terminal/input_decoder.h"
 #include "platform/host/terminal/picture_encoder.h"
 
@@ -29,6 +30,7 @@ struct Capabilities {
   bool outerSixel = false;
   bool outerKitty = false;
   bool outerSixelAnswered = false, outerKittyAnswered = false;
+  std::string outerVersion;  // its XTVERSION answer
 };
 
 // The queries, in one write; the primary device attributes come last,
@@ -38,8 +40,6 @@ struct Capabilities {
 // query then goes only through the passthrough, which they would otherwise
 // take for a title.
 std::string probeQueries(bool multiplexer);
-// tmux's passthrough: `seq` with its ESCs doubled, for the terminal outside.
-std::string throughTmux(const std::string& seq);
 // How long to wait for the terminal outside tmux once tmux has answered.
 constexpr int kOuterWaitMs = 250;
 // Takes one decoded reply into `caps`; true when it was the primary device

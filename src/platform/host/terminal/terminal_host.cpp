@@ -82,6 +82,9 @@ bool TerminalHost::start(const Settings& s, std::string& error) {
   term::GraphicsChoice choice = term::chooseGraphics(caps_, s.graphics, s.term, s.termProgram);
   graphics_ = choice.graphics;
   warning_ = choice.warning;
+  // Placeholder cells are characters outside code page and locale alike:
+  // only where the terminal takes UTF-8.
+  if (graphics_ == term::Graphics::KittyPlaceholders && !utf8_) graphics_ = term::Graphics::Symbols;
   colours_ = term::chooseColours(s.term, s.colorTerm, s.termProgram, graphics_);
   kittyKeys_ = caps_.kittyKeyboard;
   decoder_.setKittyKeys(kittyKeys_);
