@@ -41,8 +41,8 @@ struct TmuxInKitty {
       setenv("TERM", "xterm-256color", 1);
       setenv("LANG", "C.UTF-8", 1);
       std::string menu = "MORVEL_HOST=terminal " + (dir / "MV0192.EXE").string() + " 0";
-      execlp("tmux", "tmux", "-L", socket.c_str(), "-f", (dir / "tmux.conf").c_str(),
-             "new-session", menu.c_str(), nullptr);
+      execlp("tmux", "tmux", "-L", socket.c_str(), "-f", (dir / "tmux.conf").c_str(), "new-session",
+             menu.c_str(), nullptr);
       _exit(127);
     }
     terminal.startReading();

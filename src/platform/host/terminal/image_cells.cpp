@@ -33,8 +33,7 @@ void appendImageCells(uint32_t id, int row, int col, int cols, int rows, std::st
   out += "\033[39m";
 }
 
-void appendVirtualImage(const std::string& png, uint32_t id, int cols, int rows,
-                        std::string& out) {
+void appendVirtualImage(const std::string& png, uint32_t id, int cols, int rows, std::string& out) {
   // Each chunk passes through tmux on its own, well below what tmux takes
   // in one sequence.
   std::string data;
