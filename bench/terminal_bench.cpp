@@ -56,7 +56,13 @@ class MenuInPty {
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       unsetenv("TMUX");
-      if (graphics) setenv("MORVEL_GRAPHICS", graphics, 1);
+      if (graphics && std::string(graphics) == "tmux-kitty") {
+        // tmux with kitty outside: the choice is the front-end's own.
+        setenv("TERM", "tmux-256color", 1);
+        setenv("TMUX", "/tmp/tmux-bench,1,0", 1);
+      } else if (graphics) {
+        setenv("MORVEL_GRAPHICS", graphics, 1);
+      }
       setenv("MORVEL_HOME", home_.c_str(), 1);
       std::string exe = home_ + "/MV0192.EXE";
       execl(exe.c_str(), exe.c_str(), "0", static_cast<char*>(nullptr));
@@ -135,6 +141,12 @@ class MenuInPty {
       a.kittyGraphics = true;
     } else if (graphics && std::string(graphics) == "iterm2") {
       a.version = "iTerm2 3.5.0";
+    } else if (graphics && std::string(graphics) == "tmux-kitty") {
+      a.sixel = false;
+      a.version = "tmux 3.3a";
+      a.secondary = "84;0;0";
+      a.tmux = a.passthrough = a.outerKitty = true;
+      a.outerVersion = "kitty(0.35.2)";
     }
     return a;
   }
@@ -239,6 +251,9 @@ void BM_TerminalMenuAtFourKitty(benchmark::State& state) {
 void BM_TerminalMenuAtFourIterm2(benchmark::State& state) {
   fullFrameAtFour(state, "iterm2");
 }
+void BM_TerminalMenuAtFourKittyInTmux(benchmark::State& state) {
+  fullFrameAtFour(state, "tmux-kitty");
+}
 
 void BM_TerminalMenuSixel(benchmark::State& state) {
   menuFigures(state, true);
@@ -252,12 +267,17 @@ void BM_TerminalMenuKitty(benchmark::State& state) {
 void BM_TerminalMenuIterm2(benchmark::State& state) {
   menuFigures(state, true, "iterm2");
 }
+void BM_TerminalMenuKittyInTmux(benchmark::State& state) {
+  menuFigures(state, true, "tmux-kitty");
+}
 BENCHMARK(BM_TerminalMenuSixel)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuSymbols)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuKitty)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuIterm2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuKittyInTmux)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuAtFourSixel)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuAtFourKitty)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuAtFourIterm2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuAtFourKittyInTmux)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
