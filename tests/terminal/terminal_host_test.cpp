@@ -363,28 +363,46 @@ TEST(TerminalPicture, WithoutAUtf8LocaleTheTerminalIsAskedAndAsciiWrittenWhereIt
   const struct {
     int column;  // where the terminal's cursor went after a two-byte character
     bool utf8;
-  } cases[] = {{2, true}, {3, false}, {0, true}};
+    int cols, rows;  // below 80 x 25 the picture is symbols alone
+  } cases[] = {{2, true, 80, 25}, {3, false, 80, 25}, {0, true, 80, 25}, {3, false, 40, 15}};
+  auto highBytes = [](const std::string& out) {
+    bool high = false;
+    for (char ch : out) high = high || (static_cast<unsigned char>(ch) >= 0x80);
+    return high;
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + " at " + std::to_string(c.cols));
     test::FakeTerminal::Answers a;
     a.sixel = false;
     a.utf8Column = c.column;
-    Session s(80, 25, a, "xterm", "", false);
+    Session s(c.cols, c.rows, a, "xterm", "", false);
     ASSERT_TRUE(s.host);
-    EXPECT_EQ(s.host->utf8(), c.utf8) << c.column;
-    // A text screen with a frame and a word, and a graphics screen's text.
-    s.setMode(0x03);
-    uint8_t* text = s.pc.memory() + 0xB8000;
-    const uint8_t line[] = {0xC9, 0xCD, 'O', 'K', 0xB0};
-    for (size_t i = 0; i < sizeof line; ++i) {
-      text[i * 2] = line[i];
-      text[i * 2 + 1] = 0x1F;
+    EXPECT_EQ(s.host->utf8(), c.utf8);
+    if (c.cols >= 80) {
+      // A text screen with a frame and a word.
+      s.setMode(0x03);
+      uint8_t* text = s.pc.memory() + 0xB8000;
+      const uint8_t line[] = {0xC9, 0xCD, 'O', 'K', 0xB0};
+      for (size_t i = 0; i < sizeof line; ++i) {
+        text[i * 2] = line[i];
+        text[i * 2 + 1] = 0x1F;
+      }
+      s.host->presentNow(s.pc);
+      std::string out = s.terminal.drain();
+      EXPECT_EQ(highBytes(out), c.utf8);
+      EXPECT_NE(out.find(c.utf8 ? "\u2554\u2550OK\u2591" : "+-OK "), std::string::npos);
+    }
+    // A graphics screen of stripes: symbols, or coloured blanks in ASCII.
+    s.setMode(0x12);
+    for (int y = 0; y < 480; ++y) {
+      for (int b = 0; b < 80; ++b) {
+        for (int p = 0; p < 4; ++p) s.pc.vga().setPlaneByte(p, uint16_t(y * 80 + b), 0x0F);
+      }
     }
     s.host->presentNow(s.pc);
     std::string out = s.terminal.drain();
-    bool high = false;
-    for (char ch : out) high = high || (static_cast<unsigned char>(ch) >= 0x80);
-    EXPECT_EQ(high, c.utf8) << c.column;
-    EXPECT_NE(out.find(c.utf8 ? "\u2554\u2550OK\u2591" : "+-OK "), std::string::npos) << c.column;
+    EXPECT_GT(out.size(), 200u);
+    EXPECT_EQ(highBytes(out), c.utf8);
   }
 }
 

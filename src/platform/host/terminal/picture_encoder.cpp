@@ -66,8 +66,10 @@ PictureEncoder::~PictureEncoder() {
   if (termInfo_) chafa_term_info_unref(termInfo_);
 }
 
-void PictureEncoder::configure(Graphics g, const TermSize& size, Colours colours, bool fewSymbols) {
+void PictureEncoder::configure(Graphics g, const TermSize& size, Colours colours, bool fewSymbols,
+                               bool ascii) {
   fewSymbols_ = fewSymbols;
+  ascii_ = ascii;
   for (auto& [key, canvas] : canvases_) chafa_canvas_unref(canvas);
   canvases_.clear();
   // What an earlier, larger terminal needed is given back.
@@ -368,9 +370,10 @@ ChafaCanvas* PictureEncoder::canvasFor(int cellCols, int cellRows) {
                                                     : CHAFA_CANVAS_MODE_INDEXED_16);
       ChafaSymbolMap* map = chafa_symbol_map_new();
       chafa_symbol_map_add_by_tags(
-          map, fewSymbols_ ? ChafaSymbolTags(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID |
-                                             CHAFA_SYMBOL_TAG_SPACE)
-                           : ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+          map, ascii_        ? CHAFA_SYMBOL_TAG_SPACE
+               : fewSymbols_ ? ChafaSymbolTags(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID |
+                                               CHAFA_SYMBOL_TAG_SPACE)
+                             : ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
       chafa_canvas_config_set_symbol_map(config, map);
       chafa_symbol_map_unref(map);
       break;

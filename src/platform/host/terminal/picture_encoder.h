@@ -55,8 +55,10 @@ class PictureEncoder {
   // Lays the picture out for this terminal; the next encode draws it all.
   // `rows` of the terminal are used except the last, which holds notes.
   // `fewSymbols`: the terminal's font has only the half blocks (the Linux
-  // console's fonts), not the quarters and eighths.
-  void configure(Graphics g, const TermSize& size, Colours colours, bool fewSymbols = false);
+  // console's fonts), not the quarters and eighths; `ascii`: the terminal
+  // takes no UTF-8, and symbols are coloured blanks.
+  void configure(Graphics g, const TermSize& size, Colours colours, bool fewSymbols = false,
+                 bool ascii = false);
   // Appends what brings the terminal from the last frame to `pic`.
   void encode(const Picture& pic, std::string& out);
   // The next encode draws everything again (the screen was cleared).
@@ -98,6 +100,7 @@ class PictureEncoder {
   Graphics graphics_ = Graphics::Symbols;
   Colours colours_ = Colours::Direct;
   bool fewSymbols_ = false;
+  bool ascii_ = false;
   TermSize size_;
   bool valid_ = false;
   int factor_ = 1;

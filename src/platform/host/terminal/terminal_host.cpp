@@ -180,7 +180,7 @@ void TerminalHost::layout() {
     size_.cellH = caps_.textAreaH / size_.rows;
   }
   size_ = term::withinDisplay(size_);
-  encoder_.configure(graphics_, size_, colours_, settings_.term == "linux");
+  encoder_.configure(graphics_, size_, colours_, settings_.term == "linux", !utf8_);
   textCells_ = encoder_.graphics() == term::Graphics::Symbols && term::TextCells::fits(size_);
   if (textCells_) cells_.configure(size_, colours_, settings_.term == "linux", !utf8_);
   redraw();
