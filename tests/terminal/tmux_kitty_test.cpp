@@ -28,7 +28,7 @@ const std::string kPlaceholder = "\xF4\x8E\xBB\xAE";
 struct TmuxInKitty {
   explicit TmuxInKitty(const fs::path& dir) : terminal(120, 40, answers(), false) {
     socket = "morvel-kitty-" + std::to_string(getpid());
-    std::ofstream(dir / "tmux.conf") << "set -g allow-passthrough on\n";
+    std::ofstream(dir / "tmux.conf") << "set -g allow-passthrough on\nset -g focus-events on\n";
     pid = fork();
     if (pid == 0) {
       setsid();
@@ -126,6 +126,17 @@ TEST(TmuxInKitty, ThePictureIsInPlaceholdersAndComesBackWithTheRedrawOfThePane) 
   for (size_t at = 0; (at = redraw.find(kPlaceholder, at)) != std::string::npos; ++at) ++again;
   EXPECT_EQ(again, cells);
   EXPECT_EQ(redraw.find("\033_G"), std::string::npos);
+
+  // A change while the pane is hidden, which tmux 3.3 does not pass on: the
+  // pictures come again when the pane has the focus back.
+  t.tmux("next-window");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  t.tmux("send-keys -t :0 Enter");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  t.terminal.take();
+  t.tmux("previous-window");
+  std::string back;
+  EXPECT_TRUE(t.awaitOutput("\033_Ga=T,U=1,f=100,", back));
 }
 
 }  // namespace

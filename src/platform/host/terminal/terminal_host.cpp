@@ -255,7 +255,15 @@ void TerminalHost::takeEvents() {
         onMouse(e);
         break;
       case term::InputEvent::Kind::Focus:
-        if (!e.focusIn) releaseHeld();
+        if (!e.focusIn) {
+          releaseHeld();
+        } else if (drawnUnfocused_ && graphics_ == term::Graphics::KittyPlaceholders) {
+          // tmux passes a hidden pane's images on only with
+          // allow-passthrough all: the cells are kept, the pictures sent again.
+          redraw();
+        }
+        unfocused_ = !e.focusIn;
+        drawnUnfocused_ = false;
         break;
       case term::InputEvent::Kind::Reply:
         break;
@@ -374,6 +382,7 @@ void TerminalHost::presentNow(Pc& pc) {
   // Keys wait while the terminal is too small to show what they do.
   core_.input().hold(tooSmall_);
   if (out.empty()) return;
+  drawnUnfocused_ = drawnUnfocused_ || unfocused_;
   lastFrameBytes_ = out.size();
   bytesWritten_ += out.size();
   auto encoded = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - began);

@@ -117,6 +117,9 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   bool redraw_ = true;  // the terminal's screen is to be cleared and drawn afresh
   bool shownText_ = false;
   bool noteShown_ = false;
+  // Through tmux (placeholders): the pane lost the focus, and frames were
+  // sent since, which tmux may have kept from a hidden pane's terminal.
+  bool unfocused_ = false, drawnUnfocused_ = false;
   bool tooSmall_ = false;
   bool cursorShown_ = false;
   int cursorRow_ = -1, cursorCol_ = -1;
