@@ -137,6 +137,13 @@ TEST(TmuxInKitty, ThePictureIsInPlaceholdersAndComesBackWithTheRedrawOfThePane) 
   t.tmux("previous-window");
   std::string back;
   EXPECT_TRUE(t.awaitOutput("\033_Ga=T,U=1,f=100,", back));
+
+  // At the end the terminal is told to free the images.
+  t.tmux("send-keys -t :0 M-x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  t.tmux("send-keys -t :0 Enter");
+  std::string end;
+  EXPECT_TRUE(t.awaitOutput("\033_Ga=d,d=I,", end));
 }
 
 }  // namespace

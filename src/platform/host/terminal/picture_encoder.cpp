@@ -255,6 +255,15 @@ void PictureEncoder::writeImageCells(std::string& out) const {
   }
 }
 
+void PictureEncoder::appendForget(std::string& out) const {
+  if (graphics_ != Graphics::KittyPlaceholders || !valid_) return;
+  for (int tr = 0; tr < tilesY_; ++tr) {
+    for (int tc = 0; tc < tilesX_; ++tc) {
+      out += throughTmux("\033_Ga=d,d=I,i=" + std::to_string(blockId(tr, tc)) + ",q=2\033\\");
+    }
+  }
+}
+
 void PictureEncoder::encodePixels(const Picture& pic, std::string& out) {
   if (graphics_ == Graphics::KittyPlaceholders && !valid_) writeImageCells(out);
   bool sameSize = last_.width == pic.width && last_.height == pic.height &&

@@ -63,6 +63,9 @@ class PictureEncoder {
   void encode(const Picture& pic, std::string& out);
   // The next encode draws everything again (the screen was cleared).
   void invalidate() { valid_ = false; }
+  // Appends what frees the images the terminal keeps for this layout
+  // (placeholders through tmux: images outlive the pane's cells).
+  void appendForget(std::string& out) const;
 
   Graphics graphics() const { return graphics_; }
   int factor() const { return factor_; }  // whole scale factor, 0 when shrunk

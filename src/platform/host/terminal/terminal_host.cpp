@@ -66,6 +66,9 @@ TerminalHost::~TerminalHost() {
 }
 
 void TerminalHost::shutdown(Pc&, int) {
+  std::string forget;
+  encoder_.appendForget(forget);
+  if (!forget.empty()) tty_.write(forget);
   tty_.close();
   core_.log().close();
 }
@@ -180,6 +183,10 @@ void TerminalHost::layout() {
     size_.cellH = caps_.textAreaH / size_.rows;
   }
   size_ = term::withinDisplay(size_);
+  // The images of the last layout's blocks, where the terminal keeps them.
+  std::string forget;
+  encoder_.appendForget(forget);
+  if (!forget.empty()) tty_.write(forget);
   encoder_.configure(graphics_, size_, colours_, settings_.term == "linux", !utf8_);
   textCells_ = encoder_.graphics() == term::Graphics::Symbols && term::TextCells::fits(size_);
   if (textCells_) cells_.configure(size_, colours_, settings_.term == "linux", !utf8_);
