@@ -59,6 +59,12 @@ struct Opened {
     host->presentNow(pc);
     return terminal.drain();
   }
+  // A pointer's worth of change (16 lines of 8 pixels), drawn.
+  std::string drawPointersWorth() {
+    for (int y = 200; y < 216; ++y) pc.vga().setPlaneByte(0, uint16_t(y * 80 + 40), 0x5A);
+    host->presentNow(pc);
+    return terminal.drain();
+  }
 
   std::unique_ptr<PcImage> image = PcImage::anonymous(PcConfig{});
   Pc pc{*image};
@@ -301,24 +307,35 @@ struct ImageGlass {
       }
     }
   }
-  // At its pixel size (iTerm2: the size it is given, which must be its own).
-  void place(const std::string& png, int col, int row, int pw = -1, int ph = -1) {
+  // A PNG file as 0xRRGGBB words, read with libpng.
+  static void decode(const std::string& png, int& pw, int& ph, std::vector<uint32_t>& rgbs) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    pw = int(image.width);
+    ph = int(image.height);
+    rgbs.resize(size_t(pw) * ph);
+    for (size_t p = 0; p < rgbs.size(); ++p) {
+      rgbs[p] = uint32_t(rgb[p * 3]) << 16 | rgb[p * 3 + 1] << 8 | rgb[p * 3 + 2];
+    }
+  }
+  // At its pixel size (iTerm2: the size it is given, which must be its own).
+  void place(const std::string& png, int col, int row, int pw = -1, int ph = -1) {
+    int iw = 0, ih = 0;
+    std::vector<uint32_t> rgb;
+    decode(png, iw, ih, rgb);
     ++images;
     if (pw >= 0) {
-      EXPECT_EQ(int(image.width), pw);
-      EXPECT_EQ(int(image.height), ph);
+      EXPECT_EQ(iw, pw);
+      EXPECT_EQ(ih, ph);
     }
     int x0 = col * cellW, y0 = row * cellH;
-    for (int y = 0; y < int(image.height) && y0 + y < h; ++y) {
-      for (int x = 0; x < int(image.width) && x0 + x < w; ++x) {
-        const uint8_t* p = &rgb[(size_t(y) * image.width + x) * 3];
-        px[size_t(y0 + y) * w + x0 + x] = uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+    for (int y = 0; y < ih && y0 + y < h; ++y) {
+      for (int x = 0; x < iw && x0 + x < w; ++x) {
+        px[size_t(y0 + y) * w + x0 + x] = rgb[size_t(y) * iw + x];
       }
     }
   }
@@ -375,11 +392,9 @@ TEST(TerminalGraphicsFrames,
     std::map<int, int> firstPlaces = glass.placedAt;
 
     // A pointer's worth of change: one or two small images, read back.
-    for (int y = 200; y < 216; ++y) o.pc.vga().setPlaneByte(0, uint16_t(y * 80 + 40), 0x5A);
     glass.images = 0;
     glass.placedAt.clear();
-    o.host->presentNow(o.pc);
-    std::string out = o.terminal.drain();
+    std::string out = o.drawPointersWorth();
     EXPECT_LT(out.size(), 4096u);
     glass.apply(out);
     EXPECT_GE(glass.images, 1);
@@ -448,18 +463,7 @@ struct PlaceholderGlass {
         im.rows = ImageGlass::key(keys, "r");
         std::string png = ImageGlass::unbase64(data);
         data.clear();
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
-        image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-        im.w = int(image.width);
-        im.h = int(image.height);
-        im.px.resize(size_t(im.w) * im.h);
-        for (size_t p = 0; p < im.px.size(); ++p) {
-          im.px[p] = uint32_t(rgb[p * 3]) << 16 | rgb[p * 3 + 1] << 8 | rgb[p * 3 + 2];
-        }
+        ImageGlass::decode(png, im.w, im.h, im.px);
         ++placed;
       } else if (out.compare(i, 3, "\033_G") == 0) {
         ++outside;
@@ -558,10 +562,8 @@ TEST(TerminalGraphicsFrames, ThroughTmuxThePictureIsInPlaceholderCellsAndChanges
   // A pointer's worth of change: one or two images, the cells left as tmux
   // keeps them.
   std::map<uint32_t, PlaceholderGlass::Image> first = glass.images;
-  for (int y = 200; y < 216; ++y) o.pc.vga().setPlaneByte(0, uint16_t(y * 80 + 40), 0x5A);
   glass.placed = glass.written = 0;
-  o.host->presentNow(o.pc);
-  std::string out = o.terminal.drain();
+  std::string out = o.drawPointersWorth();
   EXPECT_LT(out.size(), 4096u);
   glass.apply(out);
   EXPECT_GE(glass.placed, 1);
