@@ -116,7 +116,9 @@ void TextCells::configure(const TermSize& size, Colours colours, bool fewSymbols
   size_ = size;
   colours_ = colours;
   fewSymbols_ = fewSymbols;
-  col0_ = std::max(0, (size.cols - kCols) / 2);
+  scale_ = scaleFor(size);
+  col0_ = std::max(0, (size.cols - kCols * scale_) / 2);
+  sourceCol_.clear();
   valid_ = false;
 }
 
@@ -345,7 +347,8 @@ void TextCells::layoutBands(const Picture& pic, int start) {
   }
   // Too many rows for the terminal: rows without text are joined first,
   // the thinnest pairs before the others.
-  int room = size_.rows > kRows ? std::max(kRows, size_.rows - 1) : size_.rows;
+  int room = noteRow() ? std::max(kRows, (size_.rows - 1) / scale_) : size_.rows / scale_;
+  room = std::min(room, kMaxSymbolRows / scale_);
   while (int(bands.size()) > room && bands.size() > 1) {
     size_t best = 0;
     long bestCost = -1;
@@ -382,10 +385,11 @@ uint32_t TextCells::colourOf(uint32_t rgb) const {
 
 void TextCells::drawSymbols(const Picture& pic) {
   int rows = int(bands_.size());
-  if (!canvas_ || canvasRows_ != rows) {
+  int k = scale_, cols = kCols * k;
+  if (!canvas_ || canvasRows_ != rows * k || canvasCols_ != cols) {
     if (canvas_) chafa_canvas_unref(canvas_);
     ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, kCols, rows);
+    chafa_canvas_config_set_geometry(config, cols, rows * k);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
     chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
@@ -401,35 +405,108 @@ void TextCells::drawSymbols(const Picture& pic) {
     chafa_symbol_map_unref(map);
     canvas_ = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
-    canvasRows_ = rows;
+    canvasRows_ = rows * k;
+    canvasCols_ = cols;
   }
   if (!canvas_) return;
-  // Each row's lines sampled to the same height, so each row is one cell.
+  // Each row's lines sampled to the same height, so each row is k cells;
+  // finer rows get the 8 lines a cell that the symbols are matched on.
   int w = kCols * 8;
-  symbolImage_.assign(size_t(w) * rows * kSymbolLines, 0xFF000000u);
+  int lines = std::max(kSymbolLines, 8 * k);
+  symbolImage_.assign(size_t(w) * rows * lines, 0xFF000000u);
   for (int r = 0; r < rows; ++r) {
     const Band& b = bands_[size_t(r)];
-    for (int j = 0; j < kSymbolLines; ++j) {
-      int y = b.y0 + ((2 * j + 1) * (b.y1 - b.y0)) / (2 * kSymbolLines);
+    for (int j = 0; j < lines; ++j) {
+      int y = b.y0 + ((2 * j + 1) * (b.y1 - b.y0)) / (2 * lines);
       y = std::clamp(y, 0, pic.height - 1);
       const uint32_t* src = &pic.pixels[size_t(y) * pic.width];
-      uint32_t* dst = &symbolImage_[(size_t(r) * kSymbolLines + j) * w];
+      uint32_t* dst = &symbolImage_[(size_t(r) * lines + j) * w];
       for (int x = 0; x < std::min(w, pic.width); ++x) dst[x] = src[x] | 0xFF000000u;
     }
   }
   chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
                                reinterpret_cast<const guint8*>(symbolImage_.data()), w,
-                               rows * kSymbolLines, w * 4);
+                               rows * lines, w * 4);
+  auto symbolAt = [&](int c, int r, Cell& cell) {
+    gunichar u = chafa_canvas_get_char_at(canvas_, c, r);
+    cell.ch = u ? char32_t(u) : U' ';
+    gint fg = 0, bg = 0;
+    chafa_canvas_get_colors_at(canvas_, c, r, &fg, &bg);
+    cell.fg = colourOf(uint32_t(std::max(fg, 0)));
+    cell.bg = colourOf(uint32_t(std::max(bg, 0)));
+  };
+  if (k > 1) {
+    symbols_.cols = cols;
+    symbols_.rows = rows * k;
+    symbols_.cells.assign(size_t(cols) * rows * k, Cell{});
+    for (int r = 0; r < rows * k; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        if (!text_[size_t(r / k) * kCols + c / k]) symbolAt(c, r, symbols_.at(c, r));
+      }
+    }
+  }
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kCols; ++c) {
       if (text_[size_t(r) * kCols + c]) continue;
-      Cell& cell = grid_.at(c, r);
-      gunichar u = chafa_canvas_get_char_at(canvas_, c, r);
-      cell.ch = u ? char32_t(u) : U' ';
-      gint fg = 0, bg = 0;
-      chafa_canvas_get_colors_at(canvas_, c, r, &fg, &bg);
-      cell.fg = colourOf(uint32_t(std::max(fg, 0)));
-      cell.bg = colourOf(uint32_t(std::max(bg, 0)));
+      if (k > 1) {
+        grid_.at(c, r) = symbols_.at(c * k, r * k);
+      } else {
+        symbolAt(c, r, grid_.at(c, r));
+      }
+    }
+  }
+}
+
+void TextCells::composeScaled() {
+  int k = scale_, rows = grid_.rows, cols = kCols * k;
+  screen_ = symbols_;
+  sourceCol_.assign(size_t(cols) * rows * k, -1);
+  for (int r = 0; r < rows; ++r) {
+    // Text cells are blanks of their background, k x k.
+    for (int c = 0; c < kCols; ++c) {
+      if (!text_[size_t(r) * kCols + c]) continue;
+      Cell blank = grid_.at(c, r);
+      blank.ch = U' ';
+      blank.underline = false;
+      for (int y = r * k; y < (r + 1) * k; ++y) {
+        for (int x = c * k; x < (c + 1) * k; ++x) screen_.at(x, y) = blank;
+      }
+    }
+    // A run: text cells on one paper, from a character (or a caret) to the
+    // last, single blanks between words kept, so that a name stays whole
+    // and its letters never spread. It fits in its cells' k-fold width, so
+    // runs never overlap, and each starts at its scaled column, so that
+    // columns of text line up as on the grid.
+    auto at = [&](int c) { return size_t(r) * kCols + c; };
+    auto marked = [&](int c) {
+      const Cell& cell = grid_.at(c, r);
+      return cell.ch != U' ' || cell.underline;
+    };
+    auto joins = [&](int c, int d) {
+      return d < kCols && text_[at(d)] && raw_[at(d) * 2 + 1] == raw_[at(c) * 2 + 1];
+    };
+    int y = r * k + textRow();
+    int c = 0;
+    while (c < kCols) {
+      if (!text_[at(c)] || !marked(c)) {
+        ++c;
+        continue;
+      }
+      int end = c + 1;
+      for (;;) {
+        if (joins(c, end) && marked(end)) {
+          ++end;
+        } else if (joins(c, end) && joins(c, end + 1) && marked(end + 1)) {
+          end += 2;
+        } else {
+          break;
+        }
+      }
+      for (int i = 0; i < end - c; ++i) {
+        screen_.at(c * k + i, y) = grid_.at(c + i, r);
+        sourceCol_[size_t(y) * cols + c * k + i] = int16_t(c + i);
+      }
+      c = end;
     }
   }
 }
@@ -454,10 +531,14 @@ bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
   readUnderPointer(pic);
   drawSymbols(pic);
   placeWords(pic);
-  int usable = size_.rows > kRows ? size_.rows - 1 : size_.rows;
-  int row0 = std::max(0, (usable - rows) / 2);
+  if (scale_ > 1) composeScaled();
+  int usable = noteRow() ? size_.rows - 1 : size_.rows;
+  int row0 = std::max(0, (usable - rows * scale_) / 2);
   if (ascii_) {
     for (Cell& c : grid_.cells) c.ch = asciiOf(c.ch);
+    if (scale_ > 1) {
+      for (Cell& c : screen_.cells) c.ch = asciiOf(c.ch);
+    }
   }
   bool cleared = !valid_ || row0 != row0_;
   if (cleared) {
@@ -465,7 +546,7 @@ bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
     shown_ = CellGrid{};
   }
   row0_ = row0;
-  writeCells(grid_, shown_, row0_, col0_, colours_, out);
+  writeCells(screen(), shown_, row0_, col0_, colours_, out);
   valid_ = true;
   return cleared;
 }
@@ -614,21 +695,32 @@ void TextCells::placeWords(const Picture& pic) {
       cell.ch = char32_t(uint8_t(l.text[i]));
       cell.fg = colourOf(f.ink[l.colours[i] == '2' ? 1 : 0]);
       cell.bg = colourOf(f.paper);
-      text_[size_t(r) * kCols + c0 + i] = 1;
+      size_t at = size_t(r) * kCols + c0 + i;
+      text_[at] = 1;
+      raw_[at * 2] = f.ink[0];
+      raw_[at * 2 + 1] = f.paper;
     }
   }
 }
 
 void TextCells::cellToPicture(int col, int row, int& px, int& py) const {
-  int c = std::clamp(col - 1 - col0_, 0, kCols - 1);
-  px = c * 8 + 4;
+  int k = scale_;
+  // The terminal cell within the grid's k-fold extent, and the middle of
+  // the part of the picture it shows.
+  int x = std::clamp(col - 1 - col0_, 0, kCols * k - 1);
+  px = ((2 * x + 1) * 8 / k) / 2;
   if (bands_.empty()) {
     py = 0;
     return;
   }
-  int r = std::clamp(row - 1 - row0_, 0, int(bands_.size()) - 1);
-  const Band& b = bands_[size_t(r)];
-  py = std::max(0, std::min((b.y0 + b.y1) / 2, last_.height - 1));
+  int y = std::clamp(row - 1 - row0_, 0, int(bands_.size()) * k - 1);
+  const Band& b = bands_[size_t(y / k)];
+  int part = y % k;
+  py = std::max(0, std::min(b.y0 + (2 * part + 1) * (b.y1 - b.y0) / (2 * k), last_.height - 1));
+  if (k > 1 && size_t(y) * kCols * k + x < sourceCol_.size()) {
+    int16_t source = sourceCol_[size_t(y) * kCols * k + x];
+    if (source >= 0) px = source * 8 + 4;
+  }
 }
 
 }  // namespace platform::term
