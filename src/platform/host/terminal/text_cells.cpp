@@ -67,6 +67,16 @@ uint32_t nearest256(uint32_t rgb) {
   return uint32_t(16 + 36 * lr + 6 * lg + lb);
 }
 
+// The font's lines, blocks and shades: the patterns and frames of pictures,
+// drawn as their symbols where the grid is finer than a cell; a shade (the
+// desktop's dither) stays that shade in each of the finer cells.
+bool pictureGlyph(char32_t ch) {
+  return ch >= 0x2500 && ch <= 0x259F;
+}
+bool shade(char32_t ch) {
+  return ch >= 0x2591 && ch <= 0x2593;
+}
+
 bool alphanumeric(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -441,7 +451,13 @@ void TextCells::drawSymbols(const Picture& pic) {
     symbols_.cells.assign(size_t(cols) * rows * k, Cell{});
     for (int r = 0; r < rows * k; ++r) {
       for (int c = 0; c < cols; ++c) {
-        if (!text_[size_t(r / k) * kCols + c / k]) symbolAt(c, r, symbols_.at(c, r));
+        size_t at = size_t(r / k) * kCols + c / k;
+        const Cell& cell = grid_.cells[at];
+        if (text_[at] && shade(cell.ch)) {
+          symbols_.at(c, r) = cell;
+        } else if (!text_[at] || pictureGlyph(cell.ch)) {
+          symbolAt(c, r, symbols_.at(c, r));
+        }
       }
     }
   }
@@ -462,9 +478,11 @@ void TextCells::composeScaled() {
   screen_ = symbols_;
   sourceCol_.assign(size_t(cols) * rows * k, -1);
   for (int r = 0; r < rows; ++r) {
+    auto at = [&](int c) { return size_t(r) * kCols + c; };
+    auto isText = [&](int c) { return text_[at(c)] && !pictureGlyph(grid_.at(c, r).ch); };
     // Text cells are blanks of their background, k x k.
     for (int c = 0; c < kCols; ++c) {
-      if (!text_[size_t(r) * kCols + c]) continue;
+      if (!isText(c)) continue;
       Cell blank = grid_.at(c, r);
       blank.ch = U' ';
       blank.underline = false;
@@ -477,18 +495,17 @@ void TextCells::composeScaled() {
     // and its letters never spread. It fits in its cells' k-fold width, so
     // runs never overlap, and each starts at its scaled column, so that
     // columns of text line up as on the grid.
-    auto at = [&](int c) { return size_t(r) * kCols + c; };
     auto marked = [&](int c) {
       const Cell& cell = grid_.at(c, r);
       return cell.ch != U' ' || cell.underline;
     };
     auto joins = [&](int c, int d) {
-      return d < kCols && text_[at(d)] && raw_[at(d) * 2 + 1] == raw_[at(c) * 2 + 1];
+      return d < kCols && isText(d) && raw_[at(d) * 2 + 1] == raw_[at(c) * 2 + 1];
     };
     int y = r * k + textRow();
     int c = 0;
     while (c < kCols) {
-      if (!text_[at(c)] || !marked(c)) {
+      if (!isText(c) || !marked(c)) {
         ++c;
         continue;
       }
