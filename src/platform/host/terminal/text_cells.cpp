@@ -455,7 +455,7 @@ void TextCells::drawSymbols(const Picture& pic) {
         const Cell& cell = grid_.cells[at];
         if (text_[at] && shade(cell.ch)) {
           symbols_.at(c, r) = cell;
-        } else if (!text_[at] || pictureGlyph(cell.ch)) {
+        } else if (!text_[at] || text_[at] == kUnderPointer || pictureGlyph(cell.ch)) {
           symbolAt(c, r, symbols_.at(c, r));
         }
       }
@@ -480,9 +480,10 @@ void TextCells::composeScaled() {
   for (int r = 0; r < rows; ++r) {
     auto at = [&](int c) { return size_t(r) * kCols + c; };
     auto isText = [&](int c) { return text_[at(c)] && !pictureGlyph(grid_.at(c, r).ch); };
-    // Text cells are blanks of their background, k x k.
+    // Text cells are blanks of their background, k x k; those the pointer
+    // covers keep its finer symbols, so that it shows where it stands.
     for (int c = 0; c < kCols; ++c) {
-      if (!isText(c)) continue;
+      if (!isText(c) || text_[at(c)] == kUnderPointer) continue;
       Cell blank = grid_.at(c, r);
       blank.ch = U' ';
       blank.underline = false;
@@ -520,7 +521,14 @@ void TextCells::composeScaled() {
         }
       }
       for (int i = 0; i < end - c; ++i) {
-        screen_.at(c * k + i, y) = grid_.at(c + i, r);
+        Cell& cell = screen_.at(c * k + i, y);
+        cell = grid_.at(c + i, r);
+        // Read through the pointer: in the text's own colours, as the
+        // pointer is drawn beside it and the run may stand elsewhere.
+        if (text_[at(c + i)] == kUnderPointer) {
+          cell.fg = colourOf(raw_[at(c + i) * 2]);
+          cell.bg = colourOf(raw_[at(c + i) * 2 + 1]);
+        }
         sourceCol_[size_t(y) * cols + c * k + i] = int16_t(c + i);
       }
       c = end;
@@ -647,7 +655,7 @@ void TextCells::readUnderPointer(const Picture& pic) {
         cell.ch = unicodeFromCp437(uint8_t(g));
         cell.fg = colourOf(bg);
         cell.bg = colourOf(fg);
-        text_[at] = 1;
+        text_[at] = kUnderPointer;
         raw_[at * 2] = fg;
         raw_[at * 2 + 1] = bg;
       }

@@ -152,6 +152,8 @@ class TextCells {
   void placeWords(const Picture& pic);
   uint32_t colourOf(uint32_t rgb) const;
 
+  // A text cell read through the pointer (in text_).
+  static constexpr uint8_t kUnderPointer = 3;
   GlyphTable fonts_[2];
   Colours colours_ = Colours::Direct;
   bool fewSymbols_ = false;
