@@ -419,10 +419,12 @@ void TextCells::drawSymbols(const Picture& pic) {
     canvasCols_ = cols;
   }
   if (!canvas_) return;
-  // Each row's lines sampled to the same height, so each row is k cells;
-  // finer rows get the 8 lines a cell that the symbols are matched on.
-  int w = kCols * 8;
-  int lines = std::max(kSymbolLines, 8 * k);
+  // Each row's lines sampled to the same height, so each row is k cells.
+  // A finer grid gets the canvas's own 8 x 8 pixels a cell, each a pixel
+  // of the picture, so that the canvas does not scale and blur the edges
+  // of pictures across the finer cells.
+  int w = kCols * 8 * k;
+  int lines = k > 1 ? 8 * k : kSymbolLines;
   symbolImage_.assign(size_t(w) * rows * lines, 0xFF000000u);
   for (int r = 0; r < rows; ++r) {
     const Band& b = bands_[size_t(r)];
@@ -431,7 +433,12 @@ void TextCells::drawSymbols(const Picture& pic) {
       y = std::clamp(y, 0, pic.height - 1);
       const uint32_t* src = &pic.pixels[size_t(y) * pic.width];
       uint32_t* dst = &symbolImage_[(size_t(r) * lines + j) * w];
-      for (int x = 0; x < std::min(w, pic.width); ++x) dst[x] = src[x] | 0xFF000000u;
+      if (k == 1) {
+        for (int x = 0; x < std::min(w, pic.width); ++x) dst[x] = src[x] | 0xFF000000u;
+        continue;
+      }
+      // 8 k pixels from 8: each taken k times in turn, as nearest.
+      for (int x = 0; x < std::min(w, pic.width * k); ++x) dst[x] = src[x / k] | 0xFF000000u;
     }
   }
   chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
