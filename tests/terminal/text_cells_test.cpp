@@ -318,10 +318,9 @@ TEST(TerminalTextCells, ALargerTerminalScalesTheGridWithinTheCanvasLimits) {
     int cols, rows, scale;
     bool note;
   } cases[] = {
-      {80, 25, 1, false},   {120, 40, 1, true},  {159, 50, 1, true},
-      {160, 49, 1, true},   {160, 50, 2, false}, {160, 51, 2, true},
-      {240, 75, 3, false},  {250, 76, 3, true},  {320, 100, 4, false},
-      {1100, 540, 4, true},
+      {80, 25, 1, false},   {120, 40, 1, true},   {159, 50, 1, true},  {160, 49, 1, true},
+      {160, 50, 2, false},  {160, 51, 2, true},   {240, 75, 3, false}, {250, 76, 3, true},
+      {320, 100, 4, false}, {1100, 540, 4, true},
   };
   Screen s;
   s.text(4, 2, 7, 8, 4, "@A");
