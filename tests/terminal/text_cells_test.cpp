@@ -311,16 +311,16 @@ TEST(TerminalTextCells, ColoursFollowTheTerminalsDepth) {
 }
 
 TEST(TerminalTextCells, ALargerTerminalScalesTheGridWithinTheCanvasLimits) {
-  // k grid cells a cell where the terminal holds the grid k times over;
-  // the last row a note's where one is spare; never more symbols than the
-  // canvas allows.
+  // k x k cells a grid cell where the terminal holds the grid k times
+  // over and the row for the note; never more symbols than the canvas
+  // allows.
   const struct {
     int cols, rows, scale;
     bool note;
   } cases[] = {
-      {80, 25, 1, false},   {120, 40, 1, true},   {159, 50, 1, true},  {160, 49, 1, true},
-      {160, 50, 2, false},  {160, 51, 2, true},   {240, 75, 3, false}, {250, 76, 3, true},
-      {320, 100, 4, false}, {1100, 540, 4, true},
+      {80, 25, 1, false},  {120, 40, 1, true},   {159, 80, 1, true}, {160, 50, 1, true},
+      {160, 51, 2, true},  {240, 75, 2, true},   {240, 76, 3, true}, {319, 101, 3, true},
+      {320, 101, 4, true}, {1100, 540, 4, true},
   };
   Screen s;
   s.text(4, 2, 7, 8, 4, "@A");
@@ -363,7 +363,7 @@ TEST(TerminalTextCells, AtEachScaleRunsOfTextAreWholeFromTheirScaledColumns) {
     }
   }
   for (int k = 1; k <= 3; ++k) {
-    auto owned = cellsFor(80 * k, 25 * k);
+    auto owned = cellsFor(80 * k, 25 * k + 1);
     term::TextCells& cells = *owned;
     s.draw(cells);
     ASSERT_EQ(cells.scale(), k);
@@ -422,7 +422,7 @@ TEST(TerminalTextCells, AtALargerScalePicturesAreFinerSymbols) {
            (c.fg == colour && c.bg == colour);
   };
   for (int k = 1; k <= 4; ++k) {
-    auto owned = cellsFor(80 * k, 25 * k);
+    auto owned = cellsFor(80 * k, 25 * k + 1);
     term::TextCells& cells = *owned;
     s.draw(cells);
     ASSERT_FALSE(cells.isText(60, 20));
@@ -488,7 +488,7 @@ TEST(TerminalTextCells, AtALargerScaleThePointerStaysASymbolBesideTheText) {
   for (int y = 19; y < 19 + 9; ++y) {
     for (int x = 8 * 6 + 3; x < 8 * 6 + 3 + (y - 18); ++x) s.pixel(x, y, x == 8 * 6 + 3 ? 0 : 15);
   }
-  auto owned = cellsFor(240, 75);
+  auto owned = cellsFor(240, 76);
   term::TextCells& cells = *owned;
   s.draw(cells);
   const term::CellGrid& g = cells.screen();

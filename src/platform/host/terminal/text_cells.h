@@ -79,9 +79,10 @@ class TextCells {
 
   // Whether the terminal has room for the grid, one cell a character.
   static bool fits(const TermSize& size) { return size.cols >= kCols && size.rows >= kRows; }
-  // Terminal cells a grid cell is wide and high in a terminal of `size`.
+  // Terminal cells a grid cell is wide and high in a terminal of `size`:
+  // k where it holds the grid k times over and a row for the note.
   static int scaleFor(const TermSize& size) {
-    return std::clamp(std::min(size.cols / kCols, size.rows / kRows), 1, kMaxScale);
+    return std::clamp(std::min(size.cols / kCols, (size.rows - 1) / kRows), 1, kMaxScale);
   }
   // Whether a picture is drawn on the grid: 80 columns of 8 pixels (the
   // 640-pixel modes); others are left to the picture's symbols.
@@ -109,7 +110,7 @@ class TextCells {
   const CellGrid& screen() const { return scale_ == 1 ? grid_ : screen_; }
   int scale() const { return scale_; }
   // Whether the terminal's last row is left free for a note: where it has
-  // a row more than the grid needs.
+  // a row more than the grid needs (always at a scale above 1).
   bool noteRow() const { return size_.rows > kRows * scale_; }
   // The terminal row (within a grid row's k) that carries its text.
   int textRow() const { return (scale_ - 1) / 2; }
