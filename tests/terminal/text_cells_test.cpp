@@ -406,7 +406,23 @@ TEST(TerminalTextCells, AtEachScaleRunsOfTextAreWholeFromTheirScaledColumns) {
       }
     }
     ASSERT_GE(row, 0) << k;
-    EXPECT_EQ(shownAt(cells, row * k + t, col * k, int(std::strlen(l.text))), l.text) << k;
+    int n = int(std::strlen(l.text));
+    EXPECT_EQ(shownAt(cells, row * k + t, col * k, n), l.text) << k;
+    // Around it, finer symbols would show pieces of the painted letters:
+    // the cells of its ink are paper.
+    if (k == 1) continue;
+    int pieces = 0;
+    for (int r = 0; r < cells.grid().rows; ++r) {
+      const term::TextCells::Band& b = cells.bands()[size_t(r)];
+      if (b.y1 <= 250 || b.y0 >= 250 + l.h) continue;
+      for (int x = 404 / 8 * k; x < (404 + l.w + 7) / 8 * k; ++x) {
+        for (int y = r * k; y < (r + 1) * k; ++y) {
+          if (y == row * k + t && x >= col * k && x < col * k + n) continue;
+          pieces += g.at(x, y).ch != U' ' || g.at(x, y).bg != kRgb[7];
+        }
+      }
+    }
+    EXPECT_EQ(pieces, 0) << k;
   }
 }
 

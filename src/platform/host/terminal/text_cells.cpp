@@ -732,6 +732,34 @@ void TextCells::placeWords(const Picture& pic) {
       raw_[at * 2] = f.ink[0];
       raw_[at * 2 + 1] = f.paper;
     }
+    // Finer symbols would show the painted letters the text leaves beside
+    // it as pieces: the cells under the word's ink that hold nothing but
+    // its ink and paper become paper.
+    if (scale_ > 1) clearInk(pic, f);
+  }
+}
+
+void TextCells::clearInk(const Picture& pic, const FoundWord& f) {
+  const Lettering& l = *f.word;
+  int x0 = f.x / 8, x1 = std::min(kCols - 1, (f.x + l.w - 1) / 8);
+  for (size_t r = 0; r < bands_.size(); ++r) {
+    const Band& b = bands_[r];
+    if (b.y1 <= f.y || b.y0 >= f.y + l.h) continue;
+    for (int c = x0; c <= x1; ++c) {
+      size_t at = r * kCols + c;
+      if (text_[at]) continue;
+      bool plain = true;
+      for (int y = b.y0; y < b.y1 && plain; ++y) {
+        const uint32_t* p = &pic.pixels[size_t(y) * pic.width + c * 8];
+        for (int i = 0; i < 8 && plain; ++i) {
+          plain = p[i] == f.paper || p[i] == f.ink[0] || p[i] == f.ink[1];
+        }
+      }
+      if (!plain) continue;
+      grid_.cells[at] = Cell{U' ', colourOf(f.paper), colourOf(f.paper)};
+      text_[at] = 1;
+      raw_[at * 2] = raw_[at * 2 + 1] = f.paper;
+    }
   }
 }
 

@@ -151,6 +151,7 @@ class TextCells {
   void composeScaled();
   // The words painted into pictures, as text where they stand.
   void placeWords(const Picture& pic);
+  void clearInk(const Picture& pic, const FoundWord& f);
   uint32_t colourOf(uint32_t rgb) const;
 
   // A text cell read through the pointer (in text_).
