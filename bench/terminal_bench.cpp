@@ -259,9 +259,12 @@ void symbolsAt(benchmark::State& state, int cols, int rows) {
     };
     menu.send(at(col));
     std::vector<Frame> move = menu.send(at(col + 1));
+    long long moveNs = 0;
+    for (const Frame& f : move) moveNs += f.encodeNs;
     state.counters["full_menu_bytes"] = double(biggest.bytes);
     state.counters["full_menu_encode_ms"] = double(biggest.encodeNs) / 1e6;
     state.counters["pointer_move_bytes"] = double(total(move));
+    state.counters["pointer_move_encode_ms"] = double(moveNs) / 1e6;
   }
 }
 void BM_TerminalSymbols80x25(benchmark::State& state) {
