@@ -444,13 +444,46 @@ void TextCells::drawSymbols(const Picture& pic) {
   chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
                                reinterpret_cast<const guint8*>(symbolImage_.data()), w,
                                rows * lines, w * 4);
+  // A finer cell's symbol in its own pixels' colours where what the canvas
+  // mixed is mostly one of them (three parts in four or more): a cell
+  // across an edge shows the colours on either side, not a blend. An even
+  // mix stays, which is what a pattern finer than the cell looks like.
+  // (The image has the canvas's 8 x 8 pixels a finer cell.)
+  auto distance = [](uint32_t a, uint32_t b) {
+    long dr = long(a >> 16 & 0xFF) - long(b >> 16 & 0xFF),
+         dg = long(a >> 8 & 0xFF) - long(b >> 8 & 0xFF), db = long(a & 0xFF) - long(b & 0xFF);
+    return dr * dr + dg * dg + db * db;
+  };
+  std::vector<uint32_t> own;
+  auto snap = [&](int c, int r, uint32_t rgb) {
+    own.clear();
+    for (int j = 0; j < 8; ++j) {
+      const uint32_t* p = &symbolImage_[size_t(r * 8 + j) * w + size_t(c) * 8];
+      for (int i = 0; i < 8; ++i) {
+        uint32_t o = p[i] & 0xFFFFFF;
+        if (std::find(own.begin(), own.end(), o) == own.end()) own.push_back(o);
+      }
+    }
+    uint32_t best = own[0];
+    for (uint32_t o : own) {
+      if (distance(rgb, o) < distance(rgb, best)) best = o;
+    }
+    long span = 0;
+    for (uint32_t o : own) span = std::max(span, distance(best, o));
+    return distance(rgb, best) * 16 <= span ? best : rgb;
+  };
   auto symbolAt = [&](int c, int r, Cell& cell) {
     gunichar u = chafa_canvas_get_char_at(canvas_, c, r);
     cell.ch = u ? char32_t(u) : U' ';
     gint fg = 0, bg = 0;
     chafa_canvas_get_colors_at(canvas_, c, r, &fg, &bg);
-    cell.fg = colourOf(uint32_t(std::max(fg, 0)));
-    cell.bg = colourOf(uint32_t(std::max(bg, 0)));
+    uint32_t f = uint32_t(std::max(fg, 0)), b = uint32_t(std::max(bg, 0));
+    if (k > 1 && cell.ch != U' ' && cell.ch != U'\u2588') {
+      f = snap(c, r, f);
+      b = snap(c, r, b);
+    }
+    cell.fg = colourOf(f);
+    cell.bg = colourOf(b);
   };
   if (k > 1) {
     symbols_.cols = cols;
