@@ -433,6 +433,17 @@ TEST(TerminalTextCells, AtALargerScalePicturesAreFinerSymbols) {
   for (int y = 0; y < 19; ++y) {
     for (int x = 0; x < 8; ++x) s.pixel(480 + x, 380 + y, y >= 10 ? 15 : x < 4 ? 1 : 4);
   }
+  // A blue dot of 3 x 3 pixels on white, off the finer cells' edges: each
+  // symbol in the picture's two colours, never a blend of them.
+  for (int y = 0; y < 19; ++y) {
+    for (int x = 0; x < 8; ++x)
+      s.pixel(400 + x, 380 + y, x >= 3 && x < 6 && y >= 7 && y < 10 ? 1 : 15);
+  }
+  // A pattern finer than the finer cells (a checker of red and white, as
+  // the desktop's dither): cells alike, one even colour, no bars.
+  for (int y = 19 * 15; y < 19 * 17; ++y) {
+    for (int x = 8 * 40; x < 8 * 44; ++x) s.pixel(x, y, (x + y) % 2 ? 4 : 15);
+  }
   auto solid = [](const term::Cell& c, uint32_t colour) {
     return (c.ch == U' ' && c.bg == colour) || (c.ch == U'\u2588' && c.fg == colour) ||
            (c.fg == colour && c.bg == colour);
@@ -452,6 +463,23 @@ TEST(TerminalTextCells, AtALargerScalePicturesAreFinerSymbols) {
     EXPECT_TRUE(solid(topLeft, kRgb[1])) << k;
     EXPECT_TRUE(solid(g.at(61 * k - 1, 20 * k), kRgb[4])) << k;
     EXPECT_TRUE(solid(bottomRight, kRgb[15])) << k;
+    int blends = 0;
+    for (int y = 20 * k; y < 21 * k; ++y) {
+      for (int x = 50 * k; x < 51 * k; ++x) {
+        for (uint32_t c : {g.at(x, y).fg, g.at(x, y).bg}) blends += c != kRgb[1] && c != kRgb[15];
+      }
+    }
+    EXPECT_EQ(blends, 0) << k;
+    ASSERT_FALSE(cells.isText(41, 15));
+    const term::Cell& inside = g.at(41 * k, 15 * k + 1);
+    EXPECT_EQ(inside.ch, U' ') << k;
+    EXPECT_NE(inside.bg, kRgb[4]) << k;
+    EXPECT_NE(inside.bg, kRgb[15]) << k;
+    int unlike = 0;
+    for (int y = 15 * k + 1; y < 17 * k - 1; ++y) {
+      for (int x = 40 * k + 1; x < 44 * k - 1; ++x) unlike += !(g.at(x, y) == inside);
+    }
+    EXPECT_EQ(unlike, 0) << k;
   }
 }
 

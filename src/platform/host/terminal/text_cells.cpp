@@ -444,33 +444,68 @@ void TextCells::drawSymbols(const Picture& pic) {
   chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
                                reinterpret_cast<const guint8*>(symbolImage_.data()), w,
                                rows * lines, w * 4);
-  // A finer cell's symbol in its own pixels' colours where what the canvas
-  // mixed is mostly one of them (three parts in four or more): a cell
-  // across an edge shows the colours on either side, not a blend. An even
-  // mix stays, which is what a pattern finer than the cell looks like.
-  // (The image has the canvas's 8 x 8 pixels a finer cell.)
+  // A finer cell's symbol in its own pixels' colours: in a cell of two
+  // colours always (a cell across an edge shows the colours on either
+  // side, not a blend), in one of more where what the canvas mixed is
+  // mostly one of them (three parts in four or more). A cell of two
+  // colours in a pattern finer than itself (the desktop's dither) is a
+  // blank of their mix, in quarters, so that the pattern's cells look
+  // alike and cost a byte each. (The image has the canvas's 8 x 8 pixels
+  // a finer cell, k of them a pixel of the picture across.)
   auto distance = [](uint32_t a, uint32_t b) {
     long dr = long(a >> 16 & 0xFF) - long(b >> 16 & 0xFF),
          dg = long(a >> 8 & 0xFF) - long(b >> 8 & 0xFF), db = long(a & 0xFF) - long(b & 0xFF);
     return dr * dr + dg * dg + db * db;
   };
-  std::vector<uint32_t> own;
-  auto snap = [&](int c, int r, uint32_t rgb) {
+  std::vector<std::pair<uint32_t, int>> own;  // colour, pixels
+  auto ownOf = [&](int c, int r) {
     own.clear();
     for (int j = 0; j < 8; ++j) {
       const uint32_t* p = &symbolImage_[size_t(r * 8 + j) * w + size_t(c) * 8];
       for (int i = 0; i < 8; ++i) {
         uint32_t o = p[i] & 0xFFFFFF;
-        if (std::find(own.begin(), own.end(), o) == own.end()) own.push_back(o);
+        auto it = std::find_if(own.begin(), own.end(), [&](const auto& e) { return e.first == o; });
+        if (it == own.end()) {
+          own.emplace_back(o, 1);
+        } else {
+          ++it->second;
+        }
       }
     }
-    uint32_t best = own[0];
-    for (uint32_t o : own) {
+  };
+  auto snap = [&](uint32_t rgb, bool& done) {
+    uint32_t best = own[0].first;
+    for (const auto& [o, n] : own) {
       if (distance(rgb, o) < distance(rgb, best)) best = o;
     }
     long span = 0;
-    for (uint32_t o : own) span = std::max(span, distance(best, o));
-    return distance(rgb, best) * 16 <= span ? best : rgb;
+    for (const auto& [o, n] : own) span = std::max(span, distance(best, o));
+    done = distance(rgb, best) * 16 <= span;
+    return best;
+  };
+  // A pattern finer than the cell: its colour changes between most
+  // neighbouring pixels of the picture, across and down.
+  auto fine = [&](int c, int r) {
+    int across = 0, down = 0, pairs = 0;
+    for (int j = 0; j < 8; ++j) {
+      const uint32_t* p = &symbolImage_[size_t(r * 8 + j) * w + size_t(c) * 8];
+      for (int i = 0; i + k < 8; ++i) across += p[i] != p[i + k];
+      if (j + 1 < 8) {
+        for (int i = 0; i < 8; ++i) down += p[i] != p[i + w];
+      }
+    }
+    pairs = 8 * std::max(1, 8 - k);
+    return across * 2 >= pairs && down * 2 >= 56;
+  };
+  auto pattern = [&]() {
+    uint32_t a = own[0].first, b = own[1].first;
+    int na = own[0].second, nb = own[1].second;
+    int q = (4 * na + (na + nb) / 2) / (na + nb);
+    uint32_t mix = 0;
+    for (int shift : {16, 8, 0}) {
+      mix |= uint32_t(((a >> shift & 0xFF) * q + (b >> shift & 0xFF) * (4 - q)) / 4) << shift;
+    }
+    return mix;
   };
   auto symbolAt = [&](int c, int r, Cell& cell) {
     gunichar u = chafa_canvas_get_char_at(canvas_, c, r);
@@ -478,9 +513,21 @@ void TextCells::drawSymbols(const Picture& pic) {
     gint fg = 0, bg = 0;
     chafa_canvas_get_colors_at(canvas_, c, r, &fg, &bg);
     uint32_t f = uint32_t(std::max(fg, 0)), b = uint32_t(std::max(bg, 0));
-    if (k > 1 && cell.ch != U' ' && cell.ch != U'\u2588') {
-      f = snap(c, r, f);
-      b = snap(c, r, b);
+    if (k > 1) {
+      ownOf(c, r);
+      if (cell.ch == U' ') f = b;
+      if (cell.ch == U'\u2588') b = f;
+      bool mostlyF = false, mostlyB = false;
+      uint32_t sf = snap(f, mostlyF), sb = snap(b, mostlyB);
+      bool two = own.size() == 2;
+      if (two && fine(c, r)) {
+        cell.ch = U' ';
+        f = b = pattern();
+      } else {
+        // Of two colours a symbol shows each, else what is mostly one.
+        if (two || mostlyF) f = sf;
+        if (two || mostlyB) b = sb;
+      }
     }
     cell.fg = colourOf(f);
     cell.bg = colourOf(b);
