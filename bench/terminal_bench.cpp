@@ -255,6 +255,52 @@ void BM_TerminalMenuAtFourKittyInTmux(benchmark::State& state) {
   fullFrameAtFour(state, "tmux-kitty");
 }
 
+// The whole menu in text and symbols in a terminal of `cols` x `rows`
+// without pixels: the grid at one, two or three cells a grid cell.
+void symbolsAt(benchmark::State& state, int cols, int rows) {
+  for (auto _ : state) {
+    MenuInPty menu(cols, rows, false);
+    Frame biggest{};
+    for (const Frame& f : menu.send("\t")) {
+      if (f.bytes > biggest.bytes) biggest = f;
+    }
+    menu.send("\t");
+    // The pointer into the first entry button, then a move of a cell;
+    // the grid stands in the middle, above the note's row.
+    int k = std::clamp(std::min(cols / 80, (rows - 1) / 25), 1, 4);
+    int col = (cols - 80 * k) / 2 + 20 * k, row = (rows - (rows > 25 ? 1 : 0) - 25 * k) / 2 + 2 * k;
+    auto at = [&](int c) {
+      return "\033[<35;" + std::to_string(c) + ";" + std::to_string(row) + "M";
+    };
+    menu.send(at(col));
+    std::vector<Frame> move = menu.send(at(col + 1));
+    long long moveNs = 0;
+    for (const Frame& f : move) moveNs += f.encodeNs;
+    state.counters["full_menu_bytes"] = double(biggest.bytes);
+    state.counters["full_menu_encode_ms"] = double(biggest.encodeNs) / 1e6;
+    state.counters["pointer_move_bytes"] = double(total(move));
+    state.counters["pointer_move_encode_ms"] = double(moveNs) / 1e6;
+  }
+}
+void BM_TerminalSymbols80x25(benchmark::State& state) {
+  symbolsAt(state, 80, 25);
+}
+void BM_TerminalSymbols160x50(benchmark::State& state) {
+  symbolsAt(state, 160, 50);
+}
+void BM_TerminalSymbols160x51(benchmark::State& state) {
+  symbolsAt(state, 160, 51);
+}
+void BM_TerminalSymbols240x75(benchmark::State& state) {
+  symbolsAt(state, 240, 75);
+}
+void BM_TerminalSymbols240x76(benchmark::State& state) {
+  symbolsAt(state, 240, 76);
+}
+void BM_TerminalSymbols320x101(benchmark::State& state) {
+  symbolsAt(state, 320, 101);
+}
+
 void BM_TerminalMenuSixel(benchmark::State& state) {
   menuFigures(state, true);
 }
@@ -279,5 +325,11 @@ BENCHMARK(BM_TerminalMenuAtFourSixel)->Iterations(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_TerminalMenuAtFourKitty)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuAtFourIterm2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuAtFourKittyInTmux)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalSymbols80x25)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalSymbols160x50)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalSymbols160x51)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalSymbols240x75)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalSymbols240x76)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalSymbols320x101)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

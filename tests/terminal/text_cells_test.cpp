@@ -115,6 +115,15 @@ struct Screen {
   uint8_t font[256][19];
 };
 
+// `n` cells of the terminal's row `row` from column `col` (both within the
+// grid's place) as the last encode left them, as UTF-8.
+std::string shownAt(const term::TextCells& cells, int row, int col, int n) {
+  const term::CellGrid& g = cells.screen();
+  std::string out;
+  for (int c = col; c < std::min(g.cols, col + n); ++c) term::appendUtf8(g.at(c, row).ch, out);
+  return out;
+}
+
 std::unique_ptr<term::TextCells> cellsFor(int cols, int rows,
                                           term::Colours colours = term::Colours::Direct) {
   auto cells = std::make_unique<term::TextCells>();
@@ -299,6 +308,245 @@ TEST(TerminalTextCells, ColoursFollowTheTerminalsDepth) {
     const term::Cell& plain = cells.grid().at(60, 20);
     EXPECT_EQ(plain.bg, c.bg) << int(c.colours);
   }
+}
+
+TEST(TerminalTextCells, ALargerTerminalScalesTheGridWithinTheCanvasLimits) {
+  // k x k cells a grid cell where the terminal holds the grid k times
+  // over and the row for the note; never more symbols than the canvas
+  // allows.
+  const struct {
+    int cols, rows, scale;
+    bool note;
+  } cases[] = {
+      {80, 25, 1, false},  {120, 40, 1, true},   {159, 80, 1, true}, {160, 50, 1, true},
+      {160, 51, 2, true},  {240, 75, 2, true},   {240, 76, 3, true}, {319, 101, 3, true},
+      {320, 101, 4, true}, {1100, 540, 4, true},
+  };
+  Screen s;
+  s.text(4, 2, 7, 8, 4, "@A");
+  for (const auto& c : cases) {
+    auto cells = cellsFor(c.cols, c.rows);
+    s.draw(*cells);
+    int k = c.scale;
+    EXPECT_EQ(cells->scale(), k) << c.cols << " x " << c.rows;
+    EXPECT_EQ(cells->noteRow(), c.note) << c.cols << " x " << c.rows;
+    const term::CellGrid& g = cells->screen();
+    EXPECT_EQ(g.cols, 80 * k);
+    EXPECT_EQ(g.rows, 25 * k);
+    EXPECT_LE(g.cols, term::TextCells::kMaxSymbolCols);
+    EXPECT_LE(g.rows, term::TextCells::kMaxSymbolRows);
+    // In the middle of the rows the grid may take.
+    EXPECT_EQ(cells->col0(), (c.cols - 80 * k) / 2);
+    EXPECT_EQ(cells->row0(), (c.rows - (c.note ? 1 : 0) - 25 * k) / 2);
+    EXPECT_EQ(shownAt(*cells, k + cells->textRow(), 3 * k, 1), "A");
+  }
+}
+
+TEST(TerminalTextCells, AtEachScaleRunsOfTextAreWholeFromTheirScaledColumns) {
+  Screen s;
+  // An entry button's letter and name, a second word after a gap; two
+  // rows of a page whose columns line up; a caret under the "h" of a
+  // field; a word painted into a picture.
+  s.text(4, 2, 7, 8, 4, "@A");
+  s.text(6, 2, 7, 8, 4, "Shell  Mouse");
+  s.text(10, 5, 7, 9, 9, "F1  Help on Tasks");
+  s.text(10, 6, 7, 9, 9, "F2  Save Menu");
+  s.text(17, 18, 7, 0, 4, "Shell");
+  for (int y = 19 * 18 - 1; y < 19 * 18 + 1; ++y) {
+    for (int x = 8 * 17 - 1; x < 8 * 17 + 8; ++x) s.pixel(x, y, 7 ^ 8);
+  }
+  const term::Lettering& l = term::kLettering[0];
+  for (int y = 0; y < l.h; ++y) {
+    for (int x = 0; x < l.w; ++x) {
+      char c = l.rows[y * l.w + x];
+      if (c != '.') s.pixel(404 + x, 250 + y, c == '1' ? 4 : 0);
+    }
+  }
+  for (int k = 1; k <= 3; ++k) {
+    auto owned = cellsFor(80 * k, 25 * k + 1);
+    term::TextCells& cells = *owned;
+    s.draw(cells);
+    ASSERT_EQ(cells.scale(), k);
+    const term::CellGrid& g = cells.screen();
+    int t = cells.textRow();
+    // One cell a character from k times the grid column; single blanks
+    // between words belong to the run, wider gaps end it.
+    EXPECT_EQ(shownAt(cells, k + t, 3 * k, 8), "A Shell ") << k;
+    EXPECT_EQ(shownAt(cells, k + t, 12 * k, 6), "Mouse ") << k;
+    EXPECT_EQ(g.at(3 * k, k + t).fg, kRgb[4]) << k;
+    EXPECT_EQ(g.at(3 * k + 2, k + t).fg, kRgb[8]) << k;
+    EXPECT_EQ(shownAt(cells, 4 * k + t, 9 * k, 2), "F1") << k;
+    EXPECT_EQ(shownAt(cells, 4 * k + t, 13 * k, 13), "Help on Tasks") << k;
+    EXPECT_EQ(shownAt(cells, 5 * k + t, 13 * k, 9), "Save Menu") << k;
+    // The other rows of text cells, and the rest of their width, are
+    // blanks of the paper.
+    for (int y = k; y < 2 * k; ++y) {
+      for (int x = 3 * k; x < 17 * k; ++x) {
+        const term::Cell& cell = g.at(x, y);
+        if (y == k + t && (x < 3 * k + 7 || (x >= 12 * k && x < 12 * k + 5))) continue;
+        EXPECT_EQ(cell.ch, U' ') << k << ": " << x << ", " << y;
+        EXPECT_EQ(cell.bg, kRgb[7]) << k << ": " << x << ", " << y;
+      }
+    }
+    // The caret under the "h", and nowhere else.
+    int underlined = 0;
+    for (const term::Cell& cell : g.cells) underlined += cell.underline;
+    EXPECT_EQ(underlined, 1) << k;
+    EXPECT_TRUE(g.at(16 * k + 1, 17 * k + t).underline) << k;
+    EXPECT_EQ(shownAt(cells, 17 * k + t, 16 * k, 5), "Shell") << k;
+    // The painted word as text, starting at its grid column scaled.
+    int row = -1, col = -1;
+    for (int r = 10; r < cells.grid().rows && row < 0; ++r) {
+      for (int c = 0; c + 1 < term::TextCells::kCols; ++c) {
+        if (cells.isText(c, r) && cells.grid().at(c, r).ch == char32_t(uint8_t(l.text[0]))) {
+          row = r;
+          col = c;
+          break;
+        }
+      }
+    }
+    ASSERT_GE(row, 0) << k;
+    int n = int(std::strlen(l.text));
+    EXPECT_EQ(shownAt(cells, row * k + t, col * k, n), l.text) << k;
+    // Around it, finer symbols would show pieces of the painted letters:
+    // the cells of its ink are paper.
+    if (k == 1) continue;
+    int pieces = 0;
+    for (int r = 0; r < cells.grid().rows; ++r) {
+      const term::TextCells::Band& b = cells.bands()[size_t(r)];
+      if (b.y1 <= 250 || b.y0 >= 250 + l.h) continue;
+      for (int x = 404 / 8 * k; x < (404 + l.w + 7) / 8 * k; ++x) {
+        for (int y = r * k; y < (r + 1) * k; ++y) {
+          if (y == row * k + t && x >= col * k && x < col * k + n) continue;
+          pieces += g.at(x, y).ch != U' ' || g.at(x, y).bg != kRgb[7];
+        }
+      }
+    }
+    EXPECT_EQ(pieces, 0) << k;
+  }
+}
+
+TEST(TerminalTextCells, AtALargerScalePicturesAreFinerSymbols) {
+  // A picture cell of three colours: blue top left, red top right, white
+  // below. One cell cannot show it; k x k cells show its parts.
+  Screen s;
+  for (int y = 0; y < 19; ++y) {
+    for (int x = 0; x < 8; ++x) s.pixel(480 + x, 380 + y, y >= 10 ? 15 : x < 4 ? 1 : 4);
+  }
+  // A blue dot of 3 x 3 pixels on white, off the finer cells' edges: each
+  // symbol in the picture's two colours, never a blend of them.
+  for (int y = 0; y < 19; ++y) {
+    for (int x = 0; x < 8; ++x)
+      s.pixel(400 + x, 380 + y, x >= 3 && x < 6 && y >= 7 && y < 10 ? 1 : 15);
+  }
+  // A pattern finer than the finer cells (a checker of red and white, as
+  // the desktop's dither): cells alike, one even colour, no bars.
+  for (int y = 19 * 15; y < 19 * 17; ++y) {
+    for (int x = 8 * 40; x < 8 * 44; ++x) s.pixel(x, y, (x + y) % 2 ? 4 : 15);
+  }
+  auto solid = [](const term::Cell& c, uint32_t colour) {
+    return (c.ch == U' ' && c.bg == colour) || (c.ch == U'\u2588' && c.fg == colour) ||
+           (c.fg == colour && c.bg == colour);
+  };
+  for (int k = 1; k <= 4; ++k) {
+    auto owned = cellsFor(80 * k, 25 * k + 1);
+    term::TextCells& cells = *owned;
+    s.draw(cells);
+    ASSERT_FALSE(cells.isText(60, 20));
+    const term::CellGrid& g = cells.screen();
+    const term::Cell& topLeft = g.at(60 * k, 20 * k);
+    const term::Cell& bottomRight = g.at(61 * k - 1, 21 * k - 1);
+    if (k == 1) {
+      EXPECT_FALSE(solid(topLeft, kRgb[1]));
+      continue;
+    }
+    EXPECT_TRUE(solid(topLeft, kRgb[1])) << k;
+    EXPECT_TRUE(solid(g.at(61 * k - 1, 20 * k), kRgb[4])) << k;
+    EXPECT_TRUE(solid(bottomRight, kRgb[15])) << k;
+    int blends = 0;
+    for (int y = 20 * k; y < 21 * k; ++y) {
+      for (int x = 50 * k; x < 51 * k; ++x) {
+        for (uint32_t c : {g.at(x, y).fg, g.at(x, y).bg}) blends += c != kRgb[1] && c != kRgb[15];
+      }
+    }
+    EXPECT_EQ(blends, 0) << k;
+    ASSERT_FALSE(cells.isText(41, 15));
+    const term::Cell& inside = g.at(41 * k, 15 * k + 1);
+    EXPECT_EQ(inside.ch, U' ') << k;
+    EXPECT_NE(inside.bg, kRgb[4]) << k;
+    EXPECT_NE(inside.bg, kRgb[15]) << k;
+    int unlike = 0;
+    for (int y = 15 * k + 1; y < 17 * k - 1; ++y) {
+      for (int x = 40 * k + 1; x < 44 * k - 1; ++x) unlike += !(g.at(x, y) == inside);
+    }
+    EXPECT_EQ(unlike, 0) << k;
+  }
+}
+
+TEST(TerminalTextCells, MouseReportsMapBackThroughTheScale) {
+  Screen s;
+  s.text(4, 2, 7, 8, 4, "@A");
+  s.text(6, 2, 7, 8, 4, "Shell");
+  for (int k = 1; k <= 3; ++k) {
+    // An odd terminal, so that the grid stands off its corner.
+    auto owned = cellsFor(80 * k + 5, 25 * k + 3);
+    term::TextCells& cells = *owned;
+    s.draw(cells);
+    int col0 = cells.col0() + 1, row0 = cells.row0() + 1;  // 1-based reports
+    int px = 0, py = 0, lastX = -1, lastY = -1;
+    // The k cells of a picture cell fall in it, left to right, top to bottom.
+    for (int j = 0; j < k; ++j) {
+      cells.cellToPicture(col0 + 60 * k + j, row0 + 20 * k + j, px, py);
+      EXPECT_GE(px, 480) << k;
+      EXPECT_LT(px, 488) << k;
+      EXPECT_GE(py, 380) << k;
+      EXPECT_LT(py, 399) << k;
+      EXPECT_GT(px, lastX) << k;
+      EXPECT_GT(py, lastY) << k;
+      lastX = px;
+      lastY = py;
+    }
+    // A character of a run to the cell it was read from: the second "l"
+    // of "A Shell" stands in grid column 9.
+    cells.cellToPicture(col0 + 3 * k + 6, row0 + k + cells.textRow(), px, py);
+    EXPECT_EQ(px, 9 * 8 + 4) << k;
+    EXPECT_GE(py, 19);
+    EXPECT_LT(py, 38);
+    // Off the grid: its nearest edge.
+    cells.cellToPicture(1, 1, px, py);
+    EXPECT_EQ(px, 0 + 4 / k) << k;
+    EXPECT_EQ(py, 0 + 19 / (2 * k)) << k;
+    cells.cellToPicture(1000, 1000, px, py);
+    EXPECT_LT(px, 640);
+    EXPECT_GE(px, 636);
+    EXPECT_LT(py, 480);
+  }
+}
+
+TEST(TerminalTextCells, AtALargerScaleThePointerStaysASymbolBesideTheText) {
+  // The arrow of the pointer test over "he": read through it, in the
+  // text's colours (the run may stand elsewhere), the arrow drawn as
+  // symbols in the cells' other rows.
+  Screen s;
+  s.text(6, 2, 7, 8, 4, "Shell  Mouse");
+  for (int y = 19; y < 19 + 9; ++y) {
+    for (int x = 8 * 6 + 3; x < 8 * 6 + 3 + (y - 18); ++x) s.pixel(x, y, x == 8 * 6 + 3 ? 0 : 15);
+  }
+  auto owned = cellsFor(240, 76);
+  term::TextCells& cells = *owned;
+  s.draw(cells);
+  const term::CellGrid& g = cells.screen();
+  EXPECT_EQ(shownAt(cells, 3 + 1, 15, 5), "Shell");
+  EXPECT_EQ(g.at(16, 4).fg, kRgb[8]);
+  EXPECT_EQ(g.at(16, 4).bg, kRgb[7]);
+  // The arrow's white (mixed with what it covers) in the cells of "h"
+  // and "e", beside the text.
+  auto whitish = [](uint32_t c) { return (c & 0xE0E0E0) == 0xE0E0E0; };
+  bool white = false;
+  for (int y = 3; y < 6; ++y) {
+    for (int x = 18; x < 24; ++x) white |= whitish(g.at(x, y).fg) || whitish(g.at(x, y).bg);
+  }
+  EXPECT_TRUE(white);
 }
 
 }  // namespace

@@ -34,10 +34,10 @@ holds() {
     printf '%s\n' "$pane" | grep -qF -- "$s" || { echo "$what: no \"$s\" in"; printf '%s\n' "$pane"; exit 1; }
   done
 }
-start() {  # start ENV...: the menu at 80 x 25, past the opening screen
+start() {  # start ENV...: the menu at $cols x $rows (80 x 25), past the opening screen
   tm kill-server 2>/dev/null || true
   sleep 0.3
-  tm new-session -d -s t -x 80 -y 25 \
+  tm new-session -d -s t -x "${cols:-80}" -y "${rows:-25}" \
     "env -u DISPLAY -u WAYLAND_DISPLAY -u MORVEL_HOST -u COLORTERM $* '$dist/morvel' --home '$work/home'"
   await "Press any key to begin"
   tm send-keys -t t Enter
@@ -54,6 +54,14 @@ screen | grep -qE 'A Pager +.*H Calendar +.*O Disk usage' || {
   screen
   exit 1
 }
+# Where a word stands on its line, in characters.
+column() {
+  local LC_ALL=C.UTF-8 line prefix
+  line=$(screen | grep -F -- "$1" | head -1)
+  prefix=${line%%"$1"*}
+  echo "${#prefix}"
+}
+calendar=$(column "H Calendar")
 for letter in A B C D E F G; do
   screen | grep -qE "(^|[^A-Za-z])$letter( |$)" || { echo "no letter $letter"; exit 1; }
 done
@@ -106,6 +114,32 @@ bare=$(tm capture-pane -e -p -t t)
 [ "$bare" = "$colours" ] || {
   echo "without a locale the pane differs"
   diff <(printf '%s\n' "$colours") <(printf '%s\n' "$bare") | head -20
+  exit 1
+}
+
+# Room for the grid twice over and a row for the note: the pictures in
+# twice as many symbols, each word whole and one cell a character from
+# twice its column, the entries still read in order.
+cols=160 rows=51 start LANG=C.UTF-8 TERM=tmux-256color
+holds "twice the grid" "A Pager" "B Text editor" "H Calendar" "O Disk usage" "Edit" "Tasks" \
+  "Help" "Exit" "Menu Two" "Morvel" "Program Menu" "Version 1.92"
+screen | grep -qE 'A Pager +.*H Calendar +.*O Disk usage' || {
+  echo "at twice the grid the first row does not read A, H, O"
+  screen
+  exit 1
+}
+[ "$calendar" -gt 0 ] && [ "$(column "H Calendar")" = $((2 * calendar)) ] || {
+  echo "H Calendar at column $(column "H Calendar"), not twice $calendar"
+  screen
+  exit 1
+}
+screen | tail -1 | grep -qF "Drawn in symbols" || { echo "no note on the last row"; screen; exit 1; }
+tm send-keys -t t M-t
+await "TASKS"
+holds "task screen at twice the grid" "F1" "Help on Tasks" "F5" "View OS Screen" "RETURN"
+[ "$(column "Help on Tasks")" = "$(column "Save Menu Entries")" ] || {
+  echo "the task screen's columns do not line up"
+  screen
   exit 1
 }
 printf '%s\n' "$(screen)"

@@ -453,7 +453,7 @@ void TerminalHost::drawGraphics(Pc& pc, std::string& out) {
     encoder_.encode(picture_, out);
   }
   // The last row holds the note where the terminal has one to spare.
-  if (!noteShown_ && (!cellsShown_ || size_.rows > term::TextCells::kRows)) {
+  if (!noteShown_ && (!cellsShown_ || cells_.noteRow())) {
     std::string note;
     if (!warning_.empty()) {
       note = warning_;

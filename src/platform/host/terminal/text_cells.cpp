@@ -67,6 +67,16 @@ uint32_t nearest256(uint32_t rgb) {
   return uint32_t(16 + 36 * lr + 6 * lg + lb);
 }
 
+// The font's lines, blocks and shades: the patterns and frames of pictures,
+// drawn as their symbols where the grid is finer than a cell; a shade (the
+// desktop's dither) stays that shade in each of the finer cells.
+bool pictureGlyph(char32_t ch) {
+  return ch >= 0x2500 && ch <= 0x259F;
+}
+bool shade(char32_t ch) {
+  return ch >= 0x2591 && ch <= 0x2593;
+}
+
 bool alphanumeric(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -116,7 +126,9 @@ void TextCells::configure(const TermSize& size, Colours colours, bool fewSymbols
   size_ = size;
   colours_ = colours;
   fewSymbols_ = fewSymbols;
-  col0_ = std::max(0, (size.cols - kCols) / 2);
+  scale_ = scaleFor(size);
+  col0_ = std::max(0, (size.cols - kCols * scale_) / 2);
+  sourceCol_.clear();
   valid_ = false;
 }
 
@@ -345,7 +357,8 @@ void TextCells::layoutBands(const Picture& pic, int start) {
   }
   // Too many rows for the terminal: rows without text are joined first,
   // the thinnest pairs before the others.
-  int room = size_.rows > kRows ? std::max(kRows, size_.rows - 1) : size_.rows;
+  int room = noteRow() ? std::max(kRows, (size_.rows - 1) / scale_) : size_.rows / scale_;
+  room = std::min(room, kMaxSymbolRows / scale_);
   while (int(bands.size()) > room && bands.size() > 1) {
     size_t best = 0;
     long bestCost = -1;
@@ -382,10 +395,11 @@ uint32_t TextCells::colourOf(uint32_t rgb) const {
 
 void TextCells::drawSymbols(const Picture& pic) {
   int rows = int(bands_.size());
-  if (!canvas_ || canvasRows_ != rows) {
+  int k = scale_, cols = kCols * k;
+  if (!canvas_ || canvasRows_ != rows * k || canvasCols_ != cols) {
     if (canvas_) chafa_canvas_unref(canvas_);
     ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, kCols, rows);
+    chafa_canvas_config_set_geometry(config, cols, rows * k);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
     chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
@@ -401,35 +415,210 @@ void TextCells::drawSymbols(const Picture& pic) {
     chafa_symbol_map_unref(map);
     canvas_ = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
-    canvasRows_ = rows;
+    canvasRows_ = rows * k;
+    canvasCols_ = cols;
   }
   if (!canvas_) return;
-  // Each row's lines sampled to the same height, so each row is one cell.
-  int w = kCols * 8;
-  symbolImage_.assign(size_t(w) * rows * kSymbolLines, 0xFF000000u);
+  // Each row's lines sampled to the same height, so each row is k cells.
+  // A finer grid gets the canvas's own 8 x 8 pixels a cell, each a pixel
+  // of the picture, so that the canvas does not scale and blur the edges
+  // of pictures across the finer cells.
+  int w = kCols * 8 * k;
+  int lines = k > 1 ? 8 * k : kSymbolLines;
+  symbolImage_.assign(size_t(w) * rows * lines, 0xFF000000u);
   for (int r = 0; r < rows; ++r) {
     const Band& b = bands_[size_t(r)];
-    for (int j = 0; j < kSymbolLines; ++j) {
-      int y = b.y0 + ((2 * j + 1) * (b.y1 - b.y0)) / (2 * kSymbolLines);
+    for (int j = 0; j < lines; ++j) {
+      int y = b.y0 + ((2 * j + 1) * (b.y1 - b.y0)) / (2 * lines);
       y = std::clamp(y, 0, pic.height - 1);
       const uint32_t* src = &pic.pixels[size_t(y) * pic.width];
-      uint32_t* dst = &symbolImage_[(size_t(r) * kSymbolLines + j) * w];
-      for (int x = 0; x < std::min(w, pic.width); ++x) dst[x] = src[x] | 0xFF000000u;
+      uint32_t* dst = &symbolImage_[(size_t(r) * lines + j) * w];
+      if (k == 1) {
+        for (int x = 0; x < std::min(w, pic.width); ++x) dst[x] = src[x] | 0xFF000000u;
+        continue;
+      }
+      // 8 k pixels from 8: each taken k times in turn, as nearest.
+      for (int x = 0; x < std::min(w, pic.width * k); ++x) dst[x] = src[x / k] | 0xFF000000u;
     }
   }
   chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
                                reinterpret_cast<const guint8*>(symbolImage_.data()), w,
-                               rows * kSymbolLines, w * 4);
+                               rows * lines, w * 4);
+  // A finer cell's symbol in its own pixels' colours: in a cell of two
+  // colours always (a cell across an edge shows the colours on either
+  // side, not a blend), in one of more where what the canvas mixed is
+  // mostly one of them (three parts in four or more). A cell of two
+  // colours in a pattern finer than itself (the desktop's dither) is a
+  // blank of their mix, in quarters, so that the pattern's cells look
+  // alike and cost a byte each. (The image has the canvas's 8 x 8 pixels
+  // a finer cell, k of them a pixel of the picture across.)
+  auto distance = [](uint32_t a, uint32_t b) {
+    long dr = long(a >> 16 & 0xFF) - long(b >> 16 & 0xFF),
+         dg = long(a >> 8 & 0xFF) - long(b >> 8 & 0xFF), db = long(a & 0xFF) - long(b & 0xFF);
+    return dr * dr + dg * dg + db * db;
+  };
+  std::vector<std::pair<uint32_t, int>> own;  // colour, pixels
+  auto ownOf = [&](int c, int r) {
+    own.clear();
+    for (int j = 0; j < 8; ++j) {
+      const uint32_t* p = &symbolImage_[size_t(r * 8 + j) * w + size_t(c) * 8];
+      for (int i = 0; i < 8; ++i) {
+        uint32_t o = p[i] & 0xFFFFFF;
+        auto it = std::find_if(own.begin(), own.end(), [&](const auto& e) { return e.first == o; });
+        if (it == own.end()) {
+          own.emplace_back(o, 1);
+        } else {
+          ++it->second;
+        }
+      }
+    }
+  };
+  auto snap = [&](uint32_t rgb, bool& done) {
+    uint32_t best = own[0].first;
+    for (const auto& [o, n] : own) {
+      if (distance(rgb, o) < distance(rgb, best)) best = o;
+    }
+    long span = 0;
+    for (const auto& [o, n] : own) span = std::max(span, distance(best, o));
+    done = distance(rgb, best) * 16 <= span;
+    return best;
+  };
+  // A pattern finer than the cell: its colour changes between most
+  // neighbouring pixels of the picture, across and down.
+  auto fine = [&](int c, int r) {
+    int across = 0, down = 0, pairs = 0;
+    for (int j = 0; j < 8; ++j) {
+      const uint32_t* p = &symbolImage_[size_t(r * 8 + j) * w + size_t(c) * 8];
+      for (int i = 0; i + k < 8; ++i) across += p[i] != p[i + k];
+      if (j + 1 < 8) {
+        for (int i = 0; i < 8; ++i) down += p[i] != p[i + w];
+      }
+    }
+    pairs = 8 * std::max(1, 8 - k);
+    return across * 2 >= pairs && down * 2 >= 56;
+  };
+  auto pattern = [&]() {
+    uint32_t a = own[0].first, b = own[1].first;
+    int na = own[0].second, nb = own[1].second;
+    int q = (4 * na + (na + nb) / 2) / (na + nb);
+    uint32_t mix = 0;
+    for (int shift : {16, 8, 0}) {
+      mix |= uint32_t(((a >> shift & 0xFF) * q + (b >> shift & 0xFF) * (4 - q)) / 4) << shift;
+    }
+    return mix;
+  };
+  auto symbolAt = [&](int c, int r, Cell& cell) {
+    gunichar u = chafa_canvas_get_char_at(canvas_, c, r);
+    cell.ch = u ? char32_t(u) : U' ';
+    gint fg = 0, bg = 0;
+    chafa_canvas_get_colors_at(canvas_, c, r, &fg, &bg);
+    uint32_t f = uint32_t(std::max(fg, 0)), b = uint32_t(std::max(bg, 0));
+    if (k > 1) {
+      ownOf(c, r);
+      if (cell.ch == U' ') f = b;
+      if (cell.ch == U'\u2588') b = f;
+      bool mostlyF = false, mostlyB = false;
+      uint32_t sf = snap(f, mostlyF), sb = snap(b, mostlyB);
+      bool two = own.size() == 2;
+      if (two && fine(c, r)) {
+        cell.ch = U' ';
+        f = b = pattern();
+      } else {
+        // Of two colours a symbol shows each, else what is mostly one.
+        if (two || mostlyF) f = sf;
+        if (two || mostlyB) b = sb;
+      }
+    }
+    cell.fg = colourOf(f);
+    cell.bg = colourOf(b);
+  };
+  if (k > 1) {
+    symbols_.cols = cols;
+    symbols_.rows = rows * k;
+    symbols_.cells.assign(size_t(cols) * rows * k, Cell{});
+    for (int r = 0; r < rows * k; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        size_t at = size_t(r / k) * kCols + c / k;
+        const Cell& cell = grid_.cells[at];
+        if (text_[at] && shade(cell.ch)) {
+          symbols_.at(c, r) = cell;
+        } else if (!text_[at] || text_[at] == kUnderPointer || pictureGlyph(cell.ch)) {
+          symbolAt(c, r, symbols_.at(c, r));
+        }
+      }
+    }
+  }
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kCols; ++c) {
       if (text_[size_t(r) * kCols + c]) continue;
-      Cell& cell = grid_.at(c, r);
-      gunichar u = chafa_canvas_get_char_at(canvas_, c, r);
-      cell.ch = u ? char32_t(u) : U' ';
-      gint fg = 0, bg = 0;
-      chafa_canvas_get_colors_at(canvas_, c, r, &fg, &bg);
-      cell.fg = colourOf(uint32_t(std::max(fg, 0)));
-      cell.bg = colourOf(uint32_t(std::max(bg, 0)));
+      if (k > 1) {
+        grid_.at(c, r) = symbols_.at(c * k, r * k);
+      } else {
+        symbolAt(c, r, grid_.at(c, r));
+      }
+    }
+  }
+}
+
+void TextCells::composeScaled() {
+  int k = scale_, rows = grid_.rows, cols = kCols * k;
+  screen_ = symbols_;
+  sourceCol_.assign(size_t(cols) * rows * k, -1);
+  for (int r = 0; r < rows; ++r) {
+    auto at = [&](int c) { return size_t(r) * kCols + c; };
+    auto isText = [&](int c) { return text_[at(c)] && !pictureGlyph(grid_.at(c, r).ch); };
+    // Text cells are blanks of their background, k x k; those the pointer
+    // covers keep its finer symbols, so that it shows where it stands.
+    for (int c = 0; c < kCols; ++c) {
+      if (!isText(c) || text_[at(c)] == kUnderPointer) continue;
+      Cell blank = grid_.at(c, r);
+      blank.ch = U' ';
+      blank.underline = false;
+      for (int y = r * k; y < (r + 1) * k; ++y) {
+        for (int x = c * k; x < (c + 1) * k; ++x) screen_.at(x, y) = blank;
+      }
+    }
+    // A run: text cells on one paper, from a character (or a caret) to the
+    // last, single blanks between words kept, so that a name stays whole
+    // and its letters never spread. It fits in its cells' k-fold width, so
+    // runs never overlap, and each starts at its scaled column, so that
+    // columns of text line up as on the grid.
+    auto marked = [&](int c) {
+      const Cell& cell = grid_.at(c, r);
+      return cell.ch != U' ' || cell.underline;
+    };
+    auto joins = [&](int c, int d) {
+      return d < kCols && isText(d) && raw_[at(d) * 2 + 1] == raw_[at(c) * 2 + 1];
+    };
+    int y = r * k + textRow();
+    int c = 0;
+    while (c < kCols) {
+      if (!isText(c) || !marked(c)) {
+        ++c;
+        continue;
+      }
+      int end = c + 1;
+      for (;;) {
+        if (joins(c, end) && marked(end)) {
+          ++end;
+        } else if (joins(c, end) && joins(c, end + 1) && marked(end + 1)) {
+          end += 2;
+        } else {
+          break;
+        }
+      }
+      for (int i = 0; i < end - c; ++i) {
+        Cell& cell = screen_.at(c * k + i, y);
+        cell = grid_.at(c + i, r);
+        // Read through the pointer: in the text's own colours, as the
+        // pointer is drawn beside it and the run may stand elsewhere.
+        if (text_[at(c + i)] == kUnderPointer) {
+          cell.fg = colourOf(raw_[at(c + i) * 2]);
+          cell.bg = colourOf(raw_[at(c + i) * 2 + 1]);
+        }
+        sourceCol_[size_t(y) * cols + c * k + i] = int16_t(c + i);
+      }
+      c = end;
     }
   }
 }
@@ -454,10 +643,14 @@ bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
   readUnderPointer(pic);
   drawSymbols(pic);
   placeWords(pic);
-  int usable = size_.rows > kRows ? size_.rows - 1 : size_.rows;
-  int row0 = std::max(0, (usable - rows) / 2);
+  if (scale_ > 1) composeScaled();
+  int usable = noteRow() ? size_.rows - 1 : size_.rows;
+  int row0 = std::max(0, (usable - rows * scale_) / 2);
   if (ascii_) {
     for (Cell& c : grid_.cells) c.ch = asciiOf(c.ch);
+    if (scale_ > 1) {
+      for (Cell& c : screen_.cells) c.ch = asciiOf(c.ch);
+    }
   }
   bool cleared = !valid_ || row0 != row0_;
   if (cleared) {
@@ -465,7 +658,7 @@ bool TextCells::encode(Pc& pc, const Picture& pic, std::string& out) {
     shown_ = CellGrid{};
   }
   row0_ = row0;
-  writeCells(grid_, shown_, row0_, col0_, colours_, out);
+  writeCells(screen(), shown_, row0_, col0_, colours_, out);
   valid_ = true;
   return cleared;
 }
@@ -549,7 +742,7 @@ void TextCells::readUnderPointer(const Picture& pic) {
         cell.ch = unicodeFromCp437(uint8_t(g));
         cell.fg = colourOf(bg);
         cell.bg = colourOf(fg);
-        text_[at] = 1;
+        text_[at] = kUnderPointer;
         raw_[at * 2] = fg;
         raw_[at * 2 + 1] = bg;
       }
@@ -614,21 +807,60 @@ void TextCells::placeWords(const Picture& pic) {
       cell.ch = char32_t(uint8_t(l.text[i]));
       cell.fg = colourOf(f.ink[l.colours[i] == '2' ? 1 : 0]);
       cell.bg = colourOf(f.paper);
-      text_[size_t(r) * kCols + c0 + i] = 1;
+      size_t at = size_t(r) * kCols + c0 + i;
+      text_[at] = 1;
+      raw_[at * 2] = f.ink[0];
+      raw_[at * 2 + 1] = f.paper;
+    }
+    // Finer symbols would show the painted letters the text leaves beside
+    // it as pieces: the cells under the word's ink that hold nothing but
+    // its ink and paper become paper.
+    if (scale_ > 1) clearInk(pic, f);
+  }
+}
+
+void TextCells::clearInk(const Picture& pic, const FoundWord& f) {
+  const Lettering& l = *f.word;
+  int x0 = f.x / 8, x1 = std::min(kCols - 1, (f.x + l.w - 1) / 8);
+  for (size_t r = 0; r < bands_.size(); ++r) {
+    const Band& b = bands_[r];
+    if (b.y1 <= f.y || b.y0 >= f.y + l.h) continue;
+    for (int c = x0; c <= x1; ++c) {
+      size_t at = r * kCols + c;
+      if (text_[at]) continue;
+      bool plain = true;
+      for (int y = b.y0; y < b.y1 && plain; ++y) {
+        const uint32_t* p = &pic.pixels[size_t(y) * pic.width + c * 8];
+        for (int i = 0; i < 8 && plain; ++i) {
+          plain = p[i] == f.paper || p[i] == f.ink[0] || p[i] == f.ink[1];
+        }
+      }
+      if (!plain) continue;
+      grid_.cells[at] = Cell{U' ', colourOf(f.paper), colourOf(f.paper)};
+      text_[at] = 1;
+      raw_[at * 2] = raw_[at * 2 + 1] = f.paper;
     }
   }
 }
 
 void TextCells::cellToPicture(int col, int row, int& px, int& py) const {
-  int c = std::clamp(col - 1 - col0_, 0, kCols - 1);
-  px = c * 8 + 4;
+  int k = scale_;
+  // The terminal cell within the grid's k-fold extent, and the middle of
+  // the part of the picture it shows.
+  int x = std::clamp(col - 1 - col0_, 0, kCols * k - 1);
+  px = ((2 * x + 1) * 8 / k) / 2;
   if (bands_.empty()) {
     py = 0;
     return;
   }
-  int r = std::clamp(row - 1 - row0_, 0, int(bands_.size()) - 1);
-  const Band& b = bands_[size_t(r)];
-  py = std::max(0, std::min((b.y0 + b.y1) / 2, last_.height - 1));
+  int y = std::clamp(row - 1 - row0_, 0, int(bands_.size()) * k - 1);
+  const Band& b = bands_[size_t(y / k)];
+  int part = y % k;
+  py = std::max(0, std::min(b.y0 + (2 * part + 1) * (b.y1 - b.y0) / (2 * k), last_.height - 1));
+  if (k > 1 && size_t(y) * kCols * k + x < sourceCol_.size()) {
+    int16_t source = sourceCol_[size_t(y) * kCols * k + x];
+    if (source >= 0) px = source * 8 + 4;
+  }
 }
 
 }  // namespace platform::term

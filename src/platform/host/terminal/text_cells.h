@@ -6,10 +6,14 @@
 // rest, the pictures, panels and patterns, becomes block symbols fitted to
 // the cell. One cell of the grid is one cell of the terminal, so the text
 // stands in its place and a screen reader or `tmux capture-pane` reads it.
+// A terminal with room for the grid k times over in both directions gets
+// k x k cells a grid cell: the symbols k times finer, the text still one
+// cell a character, each run of it starting at k times its column.
 //
 // The fonts are read where the program put them: the table vector 43h points
 // to, of the height the BIOS data area holds (0040:0085), and the adapter's
 // 8 x 16 font, which some screens use for a few lines between others.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -63,6 +67,10 @@ class GlyphTable {
 class TextCells {
  public:
   static constexpr int kCols = 80, kRows = 25;
+  // Symbols show at most two of the picture's pixels a cell across (640
+  // pixels in 320 cells), and a canvas has at most this many rows.
+  static constexpr int kMaxSymbolCols = 320, kMaxSymbolRows = 240;
+  static constexpr int kMaxScale = kMaxSymbolCols / kCols;
 
   TextCells();
   ~TextCells();
@@ -71,6 +79,11 @@ class TextCells {
 
   // Whether the terminal has room for the grid, one cell a character.
   static bool fits(const TermSize& size) { return size.cols >= kCols && size.rows >= kRows; }
+  // Terminal cells a grid cell is wide and high in a terminal of `size`:
+  // k where it holds the grid k times over and a row for the note.
+  static int scaleFor(const TermSize& size) {
+    return std::clamp(std::min(size.cols / kCols, (size.rows - 1) / kRows), 1, kMaxScale);
+  }
   // Whether a picture is drawn on the grid: 80 columns of 8 pixels (the
   // 640-pixel modes); others are left to the picture's symbols.
   static bool takes(const Picture& pic) {
@@ -87,10 +100,20 @@ class TextCells {
   // when it cleared the screen first.
   bool encode(Pc& pc, const Picture& pic, std::string& out);
 
-  // A mouse report's cell (1-based) to the picture pixel in its middle.
+  // A mouse report's cell (1-based) to the picture pixel in its middle;
+  // a character of a run of text to the grid cell it was read from.
   void cellToPicture(int col, int row, int& px, int& py) const;
   // The last grid drawn, its place on the terminal, and which cells are text.
+  // At a scale above 1 a symbol cell of the grid holds the first of its
+  // k x k symbols; screen() is what the terminal shows.
   const CellGrid& grid() const { return grid_; }
+  const CellGrid& screen() const { return scale_ == 1 ? grid_ : screen_; }
+  int scale() const { return scale_; }
+  // Whether the terminal's last row is left free for a note: where it has
+  // a row more than the grid needs (always at a scale above 1).
+  bool noteRow() const { return size_.rows > kRows * scale_; }
+  // The terminal row (within a grid row's k) that carries its text.
+  int textRow() const { return (scale_ - 1) / 2; }
   int col0() const { return col0_; }
   int row0() const { return row0_; }
   bool isText(int col, int row) const { return text_[size_t(row) * kCols + col] != 0; }
@@ -123,19 +146,30 @@ class TextCells {
   int glyphAt(const Picture& pic, int font, int x, int y, uint32_t& fg, uint32_t& bg,
               int* mark = nullptr) const;
   void drawSymbols(const Picture& pic);
+  // The grid at k x k terminal cells a cell: symbols from the finer canvas,
+  // runs of text one cell a character from their scaled columns.
+  void composeScaled();
   // The words painted into pictures, as text where they stand.
   void placeWords(const Picture& pic);
+  void clearInk(const Picture& pic, const FoundWord& f);
   uint32_t colourOf(uint32_t rgb) const;
 
+  // A text cell read through the pointer (in text_).
+  static constexpr uint8_t kUnderPointer = 3;
   GlyphTable fonts_[2];
   Colours colours_ = Colours::Direct;
   bool fewSymbols_ = false;
   bool ascii_ = false;
   TermSize size_;
   int col0_ = 0, row0_ = 0;
+  int scale_ = 1;
   bool valid_ = false;
   std::vector<Band> bands_;
   CellGrid grid_, shown_;
+  // At a scale above 1: the canvas's symbols, the terminal's cells, and for
+  // each of those the grid column of the character it shows (-1 for none).
+  CellGrid symbols_, screen_;
+  std::vector<int16_t> sourceCol_;
   std::vector<uint8_t> text_;
   std::vector<uint32_t> raw_;  // a text cell's colours in the frame: fg, bg
   std::vector<uint32_t> symbolImage_;
@@ -144,7 +178,7 @@ class TextCells {
   Picture last_;
   std::vector<FoundWord> words_;
   ChafaCanvas* canvas_ = nullptr;
-  int canvasRows_ = 0;
+  int canvasRows_ = 0, canvasCols_ = 0;
 };
 
 }  // namespace platform::term
