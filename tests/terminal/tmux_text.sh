@@ -133,7 +133,7 @@ screen | grep -qE 'A Pager +.*H Calendar +.*O Disk usage' || {
   screen
   exit 1
 }
-screen | tail -1 | grep -qF "Drawn in symbols" || { echo "no note on the last row"; screen; exit 1; }
+screen | tail -1 | grep -qF "Drawn in symbols: pixels in tmux need allow-passthrough on" || { echo "no note on the last row"; screen; exit 1; }
 tm send-keys -t t M-t
 await "TASKS"
 holds "task screen at twice the grid" "F1" "Help on Tasks" "F5" "View OS Screen" "RETURN"

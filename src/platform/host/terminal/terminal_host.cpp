@@ -461,6 +461,8 @@ void TerminalHost::drawGraphics(Pc& pc, std::string& out) {
       // Too small for the text grid: the words cannot be read.
       note = "Enlarge to " + std::to_string(term::TextCells::kCols) + " x " +
              std::to_string(term::TextCells::kRows) + " to read the text";
+    } else if (encoder_.graphics() == term::Graphics::Symbols && term::isTmux(caps_)) {
+      note = "Drawn in symbols: pixels in tmux need allow-passthrough on and kitty or Ghostty";
     } else if (encoder_.graphics() == term::Graphics::Symbols) {
       note =
           "Drawn in symbols: xterm -ti vt340, foot, mlterm, WezTerm, kitty and iTerm2 show pixels";
