@@ -282,25 +282,6 @@ void symbolsAt(benchmark::State& state, int cols, int rows) {
     state.counters["pointer_move_encode_ms"] = double(moveNs) / 1e6;
   }
 }
-void BM_TerminalSymbols80x25(benchmark::State& state) {
-  symbolsAt(state, 80, 25);
-}
-void BM_TerminalSymbols160x50(benchmark::State& state) {
-  symbolsAt(state, 160, 50);
-}
-void BM_TerminalSymbols160x51(benchmark::State& state) {
-  symbolsAt(state, 160, 51);
-}
-void BM_TerminalSymbols240x75(benchmark::State& state) {
-  symbolsAt(state, 240, 75);
-}
-void BM_TerminalSymbols240x76(benchmark::State& state) {
-  symbolsAt(state, 240, 76);
-}
-void BM_TerminalSymbols320x101(benchmark::State& state) {
-  symbolsAt(state, 320, 101);
-}
-
 void BM_TerminalMenuSixel(benchmark::State& state) {
   menuFigures(state, true);
 }
@@ -325,11 +306,11 @@ BENCHMARK(BM_TerminalMenuAtFourSixel)->Iterations(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_TerminalMenuAtFourKitty)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuAtFourIterm2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalMenuAtFourKittyInTmux)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalSymbols80x25)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalSymbols160x50)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalSymbols160x51)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalSymbols240x75)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalSymbols240x76)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalSymbols320x101)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(symbolsAt, 80x25, 80, 25)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(symbolsAt, 160x50, 160, 50)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(symbolsAt, 160x51, 160, 51)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(symbolsAt, 240x75, 240, 75)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(symbolsAt, 240x76, 240, 76)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(symbolsAt, 320x101, 320, 101)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -81,6 +81,13 @@ struct Screen {
       ++x;
     }
   }
+  // An arrow's tip, white with a black edge, over the top of the "h" and
+  // "e" of a word at column 6 of row 2.
+  void arrowOverHe() {
+    for (int y = 19; y < 19 + 9; ++y) {
+      for (int x = 8 * 6 + 3; x < 8 * 6 + 3 + (y - 18); ++x) pixel(x, y, x == 8 * 6 + 3 ? 0 : 15);
+    }
+  }
   void pixel(int x, int y, int colour) {
     uint16_t at = uint16_t(y * 80 + x / 8);
     uint8_t bit = uint8_t(0x80 >> (x % 8));
@@ -217,11 +224,8 @@ TEST(TerminalTextCells, ACaretUnderACharacterUnderlinesIt) {
 TEST(TerminalTextCells, TextUnderThePointerIsReadThroughItAndShownInverse) {
   Screen s;
   s.text(6, 2, 7, 8, 4, "Shell  Mouse");
-  // An arrow's tip, white with a black edge, over the top of "h" and "e":
-  // the pointer's colours differ from the text's.
-  for (int y = 19; y < 19 + 9; ++y) {
-    for (int x = 8 * 6 + 3; x < 8 * 6 + 3 + (y - 18); ++x) s.pixel(x, y, x == 8 * 6 + 3 ? 0 : 15);
-  }
+  // The pointer's colours differ from the text's.
+  s.arrowOverHe();
   auto owned = cellsFor(80, 25);
   term::TextCells& cells = *owned;
   std::vector<std::string> rows = s.draw(cells);
@@ -529,9 +533,7 @@ TEST(TerminalTextCells, AtALargerScaleThePointerStaysASymbolBesideTheText) {
   // symbols in the cells' other rows.
   Screen s;
   s.text(6, 2, 7, 8, 4, "Shell  Mouse");
-  for (int y = 19; y < 19 + 9; ++y) {
-    for (int x = 8 * 6 + 3; x < 8 * 6 + 3 + (y - 18); ++x) s.pixel(x, y, x == 8 * 6 + 3 ? 0 : 15);
-  }
+  s.arrowOverHe();
   auto owned = cellsFor(240, 76);
   term::TextCells& cells = *owned;
   s.draw(cells);

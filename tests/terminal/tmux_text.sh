@@ -34,6 +34,17 @@ holds() {
     printf '%s\n' "$pane" | grep -qF -- "$s" || { echo "$what: no \"$s\" in"; printf '%s\n' "$pane"; exit 1; }
   done
 }
+# Every word of the main screen is in the pane, and a row of buttons gives
+# its three entries left to right, as a reader reads them.
+mainScreen() {
+  holds "$1" "A Pager" "B Text editor" "H Calendar" "O Disk usage" "Edit" "Tasks" \
+    "Help" "Exit" "Menu Two" "Morvel" "Program Menu" "Version 1.92"
+  screen | grep -qE 'A Pager +.*H Calendar +.*O Disk usage' || {
+    echo "$1: the first row does not read A, H, O"
+    screen
+    exit 1
+  }
+}
 start() {  # start ENV...: the menu at $cols x $rows (80 x 25), past the opening screen
   tm kill-server 2>/dev/null || true
   sleep 0.3
@@ -46,14 +57,7 @@ start() {  # start ENV...: the menu at $cols x $rows (80 x 25), past the opening
 }
 
 start LANG=C.UTF-8 TERM=tmux-256color
-holds "main screen" "A Pager" "B Text editor" "H Calendar" "O Disk usage" "Edit" "Tasks" \
-  "Help" "Exit" "Menu Two" "Morvel" "Program Menu" "Version 1.92"
-# Reading order: a row of buttons gives its three entries left to right.
-screen | grep -qE 'A Pager +.*H Calendar +.*O Disk usage' || {
-  echo "the first row does not read A, H, O"
-  screen
-  exit 1
-}
+mainScreen "main screen"
 # Where a word stands on its line, in characters.
 column() {
   local LC_ALL=C.UTF-8 line prefix
@@ -121,13 +125,7 @@ bare=$(tm capture-pane -e -p -t t)
 # twice as many symbols, each word whole and one cell a character from
 # twice its column, the entries still read in order.
 cols=160 rows=51 start LANG=C.UTF-8 TERM=tmux-256color
-holds "twice the grid" "A Pager" "B Text editor" "H Calendar" "O Disk usage" "Edit" "Tasks" \
-  "Help" "Exit" "Menu Two" "Morvel" "Program Menu" "Version 1.92"
-screen | grep -qE 'A Pager +.*H Calendar +.*O Disk usage' || {
-  echo "at twice the grid the first row does not read A, H, O"
-  screen
-  exit 1
-}
+mainScreen "twice the grid"
 [ "$calendar" -gt 0 ] && [ "$(column "H Calendar")" = $((2 * calendar)) ] || {
   echo "H Calendar at column $(column "H Calendar"), not twice $calendar"
   screen
