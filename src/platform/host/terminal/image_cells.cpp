@@ -46,6 +46,8 @@ void appendVirtualImage(const std::string& png, uint32_t id, int cols, int rows,
       chunk += "a=T,U=1,f=100,i=" + std::to_string(id) + ",c=" + std::to_string(cols) +
                ",r=" + std::to_string(rows) + ",q=2,";
     }
+    // Every chunk says q=2: no answer comes back through tmux as typing.
+    if (at > 0) chunk += "q=2,";
     chunk += more ? "m=1;" : "m=0;";
     chunk.append(data, at, std::min(kChunk, data.size() - at));
     chunk += "\033\\";
