@@ -10,11 +10,25 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace platform::test {
+
+// Reading back what a front-end wrote: where the control sequence (CSI) at
+// `at` ends (its final byte; npos when it is cut off), and the cell that a
+// cursor position there (CSI row ; col H) names, from 0.
+inline size_t csiEnd(const std::string& out, size_t at) {
+  return out.find_first_of("ABCDEFGHJKSTfhlmnpqrstuc", at + 2);
+}
+inline void cursorPosition(const std::string& out, size_t at, int& row, int& col) {
+  int r = 1, c = 1;
+  std::sscanf(out.c_str() + at + 2, "%d;%d", &r, &c);
+  row = r - 1;
+  col = c - 1;
+}
 
 class FakeTerminal {
  public:

@@ -269,14 +269,9 @@ struct ImageGlass {
     std::string keys, data;
     for (size_t i = 0; i < out.size();) {
       if (out.compare(i, 2, "\033[") == 0) {
-        size_t end = out.find_first_of("ABCDEFGHJKSTfhlmnpqrstuc", i + 2);
+        size_t end = test::csiEnd(out, i);
         ASSERT_NE(end, std::string::npos);
-        if (out[end] == 'H') {
-          int r = 1, c = 1;
-          std::sscanf(out.c_str() + i + 2, "%d;%d", &r, &c);
-          row = r - 1;
-          col = c - 1;
-        }
+        if (out[end] == 'H') test::cursorPosition(out, i, row, col);
         i = end + 1;
       } else if (out.compare(i, 3, "\033_G") == 0) {
         size_t semi = out.find(';', i), end = out.find("\033\\", i);
@@ -469,14 +464,11 @@ struct PlaceholderGlass {
         ++outside;
         ++i;
       } else if (out.compare(i, 2, "\033[") == 0) {
-        size_t end = out.find_first_of("ABCDEFGHJKSTfhlmnpqrstuc", i + 2);
+        size_t end = test::csiEnd(out, i);
         ASSERT_NE(end, std::string::npos);
         std::string params = out.substr(i + 2, end - i - 2);
         if (out[end] == 'H') {
-          int r = 1, c = 1;
-          std::sscanf(params.c_str(), "%d;%d", &r, &c);
-          row = r - 1;
-          col = c - 1;
+          test::cursorPosition(out, i, row, col);
         } else if (out[end] == 'm') {
           if (params.rfind("38;5;", 0) == 0) fg = std::atoi(params.c_str() + 5);
           if (params == "39" || params == "0" || params.empty()) fg = -1;

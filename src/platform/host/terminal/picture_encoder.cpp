@@ -377,14 +377,7 @@ ChafaCanvas* PictureEncoder::canvasFor(int cellCols, int cellRows) {
           config, colours_ == Colours::Direct       ? CHAFA_CANVAS_MODE_TRUECOLOR
                   : colours_ == Colours::Palette256 ? CHAFA_CANVAS_MODE_INDEXED_240
                                                     : CHAFA_CANVAS_MODE_INDEXED_16);
-      ChafaSymbolMap* map = chafa_symbol_map_new();
-      chafa_symbol_map_add_by_tags(
-          map, ascii_        ? CHAFA_SYMBOL_TAG_SPACE
-               : fewSymbols_ ? ChafaSymbolTags(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID |
-                                               CHAFA_SYMBOL_TAG_SPACE)
-                             : ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-      chafa_canvas_config_set_symbol_map(config, map);
-      chafa_symbol_map_unref(map);
+      setSymbolMap(config, ascii_, fewSymbols_);
       break;
     }
   }
@@ -462,6 +455,17 @@ void PictureEncoder::emitSpan(int tr, int c0, int c1, int worker, const uint8_t*
   std::string image(s->str, s->len);
   g_string_free(s, TRUE);
   out += image;
+}
+
+void setSymbolMap(ChafaCanvasConfig* config, bool ascii, bool fewSymbols) {
+  ChafaSymbolMap* map = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(
+      map, ascii        ? CHAFA_SYMBOL_TAG_SPACE
+           : fewSymbols ? ChafaSymbolTags(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID |
+                                          CHAFA_SYMBOL_TAG_SPACE)
+                        : ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+  chafa_canvas_config_set_symbol_map(config, map);
+  chafa_symbol_map_unref(map);
 }
 
 void appendKitty(const std::string& png, int id, std::string& out) {

@@ -131,6 +131,11 @@ class PictureEncoder {
   CellGrid shownCells_;
 };
 
+// The symbols the terminal's font can draw, into a canvas's `config`:
+// blanks alone where it takes no UTF-8, the half blocks alone on the Linux
+// console's fonts, else all the block elements.
+void setSymbolMap(ChafaCanvasConfig* config, bool ascii, bool fewSymbols);
+
 // A PNG image as the kitty graphics protocol's image `id`, placed at the
 // cursor; and as iTerm2's inline image of w x h pixels.
 void appendKitty(const std::string& png, int id, std::string& out);

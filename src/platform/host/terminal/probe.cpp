@@ -55,11 +55,20 @@ bool startsWith(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;
 }
 
-const TerminalRule* recognise(const Capabilities& caps, const std::string& termProgram) {
+// The terminal an XTVERSION answer names.
+const TerminalRule* byVersion(const std::string& version) {
   for (const TerminalRule& r : kTerminals) {
-    if (!caps.version.empty() ? startsWith(caps.version, r.version)
-                              : (*r.termProgram && termProgram == r.termProgram)) {
-      return &r;
+    if (startsWith(version, r.version)) return &r;
+  }
+  return nullptr;
+}
+
+const TerminalRule* recognise(const Capabilities& caps, const std::string& termProgram) {
+  if (!caps.version.empty()) {
+    if (const TerminalRule* r = byVersion(caps.version)) return r;
+  } else {
+    for (const TerminalRule& r : kTerminals) {
+      if (*r.termProgram && termProgram == r.termProgram) return &r;
     }
   }
   if (caps.secondaryType == kTmuxType) return &kTerminals[std::size(kTerminals) - 1];
@@ -86,13 +95,9 @@ bool atLeast(const std::string& version, size_t prefix, const char* from) {
 // placeholders: it acknowledged the kitty query through the passthrough
 // and its version has them.
 bool placeholdersOutside(const Capabilities& caps) {
-  if (!caps.outerKitty) return false;
-  for (const TerminalRule& r : kTerminals) {
-    if (r.placeholdersFrom && startsWith(caps.outerVersion, r.version)) {
-      return atLeast(caps.outerVersion, std::strlen(r.version), r.placeholdersFrom);
-    }
-  }
-  return false;
+  const TerminalRule* r = caps.outerKitty ? byVersion(caps.outerVersion) : nullptr;
+  return r && r->placeholdersFrom &&
+         atLeast(caps.outerVersion, std::strlen(r->version), r->placeholdersFrom);
 }
 
 const char* nameOf(Graphics g) {

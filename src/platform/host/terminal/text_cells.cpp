@@ -405,14 +405,7 @@ void TextCells::drawSymbols(const Picture& pic) {
     chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
     // The colours are chosen here, the same way for symbols and text.
     chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-    ChafaSymbolMap* map = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(
-        map, ascii_        ? CHAFA_SYMBOL_TAG_SPACE
-             : fewSymbols_ ? ChafaSymbolTags(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID |
-                                             CHAFA_SYMBOL_TAG_SPACE)
-                           : ChafaSymbolTags(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-    chafa_canvas_config_set_symbol_map(config, map);
-    chafa_symbol_map_unref(map);
+    setSymbolMap(config, ascii_, fewSymbols_);
     canvas_ = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
     canvasRows_ = rows * k;
