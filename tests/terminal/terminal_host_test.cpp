@@ -87,14 +87,9 @@ struct Glass {
     size_t i = 0;
     while (i < out.size()) {
       if (out.compare(i, 2, "\033[") == 0) {
-        size_t end = out.find_first_of("ABCDEFGHJKSTfhlmnpqrstuc", i + 2);
+        size_t end = test::csiEnd(out, i);
         if (end == std::string::npos) break;
-        if (out[end] == 'H') {
-          int r = 1, c = 1;
-          std::sscanf(out.c_str() + i + 2, "%d;%d", &r, &c);
-          row = r - 1;
-          col = c - 1;
-        }
+        if (out[end] == 'H') test::cursorPosition(out, i, row, col);
         i = end + 1;
       } else if (out.compare(i, 2, "\033P") == 0) {
         size_t end = out.find("\033\\", i);
@@ -687,9 +682,10 @@ TEST(TerminalHostile, FloodsAndEndlessStringsAreBoundedAndEscStillAnswers) {
         s.terminal.typeAll(c.flood);
         typed = true;
       });
-      auto until = std::chrono::steady_clock::now() + 20s;
+      // Read for as long as the typer writes: it waits on a full terminal,
+      // so stopping early would hang it (the child's alarm guards a hang).
       size_t queued = 0;  // the most transitions waiting for the program
-      while (!typed && std::chrono::steady_clock::now() < until) {
+      while (!typed) {
         s.host->idle(s.pc, Poll::Keyboard);
         queued = std::max(queued, s.host->queuedInput());
       }

@@ -128,10 +128,12 @@ TEST(TmuxInKitty, ThePictureIsInPlaceholdersAndComesBackWithTheRedrawOfThePane) 
   EXPECT_EQ(redraw.find("\033_G"), std::string::npos);
 
   // A change while the pane is hidden, which tmux 3.3 does not pass on: the
-  // pictures come again when the pane has the focus back.
+  // pictures come again when the pane has the focus back. Tab shows the
+  // other menu, a change that stays (a button's flash may come and go
+  // between two frames).
   t.tmux("next-window");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  t.tmux("send-keys -t :0 Enter");
+  t.tmux("send-keys -t :0 Tab");
   std::this_thread::sleep_for(std::chrono::seconds(1));
   t.terminal.take();
   t.tmux("previous-window");
