@@ -204,6 +204,19 @@ class TerminalSession {
     (void)n;
     settle();
   }
+  // Types and reads until the programs have drawn `text` (60 s at most): on
+  // a busy machine the menu may take seconds over keys typed ahead.
+  bool typeAndAwait(const std::string& bytes, const std::string& text) {
+    drawn_.clear();
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    (void)n;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (drawn_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      readSome(100);
+    }
+    return true;
+  }
   // Waits for the launcher's end, reading the terminal meanwhile.
   bool waitEnd(int& status, std::chrono::seconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
@@ -219,9 +232,14 @@ class TerminalSession {
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, ms) <= 0) return false;
     char buffer[65536];
-    return read(master_, buffer, sizeof buffer) > 0;
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    drawn_.append(buffer, size_t(n));
+    if (drawn_.size() > (1u << 20)) drawn_.erase(0, drawn_.size() - 4096);
+    return true;
   }
   int master_ = -1;
+  std::string drawn_;  // what was drawn since the last typeAndAwait
   pid_t pid_ = -1;
   bool ended_ = false;
 };
@@ -241,12 +259,16 @@ TEST_F(MenuSession, TerminationSignalSavesChangedEntriesLikeAHangUp) {
     TerminalSession t(home, root + "/run");
     ASSERT_TRUE(t.started());
     t.settle(std::chrono::milliseconds(1500));
-    // Enter past the opening screen; the entry editor, H, the field above, "Hello", Insert.
+    // Enter past the opening screen; the entry editor, H, the field above, "Hello".
     for (const char* keys : {"\r",
                              "\x1b"
                              "e",
-                             "h", "\x1b[A", "Hello", "\x1b[2~"})
+                             "h", "\x1b[A", "Hello"})
       t.type(keys);
+    // Insert stores the entry; the main screen's panel comes back. A close
+    // before the menu has taken the keys typed ahead leaves the form as
+    // Escape does, without them.
+    ASSERT_TRUE(t.typeAndAwait("\x1b[2~", "Program Menu")) << strsignal(sig) << group;
     kill(group ? -t.pid() : t.pid(), sig);
     int status = 0;
     ASSERT_TRUE(t.waitEnd(status, std::chrono::seconds(30))) << strsignal(sig) << group;

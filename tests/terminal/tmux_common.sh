@@ -17,3 +17,18 @@ await() {
   screen
   exit 1
 }
+# Waits until the pane, colours too, stays the same for half a second: a
+# frame that a busy machine writes slowly is whole. 15 s at most.
+steady() {
+  local last now
+  last=$(tm capture-pane -e -p -t t)
+  for _ in $(seq 30); do
+    sleep 0.5
+    now=$(tm capture-pane -e -p -t t)
+    [ "$now" = "$last" ] && return 0
+    last=$now
+  done
+  echo "the pane never stood still"
+  screen
+  exit 1
+}

@@ -53,7 +53,7 @@ start() {  # start ENV...: the menu at $cols x $rows (80 x 25), past the opening
   await "Press any key to begin"
   tm send-keys -t t Enter
   await "A Pager"
-  sleep 0.5
+  steady
 }
 
 start LANG=C.UTF-8 TERM=tmux-256color
