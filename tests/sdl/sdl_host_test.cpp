@@ -131,6 +131,14 @@ class SdlHostTest : public ::testing::Test {
     while (in >> what >> when) n += what == "frame";
     return n;
   }
+  // Idles until the window has shown a frame, 5 s at most: on a busy
+  // machine the window's own events (a resize's) can take the idles before
+  // a frame falls due.
+  void idleUntilShown() {
+    const int before = framesLogged();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (framesLogged() == before && std::chrono::steady_clock::now() < until) idle();
+  }
   uint8_t shiftFlags() { return pc_->peek8(0x40, 0x17); }
 
   std::filesystem::path dir_;
@@ -324,7 +332,7 @@ TEST_F(SdlHostTest, EveryModeKeepsEveryPixelAtEveryWindowSize) {
     // Then one character changes: only its rows are scaled again.
     pc_->poke8(0xB800, 2 * (80 * 12 + 40), 'X');
     pc_->poke8(0xA000, 80 * 200 + 40, 0x0F);
-    idle(4);
+    idleUntilShown();
     int w, h;
     std::vector<uint32_t> shown = readBack(w, h);
     Picture picture;

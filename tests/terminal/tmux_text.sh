@@ -46,8 +46,13 @@ mainScreen() {
   }
 }
 start() {  # start ENV...: the menu at $cols x $rows (80 x 25), past the opening screen
+  # The last menu, hung up, saves and ends first: a second one meanwhile
+  # would rightly say that another Morvel uses the entries.
   tm kill-server 2>/dev/null || true
-  sleep 0.3
+  for _ in $(seq 300); do
+    pgrep -f "$work/home" >/dev/null || break
+    sleep 0.1
+  done
   tm new-session -d -s t -x "${cols:-80}" -y "${rows:-25}" \
     "env -u DISPLAY -u WAYLAND_DISPLAY -u MORVEL_HOST -u COLORTERM $* '$dist/morvel' --home '$work/home'"
   await "Press any key to begin"
