@@ -20,6 +20,8 @@ namespace {
 
 // A lone ESC is the Esc key once nothing follows it for this long.
 constexpr auto kEscapeWait = std::chrono::milliseconds(40);
+// The second sending of the pictures after the focus came back in tmux.
+constexpr auto kRefocusRedraw = std::chrono::milliseconds(500);
 constexpr auto kBellGap = std::chrono::milliseconds(150);
 
 std::string env(const char* name) {
@@ -221,6 +223,10 @@ void TerminalHost::read(Pc&, int timeoutMs) {
   }
   if (decoder_.pending() && Clock::now() - escapeSince_ >= kEscapeWait) decoder_.flush(events_);
   takeEvents();
+  if (Clock::now() >= redrawAt_) {
+    redrawAt_ = Clock::time_point::max();
+    if (!unfocused_) redraw();
+  }
 }
 
 void TerminalHost::takeEvents() {
@@ -267,7 +273,11 @@ void TerminalHost::takeEvents() {
         } else if (drawnUnfocused_ && graphics_ == term::Graphics::KittyPlaceholders) {
           // tmux passes a hidden pane's images on only with
           // allow-passthrough all: the cells are kept, the pictures sent again.
+          // tmux also drops what a pane passes through while a redraw of
+          // the window waits (just after the switch, longer while its
+          // terminal is slow to read): once more when that is likely done.
           redraw();
+          redrawAt_ = Clock::now() + kRefocusRedraw;
         }
         unfocused_ = !e.focusIn;
         drawnUnfocused_ = false;
@@ -356,7 +366,7 @@ core::Clock::time_point TerminalHost::wakeBy(bool, core::Clock::time_point now) 
   if (decoder_.pending()) wake = escapeSince_ + kEscapeWait;
   // An open sound device is closed after a quiet spell.
   if (speaker_.open()) wake = std::min(wake, now + std::chrono::seconds(1));
-  return wake;
+  return std::min(wake, redrawAt_);
 }
 
 void TerminalHost::idle(Pc& pc, Poll poll) {

@@ -120,6 +120,8 @@ class TerminalHost : public Host, private core::FrontEndCore::Face {
   // Through tmux (placeholders): the pane lost the focus, and frames were
   // sent since, which tmux may have kept from a hidden pane's terminal.
   bool unfocused_ = false, drawnUnfocused_ = false;
+  // The pictures once more a while after the focus came back (see takeEvents).
+  Clock::time_point redrawAt_ = Clock::time_point::max();
   bool tooSmall_ = false;
   bool cursorShown_ = false;
   int cursorRow_ = -1, cursorCol_ = -1;
