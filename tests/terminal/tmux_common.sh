@@ -7,9 +7,12 @@ cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
 screen() { tm capture-pane -p -t t; }
-# Waits until the screen shows the text (a fixed string), 15 s at most.
+# Waits until the screen shows the text (a fixed string), 60 s at most: a
+# busy machine (the sanitizers on two cores) can take many seconds over a
+# screen.
 await() {
-  for _ in $(seq 150); do
+  local until=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$until" ]; do
     screen | grep -qF -- "$1" && return 0
     sleep 0.1
   done

@@ -308,11 +308,12 @@ void TerminalHost::answerHangUp() {
 bool TerminalHost::suspend() {
   // Ctrl-Z, as in any terminal program, when a shell with job control
   // started us (in a process group of our own) and can bring us back. The
-  // whole group stops, the launcher with us; SIGCONT takes the terminal
-  // again and draws it afresh.
+  // whole group stops, the launcher with us (the handler stops it); SIGCONT
+  // takes the terminal again and draws it afresh.
   if (getpgrp() == getsid(0)) return false;
   releaseHeld();
-  kill(0, SIGTSTP);
+  // Ourselves first: the terminal is given back before the group stops.
+  raise(SIGTSTP);
   return true;
 }
 

@@ -116,13 +116,16 @@ void onStop(int) {
   int saved = errno;
   bool was = g.active;
   if (was) giveBack();
-  // Stop for real; execution continues here after SIGCONT.
+  // Stop for real, the whole group (the launcher with us) and only now
+  // that the terminal is given back: the shell writes "Stopped" as soon
+  // as the launcher stops, and it must land on the screen the shell left.
+  // Execution continues here after SIGCONT.
   signal(SIGTSTP, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
+  kill(0, SIGTSTP);
   struct sigaction sa {};
   sa.sa_handler = onStop;
   sigemptyset(&sa.sa_mask);
