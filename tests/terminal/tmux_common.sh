@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the tmux checks: a private tmux server named after $sock, a
-# scratch folder $work removed at the end, the pane's text, and a wait for
-# a text to appear. The caller sets dist, work and sock first.
+# scratch folder $work removed at the end, the pane's text, a wait for a
+# text to appear and one for a screen drawn whole. The caller sets dist,
+# work and sock first.
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
@@ -20,18 +21,20 @@ await() {
   screen
   exit 1
 }
-# Waits until the pane, colours too, stays the same for half a second: a
-# frame that a busy machine writes slowly is whole. 15 s at most.
-steady() {
-  local last now
-  last=$(tm capture-pane -e -p -t t)
-  for _ in $(seq 30); do
-    sleep 0.5
+# Waits until the pane's text differs from $1 and then the pane, colours
+# too, stays the same for half a second: the program has drawn what the last
+# key asked for, whole, and waits again (a key sent while it still draws may
+# be flushed, as on the PC). 30 s at most.
+settled() {
+  local last="" now until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
     now=$(tm capture-pane -e -p -t t)
-    [ "$now" = "$last" ] && return 0
+    if [ "$(screen)" != "$1" ] && [ "$now" = "$last" ]; then
+      sleep 0.4
+      [ "$(tm capture-pane -e -p -t t)" = "$now" ] && return 0
+    fi
     last=$now
+    sleep 0.1
   done
-  echo "the pane never stood still"
-  screen
-  exit 1
+  return 1
 }

@@ -29,22 +29,6 @@ printf 'one upper b | Dos program | C:%s | \n' "$(echo "$work/DOSPROG.EXE" | tr 
   >> "$work/entries.txt"
 "$dist/morvel" --home "$work/home" entries import "$work/entries.txt"
 
-# Waits until the screen differs from $1 and then stays the same for half a
-# second: the program has drawn what the last key asked for and waits again
-# (a key sent while it still draws may be flushed, as on the PC).
-settled() {
-  local last="" now
-  for _ in $(seq 100); do
-    now=$(screen)
-    if [ "$now" != "$1" ] && [ "$now" = "$last" ]; then
-      sleep 0.4
-      [ "$(screen)" = "$now" ] && return 0
-    fi
-    last=$now
-    sleep 0.1
-  done
-  return 1
-}
 modes() {
   tm display -p -t t '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag} #{wrap_flag}'
 }

@@ -58,7 +58,7 @@ start() {  # start ENV...: the menu at $cols x $rows (80 x 25), past the opening
   await "Press any key to begin"
   tm send-keys -t t Enter
   await "A Pager"
-  steady
+  settled "" || { echo "the pane never stood still"; screen; exit 1; }
 }
 
 start LANG=C.UTF-8 TERM=tmux-256color

@@ -27,8 +27,9 @@ constexpr int kRows = 25, kColumns = 80;
 // Headless, the script's next input waits until the program has been quiet
 // this long, so that it comes when the program waits for it.
 constexpr int kQuietMs = 40;
-// ... and until it has said something, or had this long to start.
-constexpr auto kStartTime = std::chrono::seconds(1);
+// ... and until it has said something, or had this long to start (a shell
+// on a busy machine, under the sanitizers, took more than a second).
+constexpr auto kStartTime = std::chrono::seconds(3);
 // Headless with the script run out: a program quiet this long waits for
 // input nobody will type, and is hung up.
 constexpr auto kAbandoned = std::chrono::seconds(2);
